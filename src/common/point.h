@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cmath>
+
+namespace vantaro {
+
+// A position in points; which way y points is up to the frame the caller works in.
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+
+    friend constexpr Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+    friend constexpr Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+    friend constexpr Point operator*(Point a, double s) { return {a.x * s, a.y * s}; }
+    friend constexpr bool operator==(Point a, Point b) = default;
+};
+
+inline double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+}  // namespace vantaro

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace vantaro {
+
+// Whether a compositing manager runs. Without one, translucent overlays would paint their
+// transparent pixels black over the whole screen, so they must stay hidden.
+class CompositorMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual bool isRunning() const = 0;
+
+signals:
+    void changed();
+};
+
+// Asks the X server who owns _NET_WM_CM_S<screen> (the compositing manager's selection).
+class X11CompositorMonitor final : public CompositorMonitor {
+    Q_OBJECT
+
+public:
+    // An empty display name means $DISPLAY.
+    explicit X11CompositorMonitor(const QString& displayName = {}, QObject* parent = nullptr);
+    ~X11CompositorMonitor() override;
+
+    bool isRunning() const override;
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+};
+
+// In-memory stand-in for tests.
+class FakeCompositorMonitor final : public CompositorMonitor {
+    Q_OBJECT
+
+public:
+    using CompositorMonitor::CompositorMonitor;
+    bool isRunning() const override { return running_; }
+    void setRunning(bool running) {
+        running_ = running;
+        emit changed();
+    }
+
+private:
+    bool running_ = true;
+};
+
+}  // namespace vantaro

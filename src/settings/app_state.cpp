@@ -1,0 +1,128 @@
+#include "settings/app_state.h"
+
+namespace vantaro {
+namespace {
+
+struct TierKeys {
+    const char* r;
+    const char* g;
+    const char* b;
+};
+
+constexpr TierKeys kTierKeys[4] = {
+    {"coreR", "coreG", "coreB"},
+    {"innerR", "innerG", "innerB"},
+    {"midR", "midG", "midB"},
+    {"outerR", "outerG", "outerB"},
+};
+
+constexpr Rgba kTierDefaults[4] = {AppState::Defaults::core, AppState::Defaults::inner,
+                                   AppState::Defaults::mid, AppState::Defaults::outer};
+
+size_t tierIndex(ColorTier tier) { return static_cast<size_t>(tier); }
+
+}  // namespace
+
+AppState::AppState(SettingsStore& store, QObject* parent) : QObject(parent), store_(store) {
+    auto d = [&](const char* key, double fallback) {
+        return store_.readDouble(QLatin1String(key)).value_or(fallback);
+    };
+    auto b = [&](const char* key, bool fallback) {
+        return store_.readBool(QLatin1String(key)).value_or(fallback);
+    };
+    enabled_ = b("trailEnabled", Defaults::enabled);
+    trailLength_ = d("trailLength", Defaults::trailLength);
+    linger_ = d("linger", Defaults::linger);
+    baseWidth_ = d("baseWidth", Defaults::baseWidth);
+    glowSize_ = d("glowSize", Defaults::glowSize);
+    taper_ = d("taper", Defaults::taper);
+    smoothness_ = d("smoothness", Defaults::smoothness);
+    sparks_ = b("sparks", Defaults::sparks);
+    highContrast_ = b("highContrast", Defaults::highContrast);
+    for (size_t i = 0; i < 4; ++i) {
+        const TierKeys& k = kTierKeys[i];
+        const Rgba& def = kTierDefaults[i];
+        tiers_[i] = Rgba{d(k.r, def.r), d(k.g, def.g), d(k.b, def.b), 1.0};
+    }
+}
+
+void AppState::writeBool(bool& field, const char* key, bool value) {
+    emit willChange();
+    field = value;
+    store_.setValue(QLatin1String(key), value);
+}
+
+void AppState::writeDouble(double& field, const char* key, double value) {
+    emit willChange();
+    field = value;
+    store_.setValue(QLatin1String(key), value);
+}
+
+void AppState::setEnabled(bool value) { writeBool(enabled_, "trailEnabled", value); }
+void AppState::setTrailLength(double value) { writeDouble(trailLength_, "trailLength", value); }
+void AppState::setLinger(double value) { writeDouble(linger_, "linger", value); }
+void AppState::setBaseWidth(double value) { writeDouble(baseWidth_, "baseWidth", value); }
+void AppState::setGlowSize(double value) { writeDouble(glowSize_, "glowSize", value); }
+void AppState::setTaper(double value) { writeDouble(taper_, "taper", value); }
+void AppState::setSmoothness(double value) { writeDouble(smoothness_, "smoothness", value); }
+void AppState::setSparks(bool value) { writeBool(sparks_, "sparks", value); }
+void AppState::setHighContrast(bool value) { writeBool(highContrast_, "highContrast", value); }
+
+Rgba AppState::color(ColorTier tier) const { return tiers_[tierIndex(tier)]; }
+
+void AppState::setColor(ColorTier tier, const QColor& color) {
+    Rgba rgb{1.0, 1.0, 1.0, 1.0};
+    if (color.isValid()) {
+        const QColor c = color.toRgb();
+        rgb = Rgba{c.redF(), c.greenF(), c.blueF(), 1.0};
+    }
+    writeTier(tier, rgb);
+}
+
+void AppState::writeTier(ColorTier tier, const Rgba& color) {
+    emit willChange();
+    const size_t i = tierIndex(tier);
+    tiers_[i] = Rgba{color.r, color.g, color.b, 1.0};
+    store_.setValue(QLatin1String(kTierKeys[i].r), color.r);
+    store_.setValue(QLatin1String(kTierKeys[i].g), color.g);
+    store_.setValue(QLatin1String(kTierKeys[i].b), color.b);
+}
+
+std::optional<Preset> AppState::currentPreset() const {
+    return matchingPreset(outerColor(), midColor(), innerColor());
+}
+
+void AppState::applyPreset(Preset preset) {
+    const PresetColors c = colors(preset);
+    writeTier(ColorTier::inner, c.inner);
+    writeTier(ColorTier::mid, c.mid);
+    writeTier(ColorTier::outer, c.outer);
+    writeTier(ColorTier::core, vantaro::coreColor(preset));
+    emit willChange();
+}
+
+void AppState::reset() {
+    setEnabled(Defaults::enabled);
+    setTrailLength(Defaults::trailLength);
+    setLinger(Defaults::linger);
+    setBaseWidth(Defaults::baseWidth);
+    setGlowSize(Defaults::glowSize);
+    setTaper(Defaults::taper);
+    setSmoothness(Defaults::smoothness);
+    setSparks(Defaults::sparks);
+    setHighContrast(Defaults::highContrast);
+    applyPreset(Preset::neon);
+}
+
+template <typename T>
+void AppState::setFlag(T& field, T value) {
+    emit willChange();
+    field = std::move(value);
+}
+
+void AppState::setToggleShortcutAvailable(bool value) { setFlag(toggleShortcutAvailable_, value); }
+void AppState::setGestureStrokeActive(bool value) { setFlag(gestureStrokeActive_, value); }
+void AppState::setGestureFlash(std::optional<GestureFlash> value) { setFlag(gestureFlash_, std::move(value)); }
+void AppState::setOverlayHidden(bool value) { setFlag(overlayHidden_, value); }
+
+}  // namespace vantaro

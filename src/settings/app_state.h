@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <optional>
+
+#include "common/rgba.h"
+#include "settings/gesture_flash.h"
+#include "settings/preset.h"
+#include "settings/settings_store.h"
+
+namespace vantaro {
+
+enum class ColorTier { core, inner, mid, outer };
+
+// The one shared object holding every trail setting, the four colour tiers and the live flags.
+// Persisted settings are written to the store the moment they change; live flags live in
+// memory only. Every change is announced by `willChange` before it is visible.
+class AppState : public QObject {
+    Q_OBJECT
+
+public:
+    struct Defaults {
+        static constexpr bool enabled = true;
+        static constexpr double trailLength = 25.0;
+        static constexpr double linger = 0.4;
+        static constexpr double baseWidth = 6.0;
+        static constexpr double glowSize = 28.0;
+        static constexpr double taper = 0.85;
+        static constexpr double smoothness = 0.45;
+        static constexpr bool sparks = true;
+        static constexpr bool highContrast = false;
+        static constexpr Rgba core{1.0, 1.0, 1.0, 1.0};
+        static constexpr Rgba inner{0.219608, 0.741176, 0.972549, 1.0};
+        static constexpr Rgba mid{0.92549, 0.282353, 0.6, 1.0};
+        static constexpr Rgba outer{0.658824, 0.333333, 0.968627, 1.0};
+    };
+
+    explicit AppState(SettingsStore& store, QObject* parent = nullptr);
+
+    bool enabled() const { return enabled_; }
+    double trailLength() const { return trailLength_; }
+    double linger() const { return linger_; }
+    double baseWidth() const { return baseWidth_; }
+    double glowSize() const { return glowSize_; }
+    double taper() const { return taper_; }
+    double smoothness() const { return smoothness_; }
+    bool sparks() const { return sparks_; }
+    bool highContrast() const { return highContrast_; }
+
+    void setEnabled(bool value);
+    void setTrailLength(double value);
+    void setLinger(double value);
+    void setBaseWidth(double value);
+    void setGlowSize(double value);
+    void setTaper(double value);
+    void setSmoothness(double value);
+    void setSparks(bool value);
+    void setHighContrast(bool value);
+
+    Rgba color(ColorTier tier) const;
+    Rgba coreColor() const { return color(ColorTier::core); }
+    Rgba innerColor() const { return color(ColorTier::inner); }
+    Rgba midColor() const { return color(ColorTier::mid); }
+    Rgba outerColor() const { return color(ColorTier::outer); }
+    // Stores the colour's RGB components; a colour with no RGB form (invalid) stores white.
+    void setColor(ColorTier tier, const QColor& color);
+
+    std::optional<Preset> currentPreset() const;
+    void applyPreset(Preset preset);
+    // Restores every persisted setting to its default; live flags stay as they are.
+    void reset();
+
+    // Live flags.
+    bool toggleShortcutAvailable() const { return toggleShortcutAvailable_; }
+    bool gestureStrokeActive() const { return gestureStrokeActive_; }
+    const std::optional<GestureFlash>& gestureFlash() const { return gestureFlash_; }
+    bool overlayHidden() const { return overlayHidden_; }
+    void setToggleShortcutAvailable(bool value);
+    void setGestureStrokeActive(bool value);
+    void setGestureFlash(std::optional<GestureFlash> value);
+    void setOverlayHidden(bool value);
+
+signals:
+    // Sent before every change; observers re-read the object afterwards.
+    void willChange();
+
+private:
+    void writeBool(bool& field, const char* key, bool value);
+    void writeDouble(double& field, const char* key, double value);
+    void writeTier(ColorTier tier, const Rgba& color);
+    template <typename T>
+    void setFlag(T& field, T value);
+
+    SettingsStore& store_;
+
+    bool enabled_;
+    double trailLength_;
+    double linger_;
+    double baseWidth_;
+    double glowSize_;
+    double taper_;
+    double smoothness_;
+    bool sparks_;
+    bool highContrast_;
+    Rgba tiers_[4];
+
+    bool toggleShortcutAvailable_ = false;
+    bool gestureStrokeActive_ = false;
+    std::optional<GestureFlash> gestureFlash_;
+    bool overlayHidden_ = false;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,233 @@
+#include "e2e/x11_desktop.h"
+
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <csignal>
+#include <cstdlib>
+
+namespace vantaro::e2e {
+
+struct X11Desktop::Xcb {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    ~Xcb() {
+        if (c) xcb_disconnect(c);
+    }
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        if (!r) return XCB_ATOM_NONE;
+        const xcb_atom_t a = r->atom;
+        std::free(r);
+        return a;
+    }
+};
+
+namespace {
+
+// Children die with the test process, whatever happens to it.
+void dieWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+
+}  // namespace
+
+bool X11Desktop::sleepMs(int ms) {
+    QThread::msleep(ms);
+    return true;
+}
+
+X11Desktop::X11Desktop() : X11Desktop(Options{}) {}
+
+X11Desktop::X11Desktop(Options options) : options_(options) {
+    if (!tmp_.isValid()) {
+        error_ = QStringLiteral("no temporary folder");
+        return;
+    }
+    for (const char* sub : {"home", "home/.config", "home/.local/share", "home/.cache", "runtime"}) {
+        QDir().mkpath(tmp_.path() + "/" + sub);
+    }
+    QFile::setPermissions(tmp_.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner);
+    env_ = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER"}) {
+        env_.remove(QString::fromLatin1(var));
+    }
+    env_.insert("HOME", home());
+    env_.insert("XDG_CONFIG_HOME", home() + "/.config");
+    env_.insert("XDG_DATA_HOME", home() + "/.local/share");
+    env_.insert("XDG_CACHE_HOME", home() + "/.cache");
+    env_.insert("XDG_RUNTIME_DIR", tmp_.path() + "/runtime");
+
+    if (!startServer()) return;
+    env_.insert("DISPLAY", display());
+
+    xcb_ = std::make_unique<Xcb>();
+    xcb_->c = xcb_connect(display().toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(xcb_->c)) {
+        error_ = QStringLiteral("cannot connect to %1").arg(display());
+        return;
+    }
+    xcb_->root = xcb_setup_roots_iterator(xcb_get_setup(xcb_->c)).data->root;
+
+    // A private session bus, so nothing reaches the developer's own session.
+    QProcess* bus = start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    if (!bus->waitForReadyRead(5000)) {
+        error_ = QStringLiteral("dbus-daemon did not start");
+        return;
+    }
+    env_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus->readLine()).trimmed());
+
+    if (options_.windowManager) {
+        start("openbox", {"--sm-disable"});
+        if (!waitFor([&] { return hasRootProperty("_NET_SUPPORTING_WM_CHECK"); }, 10000)) {
+            error_ = QStringLiteral("openbox did not come up");
+            return;
+        }
+    }
+    if (options_.compositor && !startCompositor()) {
+        error_ = QStringLiteral("picom did not come up");
+        return;
+    }
+    if (options_.tray) {
+        start("trayer", {"--edge", "top", "--align", "right", "--width", "10", "--height", "24",
+                         "--SetDockType", "true", "--expand", "true"});
+        if (!waitFor([&] { return selectionHasOwner("_NET_SYSTEM_TRAY_S0"); }, 10000)) {
+            error_ = QStringLiteral("trayer did not come up");
+            return;
+        }
+    }
+}
+
+bool X11Desktop::startServer() {
+    // Displays are claimed through their lock file; try numbers until Xvfb keeps running.
+    const int base = 100 + int(::getpid() % 400);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const int n = base + attempt * 7;
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+            continue;
+        }
+        const QString geometry = QStringLiteral("%1x%2x24").arg(options_.width).arg(options_.height);
+        QProcess* server = start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", geometry,
+                                          "-noreset", "-nolisten", "tcp", "+extension", "RANDR"});
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        const bool up = waitFor(
+            [&] { return server->state() != QProcess::Running || QFile::exists(socket); }, 10000);
+        if (up && server->state() == QProcess::Running) {
+            displayNumber_ = n;
+            return true;
+        }
+        stop(server);
+    }
+    error_ = QStringLiteral("no free display for Xvfb");
+    return false;
+}
+
+X11Desktop::~X11Desktop() {
+    xcb_.reset();
+    // Newest first: the programs under test, then tray, compositor, window manager, bus, server.
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+        stop(it->get());
+    }
+}
+
+void X11Desktop::stop(QProcess* process) {
+    if (!process || process->state() == QProcess::NotRunning) return;
+    const qint64 pid = process->processId();
+    if (pid > 0) ::kill(pid_t(pid), SIGTERM);
+    if (!process->waitForFinished(3000)) {
+        if (pid > 0) ::kill(pid_t(pid), SIGKILL);
+        process->waitForFinished(3000);
+    }
+}
+
+QProcess* X11Desktop::start(const QString& program, const QStringList& args, const QProcessEnvironment& extraEnv) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = env_;
+    env.insert(extraEnv);
+    process->setProcessEnvironment(env);
+    process->setChildProcessModifier(dieWithParent);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(program, args);
+    process->waitForStarted(5000);
+    processes_.push_back(std::move(process));
+    return processes_.back().get();
+}
+
+QString X11Desktop::run(const QString& program, const QStringList& args, int timeoutMs, int* exitCode) {
+    QProcess process;
+    process.setProcessEnvironment(env_);
+    process.setChildProcessModifier(dieWithParent);
+    process.start(program, args);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QImage X11Desktop::screenshot() {
+    const QString file = tmp_.path() + QStringLiteral("/screenshot.png");
+    QFile::remove(file);
+    run("import", {"-silent", "-window", "root", file});
+    return QImage(file);
+}
+
+bool X11Desktop::splitIntoTwoMonitors() {
+    const int half = options_.width / 2;
+    int code = 0;
+    run("xrandr", {"--setmonitor", "LEFT", QStringLiteral("%1/300x%2/200+0+0").arg(half).arg(options_.height), "screen"}, 10000, &code);
+    if (code != 0) return false;
+    return addMonitor("RIGHT", half, 0, options_.width - half, options_.height);
+}
+
+bool X11Desktop::addMonitor(const QString& name, int x, int y, int width, int height) {
+    int code = 0;
+    run("xrandr", {"--setmonitor", name, QStringLiteral("%1/300x%2/200+%3+%4").arg(width).arg(height).arg(x).arg(y), "none"},
+        10000, &code);
+    return code == 0;
+}
+
+bool X11Desktop::removeMonitor(const QString& name) {
+    int code = 0;
+    run("xrandr", {"--delmonitor", name}, 10000, &code);
+    return code == 0;
+}
+
+void X11Desktop::stopCompositor() {
+    stop(compositor_);
+    compositor_ = nullptr;
+    waitFor([&] { return !selectionHasOwner("_NET_WM_CM_S0"); }, 5000);
+}
+
+bool X11Desktop::startCompositor() {
+    compositor_ = start("picom", {"--backend", "xrender", "--config", "/dev/null", "--no-fading-openclose"});
+    return waitFor([&] { return selectionHasOwner("_NET_WM_CM_S0"); }, 10000);
+}
+
+bool X11Desktop::hasRootProperty(const char* atomName) {
+    if (!xcb_ || !xcb_->c) return false;
+    const xcb_atom_t atom = xcb_->atom(atomName);
+    auto* reply = xcb_get_property_reply(
+        xcb_->c, xcb_get_property(xcb_->c, 0, xcb_->root, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    if (!reply) return false;
+    const bool present = reply->type != XCB_ATOM_NONE;
+    std::free(reply);
+    return present;
+}
+
+bool X11Desktop::selectionHasOwner(const char* atomName) {
+    if (!xcb_ || !xcb_->c) return false;
+    const xcb_atom_t atom = xcb_->atom(atomName);
+    auto* reply = xcb_get_selection_owner_reply(xcb_->c, xcb_get_selection_owner(xcb_->c, atom), nullptr);
+    if (!reply) return false;
+    const bool owned = reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
+}
+
+}  // namespace vantaro::e2e

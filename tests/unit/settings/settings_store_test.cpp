@@ -1,0 +1,73 @@
+#include "settings/settings_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "settings/app_state.h"
+
+namespace vantaro {
+namespace {
+
+class FileSettingsStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("Vantaro/Vantaro.conf"); }
+    void writeFile(const QByteArray& text) {
+        QDir().mkpath(dir.filePath("Vantaro"));
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+TEST_F(FileSettingsStoreTest, SettingsSurviveARestartWithTheirTypes) {
+    {
+        FileSettingsStore store(path());
+        AppState state(store);
+        state.setTrailLength(31.5);
+        state.setSparks(false);
+        state.applyPreset(Preset::viceCity);
+        store.setValue("gestureSettings", QByteArray("{\"a\":1}"));
+    }
+    EXPECT_TRUE(QFile::exists(path()));
+    FileSettingsStore store(path());
+    AppState state(store);
+    EXPECT_EQ(state.trailLength(), 31.5);
+    EXPECT_FALSE(state.sparks());
+    EXPECT_EQ(state.currentPreset(), Preset::viceCity);
+    EXPECT_EQ(store.readData("gestureSettings"), QByteArray("{\"a\":1}"));
+}
+
+TEST_F(FileSettingsStoreTest, HandEditedValuesReadStrictly) {
+    writeFile("[General]\ntrailLength=abc\nlinger=0.75\nsparks=false\nhighContrast=yes\n"
+              "baseWidth=nan\nglowSize=1e999\nsettingsTab=gestures\n");
+    FileSettingsStore store(path());
+    EXPECT_EQ(store.readDouble("trailLength"), std::nullopt);
+    EXPECT_EQ(store.readDouble("linger"), 0.75);
+    EXPECT_EQ(store.readBool("sparks"), false);
+    EXPECT_EQ(store.readBool("highContrast"), std::nullopt);
+    EXPECT_EQ(store.readDouble("baseWidth"), std::nullopt);
+    EXPECT_EQ(store.readDouble("glowSize"), std::nullopt);
+    EXPECT_EQ(store.readString("settingsTab"), QStringLiteral("gestures"));
+    EXPECT_EQ(store.readData("settingsTab"), std::nullopt);
+    EXPECT_EQ(store.readDouble("absent"), std::nullopt);
+}
+
+TEST_F(FileSettingsStoreTest, ReadingDoesNotCreateTheFile) {
+    FileSettingsStore store(path());
+    AppState state(store);
+    EXPECT_EQ(state.trailLength(), 25.0);
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(FileSettingsStoreTest, RemoveDeletesTheKey) {
+    FileSettingsStore store(path());
+    store.setValue("x", 1.0);
+    store.remove("x");
+    FileSettingsStore again(path());
+    EXPECT_FALSE(again.value("x").isValid());
+}
+
+}  // namespace
+}  // namespace vantaro
