@@ -1,10 +1,10 @@
 # Thin wrapper around CMake. `make run` and `make test` are the two entry points.
 BUILD      ?= build
-ASAN_BUILD ?= build/asan
+ASAN_BUILD ?= build/sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test bench build deps clean
+.PHONY: run test bench fuzz build deps clean
 
 deps:
 	@scripts/install-deps
@@ -18,16 +18,29 @@ build: deps $(BUILD)/build.ninja
 run: build
 	@scripts/run-vantaro $(BUILD)/bin/vantaro
 
+# The sanitizer tree is built with clang so that it also holds the libFuzzer targets.
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=ON -DVANTARO_BUILD_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DVANTARO_SANITIZE=ON -DVANTARO_FUZZ=ON -DVANTARO_BUILD_BENCH=OFF
 
-# The unit tests run once more under AddressSanitizer and UndefinedBehaviorSanitizer;
-# the main build's CTest run comes last so its summary closes the output.
+# The unit tests run once more under AddressSanitizer and UndefinedBehaviorSanitizer, with
+# each fuzzer for a few seconds; the main build's CTest run comes last so its summary closes
+# the output.
 test: build $(ASAN_BUILD)/build.ninja
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantaro_unit_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantaro_unit_tests vantaro_fuzzers
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+FUZZ_SECONDS ?= 60
+fuzz: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantaro_fuzzers
+	@for f in $(ASAN_BUILD)/bin/*_fuzz; do \
+	  name=$$(basename $$f); mkdir -p $(ASAN_BUILD)/tests/fuzz/found/$$name; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  QT_QPA_PLATFORM=offscreen $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 -print_final_stats=1 \
+	    $(ASAN_BUILD)/tests/fuzz/found/$$name tests/fuzz/corpus/$$name || exit 1; \
+	done
 
 bench: build
 	$(BUILD)/bin/vantaro-bench
