@@ -1,10 +1,26 @@
 #include <QApplication>
-#include <QTextStream>
+
+#include "overlay/trail_toggle_shortcut.h"
+#include "platform/global_hot_key.h"
+#include "settings/app_state.h"
+#include "settings/settings_store.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantaro"));
     QApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));
-    QTextStream(stdout) << "Vantaro " << VANTARO_VERSION << ": the trail and gestures come in later builds.\n";
-    return 0;
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    vantaro::FileSettingsStore store;
+    vantaro::AppState state(store);
+
+    // Trail toggle hot key.
+    vantaro::X11GlobalHotKey hotKeys;
+    vantaro::TrailToggleShortcut toggleShortcut(hotKeys,
+                                                [&state] { state.setEnabled(!state.enabled()); });
+    state.setToggleShortcutAvailable(toggleShortcut.start());
+
+    const int status = QApplication::exec();
+    toggleShortcut.stop();
+    return status;
 }

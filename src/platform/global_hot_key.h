@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace vantaro {
+
+// A key combination: a keysym (Latin-1 keysyms are their character codes, 't' is 0x74) and the
+// ModifierMask bits that must be held with it.
+struct HotKey {
+    std::uint32_t keySym = 0;
+    std::uint64_t modifierFlags = 0;
+
+    friend bool operator==(const HotKey&, const HotKey&) = default;
+};
+
+// A system-wide key combination. While grabbed, every press of it (including the repeats of a
+// held key, which come without releases in between) emits `pressed` and its release emits
+// `released`, both on the thread that owns this object.
+class GlobalHotKey : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Takes the combination whatever the state of Caps Lock and Num Lock. False, with nothing
+    // left grabbed, when another program already owns it or the key does not exist.
+    virtual bool grab(HotKey key) = 0;
+    virtual void ungrab() = 0;
+
+signals:
+    void pressed();
+    void released();
+};
+
+// Grabs the key on the root window of its own X connection; events arrive through a socket
+// notifier on the thread that created it.
+class X11GlobalHotKey final : public GlobalHotKey {
+    Q_OBJECT
+
+public:
+    // An empty display name means $DISPLAY.
+    explicit X11GlobalHotKey(const QString& displayName = {}, QObject* parent = nullptr);
+    ~X11GlobalHotKey() override;
+
+    bool grab(HotKey key) override;
+    void ungrab() override;
+
+private:
+    void readEvents();
+
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+};
+
+// In-memory stand-in for tests: `available` decides whether a grab succeeds; `press` and
+// `release` play the server's events while grabbed.
+class FakeGlobalHotKey final : public GlobalHotKey {
+    Q_OBJECT
+
+public:
+    using GlobalHotKey::GlobalHotKey;
+
+    bool grab(HotKey key) override {
+        ++grabCalls;
+        if (!available)
+            return false;
+        grabbed = key;
+        return true;
+    }
+    void ungrab() override { grabbed.reset(); }
+
+    void press() {
+        if (grabbed)
+            emit pressed();
+    }
+    void release() {
+        if (grabbed)
+            emit released();
+    }
+
+    bool available = true;
+    int grabCalls = 0;
+    std::optional<HotKey> grabbed;
+};
+
+}  // namespace vantaro
