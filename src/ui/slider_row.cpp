@@ -1,0 +1,89 @@
+#include "ui/slider_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/accent_slider.h"
+#include "ui/panel_style.h"
+
+namespace vantaro {
+
+double SliderRow::Spec::storedValue(double raw) const {
+    // std::round takes halves away from zero.
+    const double snapped = std::round(raw / step) * step;
+    return std::min(upper, std::max(lower, snapped));
+}
+
+QString SliderRow::Spec::readOut(double value) const {
+    const double shown = transform(value);
+    if (step >= 1 || suffix == QLatin1String("%")) {
+        return QString::number(std::llround(shown)) + suffix;
+    }
+    return QString::asprintf("%.2f", shown) + suffix;
+}
+
+SliderRow::SliderRow(Spec spec, std::function<double()> read, std::function<void(double)> write,
+                     QWidget* parent)
+    : QWidget(parent), spec_(std::move(spec)), read_(std::move(read)), write_(std::move(write)) {
+    setFixedHeight(30);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    auto* title = new QLabel(spec_.title, this);
+    title->setFont(PanelStyle::subheadline());
+    title->setFixedWidth(92);
+    row->addWidget(title);
+
+    slider_ = new AccentSlider(this);
+    slider_->setRange(0, resolution);
+    slider_->setAccessibleName(spec_.title);
+    // Keyboard steps move by one step of the setting.
+    const int keyStep = std::max(
+        1, static_cast<int>(std::lround(resolution * spec_.step / (spec_.upper - spec_.lower))));
+    slider_->setSingleStep(keyStep);
+    slider_->setPageStep(keyStep * 5);
+    row->addWidget(slider_, 1);
+
+    readOut_ = new QLabel(this);
+    readOut_->setFont(PanelStyle::captionMonospaced());
+    readOut_->setForegroundRole(PanelStyle::secondaryRole);
+    readOut_->setFixedWidth(40);
+    readOut_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(readOut_);
+
+    connect(slider_, &QSlider::valueChanged, this, [this](int position) {
+        commit(spec_.lower + (spec_.upper - spec_.lower) * position / resolution);
+    });
+    refresh();
+}
+
+void SliderRow::commit(double raw) {
+    const double value = spec_.storedValue(raw);
+    if (value != read_()) {
+        write_(value);
+    }
+    refresh();
+}
+
+void SliderRow::refresh() {
+    const double value = read_();
+    const double fraction =
+        std::clamp((value - spec_.lower) / (spec_.upper - spec_.lower), 0.0, 1.0);
+    {
+        const QSignalBlocker blocker(slider_);
+        slider_->setValue(static_cast<int>(std::lround(fraction * resolution)));
+    }
+    slider_->update();
+    readOut_->setText(spec_.readOut(value));
+    slider_->setAccessibleDescription(readOut_->text());
+}
+
+QString SliderRow::readOutText() const {
+    return readOut_->text();
+}
+
+}  // namespace vantaro
