@@ -118,6 +118,7 @@ bool X11Desktop::startServer() {
             [&] { return server->state() != QProcess::Running || QFile::exists(socket); }, 10000);
         if (up && server->state() == QProcess::Running) {
             displayNumber_ = n;
+            server_ = server;
             return true;
         }
         stop(server);
@@ -196,6 +197,12 @@ bool X11Desktop::removeMonitor(const QString& name) {
     int code = 0;
     run("xrandr", {"--delmonitor", name}, 10000, &code);
     return code == 0;
+}
+
+void X11Desktop::stopServer() {
+    xcb_.reset();
+    stop(server_);
+    server_ = nullptr;
 }
 
 void X11Desktop::stopCompositor() {

@@ -52,6 +52,9 @@ public:
     bool removeMonitor(const QString& name);
     bool addMonitor(const QString& name, int x, int y, int width, int height);
 
+    // Takes the X server away under whatever runs on it.
+    void stopServer();
+
     // Stops the compositing manager (to test running without one) or starts it again.
     void stopCompositor();
     bool startCompositor();
@@ -75,6 +78,7 @@ private:
     QTemporaryDir tmp_;
     QProcessEnvironment env_;
     std::vector<std::unique_ptr<QProcess>> processes_;
+    QProcess* server_ = nullptr;
     QProcess* compositor_ = nullptr;
     struct Xcb;
     std::unique_ptr<Xcb> xcb_;

@@ -1,0 +1,42 @@
+#include <QFile>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include "e2e/x11_desktop.h"
+
+namespace vantaro::e2e {
+namespace {
+
+// When the X server goes away under a running Vantaro, it exits promptly with a failure
+// status and leaves its settings as they were.
+TEST(DisplayLossTest, ExitsWithFailureAndKeepsItsFiles) {
+    X11Desktop desktop;
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    const QString settingsPath = desktop.home() + "/.config/Vantaro/Vantaro.conf";
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue("trailLength", 33.0);
+        settings.setValue("sparks", false);
+    }
+    QFile seeded(settingsPath);
+    ASSERT_TRUE(seeded.open(QIODevice::ReadOnly));
+    const QByteArray before = seeded.readAll();
+    seeded.close();
+
+    QProcess* vantaro = desktop.start(QStringLiteral(VANTARO_BIN_DIR "/vantaro"), {"--startup"});
+    ASSERT_TRUE(vantaro->waitForStarted());
+    // Up and running: it owns the toggle hot key's grab and stays alive.
+    ASSERT_FALSE(vantaro->waitForFinished(2000)) << vantaro->readAllStandardError().toStdString();
+
+    desktop.stopServer();
+    ASSERT_TRUE(vantaro->waitForFinished(10000)) << "still running after the display went away";
+    EXPECT_EQ(vantaro->exitStatus(), QProcess::NormalExit) << "it should exit, not crash";
+    EXPECT_NE(vantaro->exitCode(), 0);
+
+    QFile after(settingsPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
+}  // namespace
+}  // namespace vantaro::e2e
