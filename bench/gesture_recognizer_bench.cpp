@@ -1,0 +1,50 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "gestures/gesture_recognizer.h"
+
+namespace vantaro {
+namespace {
+
+// A letter as a hand would draw it on screen: `count` points along the template, a few hundred
+// points tall, with a slight tremble, y already negated as the gesture controller passes it.
+Stroke handDrawn(const Stroke& letter, int count, double seed) {
+    Stroke stroke = GestureRecognizer::resample(letter, count);
+    for (std::size_t i = 0; i < stroke.size(); ++i) {
+        const double t = static_cast<double>(i);
+        stroke[i] = {812 + 160 * stroke[i].x + 2.5 * std::sin(t * 0.7 + seed),
+                     -610 + 220 * stroke[i].y + 2.0 * std::cos(t * 1.3 + seed)};
+    }
+    return stroke;
+}
+
+// Arg: the number of templates, 60 (built-ins only) or 216 (every letter trained three times).
+void BM_BestMatch(benchmark::State& state) {
+    LetterStrokes user;
+    if (state.range(0) > 60) {
+        for (const auto& [letter, strokes] : GestureRecognizer::builtInStrokes()) {
+            for (int sample = 0; sample < 3; ++sample) {
+                user[letter].push_back(handDrawn(strokes.front(), 90 + 20 * sample, sample));
+            }
+        }
+    }
+    const GestureRecognizer recognizer(user);
+    if (static_cast<std::int64_t>(recognizer.templates().size()) != state.range(0)) {
+        state.SkipWithError("unexpected template count");
+        return;
+    }
+    std::set<std::string> allowed;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        allowed.insert(std::string(1, c));
+    }
+    const Stroke stroke = handDrawn(GestureRecognizer::builtInStrokes().at("G").front(), 120, 4);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(recognizer.bestMatch(stroke, allowed));
+    }
+}
+BENCHMARK(BM_BestMatch)->Arg(60)->Arg(216);
+
+}  // namespace
+}  // namespace vantaro

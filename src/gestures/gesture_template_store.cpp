@@ -1,0 +1,116 @@
+#include "gestures/gesture_template_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace vantaro {
+
+QString GestureTemplateStore::defaultPath() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) {
+        return {};
+    }
+    return data + QStringLiteral("/Vantaro/handwriting.json");
+}
+
+LetterStrokes GestureTemplateStore::load() const {
+    if (path_.isEmpty()) {
+        return {};
+    }
+    // Only a regular file: opening a FIFO or a device would block or read without end.
+    QFile file(path_);
+    if (!QFileInfo(path_).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return decode(file.readAll()).value_or(LetterStrokes{});
+}
+
+void GestureTemplateStore::save(const LetterStrokes& strokes) const {
+    if (path_.isEmpty()) {
+        return;
+    }
+    const std::optional<QByteArray> json = encode(strokes);
+    if (!json) {
+        return;
+    }
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QSaveFile file(path_);
+    if (file.open(QIODevice::WriteOnly) && file.write(*json) == json->size()) {
+        file.commit();
+    }
+}
+
+std::optional<LetterStrokes> GestureTemplateStore::decode(const QByteArray& json) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    LetterStrokes letters;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        std::optional<std::vector<Stroke>> strokes = decodeStrokes(it.value());
+        if (!strokes) {
+            return std::nullopt;
+        }
+        letters[it.key().toStdString()] = std::move(*strokes);
+    }
+    return letters;
+}
+
+std::optional<std::vector<Stroke>> GestureTemplateStore::decodeStrokes(const QJsonValue& value) {
+    if (!value.isArray()) {
+        return std::nullopt;
+    }
+    std::vector<Stroke> strokes;
+    for (const QJsonValue& strokeValue : value.toArray()) {
+        if (!strokeValue.isArray()) {
+            return std::nullopt;
+        }
+        Stroke& stroke = strokes.emplace_back();
+        for (const QJsonValue& pointValue : strokeValue.toArray()) {
+            if (!pointValue.isArray()) {
+                return std::nullopt;
+            }
+            const QJsonArray numbers = pointValue.toArray();
+            for (const QJsonValue& number : numbers) {
+                if (!number.isDouble()) {
+                    return std::nullopt;
+                }
+            }
+            if (numbers.size() == 2) {
+                stroke.push_back({numbers[0].toDouble(), numbers[1].toDouble()});
+            }
+        }
+    }
+    return strokes;
+}
+
+std::optional<QByteArray> GestureTemplateStore::encode(const LetterStrokes& strokes) {
+    QJsonObject object;
+    for (const auto& [letter, letterStrokes] : strokes) {
+        QJsonArray strokesArray;
+        for (const Stroke& stroke : letterStrokes) {
+            QJsonArray points;
+            for (const Point& p : stroke) {
+                // JSON has no infinities or NaN; written as null they would spoil the whole file.
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                    return std::nullopt;
+                }
+                points.append(QJsonArray{p.x, p.y});
+            }
+            strokesArray.append(points);
+        }
+        object.insert(QString::fromStdString(letter), strokesArray);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace vantaro

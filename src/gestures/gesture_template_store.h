@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "gestures/gesture_recognizer.h"
+
+namespace vantaro {
+
+// The user's handwriting samples in one JSON file: an object of letter to strokes, a stroke an
+// array of [x, y] points, e.g. {"L":[[[40,-90],[40,-10]]]}. Loading never writes; a file that
+// cannot be read or decoded loads as no samples and stays as it is until the next save.
+class GestureTemplateStore {
+public:
+    // $XDG_DATA_HOME/Vantaro/handwriting.json (~/.local/share by default); empty when the
+    // system names no data folder.
+    static QString defaultPath();
+
+    // An empty path stores nothing: load() gives no samples and save() does nothing.
+    explicit GestureTemplateStore(QString path = defaultPath()) : path_(std::move(path)) {}
+
+    const QString& path() const { return path_; }
+
+    LetterStrokes load() const;
+    // Replaces the whole file atomically; failures are ignored.
+    void save(const LetterStrokes& strokes) const;
+
+    // The whole document, or nothing when it is not an object of arrays of strokes. A point
+    // that is not exactly two numbers is left out of its stroke.
+    static std::optional<LetterStrokes> decode(const QByteArray& json);
+    // An array of strokes, under the same rules.
+    static std::optional<std::vector<Stroke>> decodeStrokes(const QJsonValue& value);
+    // Compact JSON, every number read back to the same double (negative zero reads back as
+    // zero); nothing when a coordinate is not finite, which JSON cannot hold.
+    static std::optional<QByteArray> encode(const LetterStrokes& strokes);
+
+private:
+    QString path_;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,309 @@
+#include "gestures/gesture_recognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+
+namespace vantaro {
+namespace {
+
+std::set<std::string> allLetters() {
+    std::set<std::string> letters;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        letters.insert(std::string(1, c));
+    }
+    return letters;
+}
+
+const Stroke& builtIn(const std::string& letter, std::size_t index = 0) {
+    return GestureRecognizer::builtInStrokes().at(letter).at(index);
+}
+
+Stroke transformed(const Stroke& stroke, double scaleX, double scaleY, Point offset) {
+    Stroke out;
+    for (const Point& p : stroke) {
+        out.push_back({p.x * scaleX + offset.x, p.y * scaleY + offset.y});
+    }
+    return out;
+}
+
+Stroke rotated(const Stroke& stroke, double degrees) {
+    const double t = degrees * std::numbers::pi / 180;
+    Stroke out;
+    for (const Point& p : stroke) {
+        out.push_back(
+            {p.x * std::cos(t) - p.y * std::sin(t), p.x * std::sin(t) + p.y * std::cos(t)});
+    }
+    return out;
+}
+
+Stroke reversed(const Stroke& stroke) {
+    return Stroke(stroke.rbegin(), stroke.rend());
+}
+
+void expectNear(Point actual, Point expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-12);
+    EXPECT_NEAR(actual.y, expected.y, 1e-12);
+}
+
+TEST(GestureRecognizerTest, BuiltInTableHasThirtyStrokesForEveryLetter) {
+    const LetterStrokes& strokes = GestureRecognizer::builtInStrokes();
+    ASSERT_EQ(strokes.size(), 26u);
+    std::size_t total = 0;
+    char expected = 'A';
+    for (const auto& [letter, list] : strokes) {
+        EXPECT_EQ(letter, std::string(1, expected++));
+        EXPECT_GE(list.size(), 1u);
+        EXPECT_LE(list.size(), 2u);
+        total += list.size();
+    }
+    EXPECT_EQ(total, 30u);
+    // The same table on every call.
+    EXPECT_EQ(&strokes, &GestureRecognizer::builtInStrokes());
+    EXPECT_EQ(builtIn("T", 1), (Stroke{{0, 0}, {1, 0}, {1, 1}}));
+}
+
+TEST(GestureRecognizerTest, ArcsRunCounterClockwiseOnScreen) {
+    const double h = std::sqrt(2.0) / 4;
+    const Stroke& c = builtIn("C");
+    ASSERT_EQ(c.size(), 25u);
+    expectNear(c.front(), {0.5 + h, 0.5 - h});
+    expectNear(c[12], {0, 0.5});
+    expectNear(c.back(), {0.5 + h, 0.5 + h});
+
+    const Stroke& g = builtIn("G");
+    ASSERT_EQ(g.size(), 26u);
+    expectNear(g.front(), c.front());
+    expectNear(g[24], {1, 0.5});
+    expectNear(g[25], {0.55, 0.5});
+
+    const Stroke& o = builtIn("O");
+    ASSERT_EQ(o.size(), 25u);
+    expectNear(o.front(), {0.5, 0});
+    expectNear(o[12], {0.5, 1});
+    expectNear(o.back(), {0.5, 0});
+
+    const Stroke& q = builtIn("Q");
+    ASSERT_EQ(q.size(), 26u);
+    expectNear(q.front(), {0.5, 0});
+    expectNear(q[12], {0.5, 0.9});
+    expectNear(q[24], {0.5, 0});
+    expectNear(q[25], {1, 1});
+}
+
+TEST(GestureRecognizerTest, ResampleGivesEvenlySpacedPointsFromStartToEnd) {
+    const auto points = GestureRecognizer::resample(builtIn("I"), 32);
+    ASSERT_EQ(points.size(), 32u);
+    EXPECT_EQ(points.front(), (Point{0.5, 0}));
+    expectNear(points.back(), {0.5, 1});
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        expectNear(points[i], {0.5, static_cast<double>(i) / 31});
+    }
+
+    Stroke dense;
+    for (int i = 0; i < 2000; ++i) {
+        const double t = i * 0.01;
+        dense.push_back({std::cos(t) * (1 + t), std::sin(t) * (1 + t)});
+    }
+    EXPECT_EQ(GestureRecognizer::resample(dense, 32).size(), 32u);
+    EXPECT_EQ(GestureRecognizer::resample(Stroke{{3, 4}, {-7, 9}}, 32).size(), 32u);
+}
+
+TEST(GestureRecognizerTest, StrokesWithoutLengthOrFiniteCoordinatesHaveNoShape) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double big = std::numeric_limits<double>::max();
+    const std::vector<Stroke> cases = {
+        {},
+        {{1, 2}},
+        {{5, 5}, {5, 5}, {5, 5}},
+        {{0, 0}, {nan, 1}, {2, 2}},
+        {{0, 0}, {1, inf}},
+        {{-inf, 0}, {1, 1}},
+        {{-big, 0}, {big, 0}},  // the length overflows
+        {{0, -big}, {0, big}, {1, 1}},
+    };
+    for (const Stroke& stroke : cases) {
+        EXPECT_TRUE(GestureRecognizer::resample(stroke, 32).empty()) << stroke.size();
+        EXPECT_FALSE(GestureRecognizer::shape(stroke).has_value()) << stroke.size();
+        EXPECT_FALSE(GestureRecognizer().bestMatch(stroke, allLetters()).has_value());
+    }
+}
+
+TEST(GestureRecognizerTest, StepsTooSmallToMoveFarFromTheOriginEndTheResampling) {
+    // At 1e17 doubles are 16 apart, so a step of about one unit rounds to no movement.
+    const Stroke stroke{{1e17, 0}, {1e17 + 32, 0}};
+    const auto points = GestureRecognizer::resample(stroke, 32);
+    EXPECT_EQ(points.size(), 32u);
+    EXPECT_FALSE(GestureRecognizer().bestMatch(stroke, allLetters()).has_value());
+}
+
+TEST(GestureRecognizerTest, ShapeIsAUnitVectorWithUnitDirections) {
+    const auto shape = GestureRecognizer::shape(transformed(builtIn("W"), 300, 200, {40, -900}));
+    ASSERT_TRUE(shape.has_value());
+    double sumOfSquares = 0;
+    double cx = 0;
+    for (std::size_t i = 0; i < shape->positions.size(); ++i) {
+        sumOfSquares += shape->positions[i] * shape->positions[i];
+        cx += i % 2 == 0 ? shape->positions[i] : 0;
+    }
+    EXPECT_NEAR(sumOfSquares, 1, 1e-12);
+    EXPECT_NEAR(cx, 0, 1e-12);
+    for (const auto& d : shape->directions) {
+        EXPECT_NEAR(std::hypot(d.dx, d.dy), 1, 1e-12);
+    }
+    // V forwards and backwards traces the same lines but is another template.
+    const auto v = GestureRecognizer::shape(builtIn("V"));
+    const auto vBack = GestureRecognizer::shape(reversed(builtIn("V")));
+    ASSERT_TRUE(v && vBack);
+    EXPECT_NE(v->positions, vBack->positions);
+}
+
+TEST(GestureRecognizerTest, TemplatesAreBuiltInsThenTwoPerUserSample) {
+    const GestureRecognizer plain;
+    ASSERT_EQ(plain.templates().size(), 60u);
+    EXPECT_EQ(plain.templates().front().letter, "A");
+    EXPECT_EQ(plain.templates().back().letter, "Z");
+
+    const LetterStrokes user = {
+        {"B", {{{0, 0}, {10, 40}}, {{7, 7}}, {}}},  // a one-point and an empty sample: no shape
+        {"A", {{{0, 0}, {30, 5}, {2, 60}}}},
+        {"é", {{{1, 1}, {4, 4}}}},
+    };
+    const GestureRecognizer trained(user);
+    const auto& templates = trained.templates();
+    ASSERT_EQ(templates.size(), 66u);
+    for (std::size_t i = 0; i < 60; ++i) {
+        EXPECT_EQ(templates[i].letter, plain.templates()[i].letter);
+        EXPECT_EQ(templates[i].shape.positions, plain.templates()[i].shape.positions);
+    }
+    const std::vector<std::string> added = {"A", "A", "B", "B", "é", "é"};
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        EXPECT_EQ(templates[60 + i].letter, added[i]);
+    }
+}
+
+TEST(GestureRecognizerTest, EveryBuiltInStrokeMatchesItselfAnywhereAtAnySize) {
+    const GestureRecognizer recognizer;
+    for (const auto& [letter, strokes] : GestureRecognizer::builtInStrokes()) {
+        for (const Stroke& stroke : strokes) {
+            const Stroke drawn = transformed(stroke, 173.25, 173.25, {-512.5, 2048});
+            for (const Stroke& s : {drawn, reversed(drawn)}) {
+                const auto match = recognizer.bestMatch(s, allLetters());
+                ASSERT_TRUE(match.has_value()) << letter;
+                EXPECT_EQ(match->letter, letter);
+                EXPECT_NEAR(match->score, 1, 1e-9) << letter;
+                EXPECT_LE(match->score, 1);
+            }
+        }
+    }
+}
+
+TEST(GestureRecognizerTest, ExtremeButFiniteScalesStillMatch) {
+    const GestureRecognizer recognizer;
+    for (double scale : {1e-300, 1e-150, 1e150, 1e290}) {
+        const auto match =
+            recognizer.bestMatch(transformed(builtIn("S"), scale, scale, {0, 0}), allLetters());
+        ASSERT_TRUE(match.has_value()) << scale;
+        EXPECT_EQ(match->letter, "S");
+        EXPECT_NEAR(match->score, 1, 1e-9) << scale;
+    }
+    const auto far = recognizer.bestMatch(transformed(builtIn("M"), 1e290, 1e290, {1e300, -1e300}),
+                                          allLetters());
+    ASSERT_TRUE(far.has_value());
+    EXPECT_EQ(far->letter, "M");
+    EXPECT_NEAR(far->score, 1, 1e-4);
+}
+
+TEST(GestureRecognizerTest, TurningPastFifteenDegreesCostsTheCosineOfTheExcess) {
+    const GestureRecognizer recognizer;
+    const struct {
+        double degrees;
+        double score;
+    } cases[] = {{5, 1}, {15, 1}, {20, 0.9962}, {30, 0.9659}, {45, 0.8660}};
+    for (const char* letter : {"A", "L", "S", "G"}) {
+        for (const auto& c : cases) {
+            for (double sign : {1.0, -1.0}) {
+                const Stroke stroke =
+                    transformed(rotated(builtIn(letter), sign * c.degrees), 90, 90, {300, 300});
+                const auto match = recognizer.bestMatch(stroke, {letter});
+                ASSERT_TRUE(match.has_value());
+                const double excess = std::max(c.degrees - 15, 0.0) * std::numbers::pi / 180;
+                EXPECT_NEAR(match->score, std::cos(excess), 1e-9)
+                    << letter << " " << sign * c.degrees;
+                EXPECT_NEAR(match->score, c.score, 5e-5);
+            }
+        }
+    }
+}
+
+TEST(GestureRecognizerTest, LookalikesScoreBelowOne) {
+    const GestureRecognizer recognizer;
+    const struct {
+        Stroke stroke;
+        std::set<std::string> allowed;
+        std::string letter;
+        double score;
+    } cases[] = {
+        {transformed(builtIn("A"), 2, 1, {0, 0}), {"A"}, "A", 0.9495},
+        {builtIn("L"), {"I"}, "I", 0.7478},
+        {builtIn("U"), {"V"}, "V", 0.906},
+    };
+    for (const auto& c : cases) {
+        const auto match = recognizer.bestMatch(c.stroke, c.allowed);
+        ASSERT_TRUE(match.has_value()) << c.letter;
+        EXPECT_EQ(match->letter, c.letter);
+        EXPECT_NEAR(match->score, c.score, 5e-4) << c.letter;
+    }
+    // A half-height bowl is P, a full-height bowl D.
+    EXPECT_EQ(recognizer.bestMatch(builtIn("P"), {"D", "P"})->letter, "P");
+    EXPECT_EQ(recognizer.bestMatch(builtIn("D"), {"D", "P"})->letter, "D");
+}
+
+TEST(GestureRecognizerTest, NothingIsReturnedWithoutAnAllowedTemplate) {
+    const GestureRecognizer recognizer;
+    EXPECT_FALSE(recognizer.bestMatch(builtIn("A"), {}).has_value());
+    EXPECT_FALSE(recognizer.bestMatch(builtIn("A"), {"a", "AB", ""}).has_value());
+    // A user letter outside A–Z is matched only when allowed.
+    const GestureRecognizer trained({{"é", {builtIn("A")}}});
+    EXPECT_EQ(trained.bestMatch(builtIn("A"), {"é"})->letter, "é");
+    EXPECT_EQ(trained.bestMatch(builtIn("A"), allLetters())->letter, "A");
+}
+
+TEST(GestureRecognizerTest, UserSamplesCompeteWithTheBuiltIns) {
+    // A sample of a hooked stroke taught as "L" beats the built-in J it resembles.
+    const Stroke hook{{0, 0}, {0, 80}, {-10, 100}, {-40, 100}};
+    EXPECT_NE(GestureRecognizer().bestMatch(hook, allLetters())->letter, "L");
+    const GestureRecognizer trained({{"L", {hook}}});
+    const auto match = trained.bestMatch(transformed(hook, 3, 3, {100, 100}), allLetters());
+    EXPECT_EQ(match->letter, "L");
+    EXPECT_NEAR(match->score, 1, 1e-9);
+}
+
+TEST(GestureRecognizerTest, ScoresStayWithinMinusOneAndOne) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-500, 500);
+    std::uniform_int_distribution<int> length(2, 60);
+    const GestureRecognizer recognizer;
+    for (int i = 0; i < 100; ++i) {
+        Stroke stroke;
+        const int n = length(random);
+        for (int k = 0; k < n; ++k) {
+            stroke.push_back({coordinate(random), coordinate(random)});
+        }
+        // One letter at a time, so that poor scores are returned too.
+        for (const std::string& letter : allLetters()) {
+            const auto match = recognizer.bestMatch(stroke, {letter});
+            ASSERT_TRUE(match.has_value());
+            EXPECT_GE(match->score, -1);
+            EXPECT_LE(match->score, 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantaro
