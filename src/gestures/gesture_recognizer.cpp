@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -12,6 +14,8 @@ namespace {
 constexpr double kTanMaxRotation = 0.2679491924311227;   // tan 15° = 2 − √3
 constexpr double kCosMaxRotation = 0.9659258262890683;   // cos 15°
 constexpr double kSinMaxRotation = 0.25881904510252074;  // sin 15°
+// Half the largest direction similarity, 1, with room for rounding.
+constexpr double kDirectionShareCeiling = 0.5 + 1e-9;
 
 // 25 points on an ellipse from angle `from` to `to` (degrees, both included), counter-clockwise
 // on screen: the template frame's y grows downward.
@@ -73,41 +77,91 @@ LetterStrokes makeBuiltInStrokes() {
     // clang-format on
 }
 
-// Mean of 0.5 × position similarity and 0.5 × direction similarity after turning `s` by the
-// angle θ that best aligns its positions with `t`, clamped to ±15°. With
-// a = Σ s·t and b = Σ s×t over the position pairs, θ = atan2(b, a); turning by θ scores
-// a cos θ + b sin θ, and the directions the same way with their own sums.
-double similarity(const GestureRecognizer::Shape& s, const GestureRecognizer::Shape& t) {
-    double a = 0.0;
-    double b = 0.0;
+// Length of (dx, dy): the plain formula where its square can neither overflow nor underflow,
+// the slower careful one elsewhere.
+double length(double dx, double dy) {
+    const double squared = dx * dx + dy * dy;
+    if (squared > 1e-290 && squared < 1e290) {
+        return std::sqrt(squared);
+    }
+    return std::hypot(dx, dy);
+}
+
+double segmentLength(Point from, Point to) {
+    return length(to.x - from.x, to.y - from.y);
+}
+
+// `shape` with every point and direction turned by 90°, (x, y) to (−y, x).
+GestureRecognizer::Shape turnedQuarter(const GestureRecognizer::Shape& shape) {
+    GestureRecognizer::Shape turned;
     for (int k = 0; k < 2 * GestureRecognizer::kSampleCount; k += 2) {
-        const double sx = s.positions[k], sy = s.positions[k + 1];
-        const double tx = t.positions[k], ty = t.positions[k + 1];
-        a += sx * tx + sy * ty;
-        b += sx * ty - sy * tx;
+        turned.positions[k] = -shape.positions[k + 1];
+        turned.positions[k + 1] = shape.positions[k];
     }
-    double da = 0.0;
-    double db = 0.0;
     for (int i = 0; i < GestureRecognizer::kSegmentCount; ++i) {
-        const auto [dx, dy] = s.directions[i];
-        const auto [ex, ey] = t.directions[i];
-        da += dx * ex + dy * ey;
-        db += dx * ey - dy * ex;
+        turned.directions[i] = {-shape.directions[i].dy, shape.directions[i].dx};
     }
-    double c = 1.0;
-    double sn = 0.0;
+    return turned;
+}
+
+// Two doubles held in one SIMD register (a GCC and Clang extension); products and sums work
+// lane by lane, which keeps every sum in plain left-to-right order per coordinate.
+using DoublePair = double __attribute__((vector_size(16)));
+
+DoublePair loadPair(const void* twoDoubles) {
+    DoublePair pair;
+    std::memcpy(&pair, twoDoubles, sizeof pair);
+    return pair;
+}
+
+// The stroke `s` turned by the angle θ that best aligns its positions with a template `t`,
+// clamped to ±15°, and the position similarity it gives. With a = Σ s·t and b = Σ s×t over
+// the position pairs, θ = atan2(b, a), and turning by θ scores a cos θ + b sin θ. s×t is
+// `turned`·t, so both sums are plain dot products of coordinate pairs.
+struct Alignment {
+    double cos = 1.0;
+    double sin = 0.0;
+    double position = 0.0;
+};
+
+Alignment align(const GestureRecognizer::Shape& s, const GestureRecognizer::Shape& turned,
+                const GestureRecognizer::Shape& t) {
+    DoublePair pa = {0.0, 0.0}, pb = {0.0, 0.0};
+#pragma GCC unroll 4
+    for (int k = 0; k < 2 * GestureRecognizer::kSampleCount; k += 2) {
+        const DoublePair tp = loadPair(&t.positions[k]);
+        pa += loadPair(&s.positions[k]) * tp;
+        pb += loadPair(&turned.positions[k]) * tp;
+    }
+    const double a = pa[0] + pa[1], b = pb[0] + pb[1];
+    Alignment alignment;
     if (a > 0 && std::abs(b) <= a * kTanMaxRotation) {
         const double r = std::sqrt(a * a + b * b);
-        c = a / r;
-        sn = b / r;
+        alignment.cos = a / r;
+        alignment.sin = b / r;
     } else if (a != 0 || b != 0) {
         // Beyond the limit (also a ≤ 0, where |θ| ≥ 90°); the sign of θ is that of b.
-        c = kCosMaxRotation;
-        sn = std::signbit(b) ? -kSinMaxRotation : kSinMaxRotation;
+        alignment.cos = kCosMaxRotation;
+        alignment.sin = std::signbit(b) ? -kSinMaxRotation : kSinMaxRotation;
     }
-    const double position = a * c + b * sn;
-    const double direction = (da * c + db * sn) / GestureRecognizer::kSegmentCount;
-    return 0.5 * direction + 0.5 * position;
+    alignment.position = a * alignment.cos + b * alignment.sin;
+    return alignment;
+}
+
+// Mean agreement of the segment directions of `s`, turned as `alignment` says, with those of
+// `t`; at most 1.
+double directionSimilarity(const GestureRecognizer::Shape& s,
+                           const GestureRecognizer::Shape& turned,
+                           const GestureRecognizer::Shape& t, const Alignment& alignment) {
+    DoublePair pda = {0.0, 0.0}, pdb = {0.0, 0.0};
+#pragma GCC unroll 4
+    for (int i = 0; i < GestureRecognizer::kSegmentCount; ++i) {
+        const DoublePair td = loadPair(&t.directions[i]);
+        pda += loadPair(&s.directions[i]) * td;
+        pdb += loadPair(&turned.directions[i]) * td;
+    }
+    const double da = pda[0] + pda[1], db = pdb[0] + pdb[1];
+    return (da * alignment.cos + db * alignment.sin) / GestureRecognizer::kSegmentCount;
 }
 
 }  // namespace
@@ -122,15 +176,11 @@ std::vector<Point> GestureRecognizer::resample(std::span<const Point> points, in
         return {};
     }
     double total = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) {
-            return {};
-        }
-        if (i > 0) {
-            total += distance(points[i - 1], points[i]);
-        }
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        total += segmentLength(points[i - 1], points[i]);
     }
-    // An infinite total means some segment is too long to measure.
+    // Every point starts or ends a segment, so a coordinate that is infinite or NaN makes the
+    // total so too, as does a segment too long to measure.
     if (!(total > 0) || !std::isfinite(total)) {
         return {};
     }
@@ -146,15 +196,15 @@ std::vector<Point> GestureRecognizer::resample(std::span<const Point> points, in
     // and the surplus would be dropped anyway.
     for (std::size_t i = 1; i < points.size() && out.size() < wanted; ++i) {
         const Point q = points[i];
-        const double d = distance(prev, q);
+        const double d = segmentLength(prev, q);
         if (d > 0 && walked + d >= interval) {
             Point next = prev + (q - prev) * ((interval - walked) / d);
             out.push_back(next);
-            double rest = distance(next, q);
+            double rest = segmentLength(next, q);
             while (rest > 0 && rest >= interval && out.size() < wanted) {
                 next = next + (q - next) * (interval / rest);
                 out.push_back(next);
-                rest = distance(next, q);
+                rest = segmentLength(next, q);
             }
             walked = rest;
         } else {
@@ -201,9 +251,9 @@ std::optional<GestureRecognizer::Shape> GestureRecognizer::shape(std::span<const
     }
     for (int i = 0; i < kSegmentCount; ++i) {
         const Point step = p[i + 1] - p[i];
-        const double length = std::hypot(step.x, step.y);
-        if (length > 0) {
-            shape.directions[i] = {step.x / length, step.y / length};
+        const double stepLength = length(step.x, step.y);
+        if (stepLength > 0) {
+            shape.directions[i] = {step.x / stepLength, step.y / stepLength};
         }
     }
     return shape;
@@ -212,6 +262,16 @@ std::optional<GestureRecognizer::Shape> GestureRecognizer::shape(std::span<const
 GestureRecognizer::GestureRecognizer(const LetterStrokes& userStrokes) {
     addTemplates(builtInStrokes());
     addTemplates(userStrokes);
+    for (std::size_t i = 0; i < templates_.size(); ++i) {
+        if (runs_.empty() || templates_[i].letter != templates_[runs_.back().begin].letter) {
+            runs_.push_back({i, i, letterIndex(templates_[i].letter)});
+        }
+        runs_.back().end = i + 1;
+    }
+}
+
+int GestureRecognizer::letterIndex(const std::string& letter) {
+    return letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z' ? letter[0] - 'A' : -1;
 }
 
 void GestureRecognizer::addTemplates(const LetterStrokes& strokes) {
@@ -234,23 +294,36 @@ std::optional<GestureRecognizer::Match> GestureRecognizer::bestMatch(
     if (!s || allowed.empty()) {
         return std::nullopt;
     }
+    const Shape turned = turnedQuarter(*s);
+    std::uint32_t allowedLetters = 0;  // bit i: letter 'A' + i
+    for (const std::string& letter : allowed) {
+        if (const int i = letterIndex(letter); i >= 0) {
+            allowedLetters |= 1u << i;
+        }
+    }
     const Template* best = nullptr;
     double bestScore = -std::numeric_limits<double>::infinity();
-    // Templates of one letter sit together, so the set is asked once per run of a letter.
-    const std::string* runLetter = nullptr;
-    bool runAllowed = false;
-    for (const Template& t : templates_) {
-        if (runLetter == nullptr || t.letter != *runLetter) {
-            runLetter = &t.letter;
-            runAllowed = allowed.contains(t.letter);
-        }
+    for (const LetterRun& run : runs_) {
+        const bool runAllowed = run.letterIndex >= 0
+                                    ? (allowedLetters >> run.letterIndex & 1u) != 0
+                                    : allowed.contains(templates_[run.begin].letter);
         if (!runAllowed) {
             continue;
         }
-        const double score = similarity(*s, t.shape);
-        if (score > bestScore) {
-            best = &t;
-            bestScore = score;
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+            const Shape& t = templates_[i].shape;
+            const Alignment alignment = align(*s, turned, t);
+            // The direction similarity adds at most 0.5 (a hair more with rounding): a template
+            // whose positions cannot carry it past the best so far is passed over.
+            if (0.5 * alignment.position + kDirectionShareCeiling <= bestScore) {
+                continue;
+            }
+            const double score =
+                0.5 * directionSimilarity(*s, turned, t, alignment) + 0.5 * alignment.position;
+            if (score > bestScore) {
+                best = &templates_[i];
+                bestScore = score;
+            }
         }
     }
     if (best == nullptr) {

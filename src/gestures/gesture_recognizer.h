@@ -71,9 +71,19 @@ public:
                                    const std::set<std::string>& allowed) const;
 
 private:
+    // Consecutive templates of one letter, so that `allowed` is asked once per letter.
+    struct LetterRun {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        int letterIndex = -1;
+    };
+
+    // 0 for "A" to 25 for "Z"; -1 for any other letter.
+    static int letterIndex(const std::string& letter);
     void addTemplates(const LetterStrokes& strokes);
 
     std::vector<Template> templates_;
+    std::vector<LetterRun> runs_;
 };
 
 }  // namespace vantaro

@@ -284,6 +284,59 @@ TEST(GestureRecognizerTest, UserSamplesCompeteWithTheBuiltIns) {
     EXPECT_NEAR(match->score, 1, 1e-9);
 }
 
+// The score of one template, computed step by step with the rotation angle itself.
+double referenceScore(const GestureRecognizer::Shape& s, const GestureRecognizer::Shape& t) {
+    double a = 0, b = 0;
+    for (int k = 0; k < 64; k += 2) {
+        a += s.positions[k] * t.positions[k] + s.positions[k + 1] * t.positions[k + 1];
+        b += s.positions[k] * t.positions[k + 1] - s.positions[k + 1] * t.positions[k];
+    }
+    const double theta =
+        std::clamp(std::atan2(b, a), -std::numbers::pi / 12, std::numbers::pi / 12);
+    const double position = a * std::cos(theta) + b * std::sin(theta);
+    double direction = 0;
+    for (int i = 0; i < 31; ++i) {
+        const auto [dx, dy] = s.directions[i];
+        const auto [ex, ey] = t.directions[i];
+        direction += (dx * std::cos(theta) - dy * std::sin(theta)) * ex +
+                     (dx * std::sin(theta) + dy * std::cos(theta)) * ey;
+    }
+    return 0.5 * (direction / 31) + 0.5 * position;
+}
+
+TEST(GestureRecognizerTest, BestMatchIsTheHighestScoringAllowedTemplate) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> jitter(-0.08, 0.08);
+    const GestureRecognizer recognizer({{"K", {{{0, 0}, {3, 9}, {5, 2}}}}});
+    const std::vector<std::set<std::string>> allowedSets = {
+        allLetters(), {"O", "Q", "C", "G"}, {"K"}};
+    for (const auto& [letter, strokes] : GestureRecognizer::builtInStrokes()) {
+        // A shaky, turned copy of every built-in letter.
+        Stroke stroke;
+        for (const Point& p : GestureRecognizer::resample(strokes.front(), 40)) {
+            stroke.push_back({p.x + jitter(random), p.y + jitter(random)});
+        }
+        stroke = rotated(stroke, jitter(random) * 300);
+        const auto s = GestureRecognizer::shape(stroke);
+        ASSERT_TRUE(s.has_value());
+        for (const auto& allowed : allowedSets) {
+            std::string bestLetter;
+            double bestScore = -2;
+            for (const auto& t : recognizer.templates()) {
+                const double score = referenceScore(*s, t.shape);
+                if (allowed.contains(t.letter) && score > bestScore) {
+                    bestLetter = t.letter;
+                    bestScore = score;
+                }
+            }
+            const auto match = recognizer.bestMatch(stroke, allowed);
+            ASSERT_TRUE(match.has_value());
+            EXPECT_EQ(match->letter, bestLetter) << letter;
+            EXPECT_NEAR(match->score, bestScore, 1e-12) << letter;
+        }
+    }
+}
+
 TEST(GestureRecognizerTest, ScoresStayWithinMinusOneAndOne) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-500, 500);
