@@ -1,0 +1,102 @@
+#include "updates/update_manager.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include "updates/configuration.h"
+#include "updates/update_manifest.h"
+#include "updates/version_comparison.h"
+
+namespace vantaro {
+
+UpdateManager::UpdateManager(std::function<void(const QUrl&)> openURL, QObject* parent)
+    : QObject(parent), openURL_(std::move(openURL)) {}
+
+void UpdateManager::setStatus(Status status) {
+    if (status == status_)
+        return;
+    emit willChange();
+    status_ = std::move(status);
+}
+
+void UpdateManager::checkForUpdates() {
+    if (status_.kind == Status::checking)
+        return;
+    const std::optional<WebAddress> base = Configuration::apiBaseURL();
+    if (!base)
+        return;
+    const std::string endpoint =
+        base->appendingPath("api/update")
+            .withQueryItem("currentVersion", Configuration::appVersion().toStdString())
+            .toString();
+    const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(endpoint), QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+
+    setStatus(Status{Status::checking, {}});
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(kTimeoutMs);
+    body_.clear();
+    reply_ = network_.get(request);
+    connect(reply_, &QNetworkReply::readyRead, this, &UpdateManager::readBody);
+    connect(reply_, &QNetworkReply::finished, this, &UpdateManager::finish);
+}
+
+void UpdateManager::readBody() {
+    body_ += reply_->read(kMaximumBodyBytes + 1 - body_.size());
+    if (body_.size() > kMaximumBodyBytes) {
+        // Larger than any manifest: not worth reading on.
+        QNetworkReply* reply = reply_;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        reply_.clear();
+        body_.clear();
+        setStatus(Status{});
+    }
+}
+
+void UpdateManager::finish() {
+    QNetworkReply* reply = reply_;
+    reply_.clear();
+    reply->deleteLater();
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    Status result;
+    if (reply->error() == QNetworkReply::NoError && code.isValid()) {
+        const int status = code.toInt();
+        if (status == 204) {
+            result = Status{Status::current, {}};
+        } else if (status >= 200 && status <= 299) {
+            body_ += reply->read(kMaximumBodyBytes + 1 - body_.size());
+            if (body_.size() <= kMaximumBodyBytes) {
+                if (const auto manifest = UpdateManifest::decode(body_.toStdString())) {
+                    const auto download = WebAddress::parse(manifest->downloadURL);
+                    const QUrl downloadURL = QUrl::fromEncoded(
+                        QByteArray::fromStdString(manifest->downloadURL), QUrl::StrictMode);
+                    if (download && download->scheme == "https" && downloadURL.isValid()) {
+                        const bool newer =
+                            compareVersions(manifest->version,
+                                            Configuration::appVersion().toStdString()) > 0;
+                        result = newer
+                                     ? Status::makeAvailable(
+                                           {QString::fromStdString(manifest->version), downloadURL})
+                                     : Status{Status::current, {}};
+                    }
+                }
+            }
+        }
+    }
+    body_.clear();
+    setStatus(std::move(result));
+}
+
+void UpdateManager::openUpdate() {
+    if (status_.kind != Status::available)
+        return;
+    openURL_(status_.update.downloadURL);
+}
+
+}  // namespace vantaro

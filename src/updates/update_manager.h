@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QNetworkReply;
+
+namespace vantaro {
+
+// Asks the release service whether a newer version exists and offers its download page.
+// Nothing is downloaded or installed here; every failure quietly returns to idle.
+class UpdateManager : public QObject {
+    Q_OBJECT
+
+public:
+    struct AvailableUpdate {
+        QString version;
+        QUrl downloadURL;  // always https
+        friend bool operator==(const AvailableUpdate&, const AvailableUpdate&) = default;
+    };
+
+    struct Status {
+        enum Kind { idle, checking, current, available };
+        Kind kind = idle;
+        AvailableUpdate update;  // set only when `available`
+
+        static Status makeAvailable(AvailableUpdate update) {
+            return Status{available, std::move(update)};
+        }
+        friend bool operator==(const Status&, const Status&) = default;
+    };
+
+    static constexpr int kTimeoutMs = 10'000;
+    static constexpr qint64 kMaximumBodyBytes = 1024 * 1024;
+
+    // `openURL` opens an address in the default browser.
+    explicit UpdateManager(std::function<void(const QUrl&)> openURL, QObject* parent = nullptr);
+
+    const Status& status() const { return status_; }
+
+    // Starts a check unless one is running or no service is configured; `status` follows.
+    void checkForUpdates();
+    // Opens the download page of an available update; does nothing in any other status.
+    void openUpdate();
+
+signals:
+    // Sent before every status change.
+    void willChange();
+
+private:
+    void setStatus(Status status);
+    void readBody();
+    void finish();
+
+    std::function<void(const QUrl&)> openURL_;
+    QNetworkAccessManager network_;
+    QPointer<QNetworkReply> reply_;
+    QByteArray body_;
+    Status status_;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,315 @@
+#include "updates/update_manifest.h"
+
+#include <cstdint>
+
+namespace vantaro {
+namespace {
+
+// Deep enough for any real document, shallow enough that a hostile one cannot exhaust the stack.
+constexpr int kMaximumDepth = 64;
+
+bool isValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size())
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static constexpr uint32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// A strict JSON reader (RFC 8259) that keeps only the string members of the top-level object.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    std::optional<UpdateManifest> manifest() {
+        skipSpace();
+        if (!object(0))
+            return std::nullopt;
+        skipSpace();
+        if (pos_ != text_.size() || !version_ || !downloadURL_)
+            return std::nullopt;
+        return UpdateManifest{*version_, *downloadURL_};
+    }
+
+private:
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+
+    void skipSpace() {
+        while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) {
+            ++pos_;
+        }
+    }
+
+    bool consume(char c) {
+        if (atEnd() || text_[pos_] != c)
+            return false;
+        ++pos_;
+        return true;
+    }
+
+    bool literal(std::string_view word) {
+        if (text_.substr(pos_, word.size()) != word)
+            return false;
+        pos_ += word.size();
+        return true;
+    }
+
+    bool value(int depth) {
+        switch (peek()) {
+            case '{':
+                return object(depth + 1);
+            case '[':
+                return array(depth + 1);
+            case '"':
+                return string(nullptr);
+            case 't':
+                return literal("true");
+            case 'f':
+                return literal("false");
+            case 'n':
+                return literal("null");
+            default:
+                return number();
+        }
+    }
+
+    bool object(int depth) {
+        if (depth > kMaximumDepth || !consume('{'))
+            return false;
+        skipSpace();
+        if (consume('}'))
+            return true;
+        for (;;) {
+            std::string key;
+            skipSpace();
+            if (!string(&key))
+                return false;
+            skipSpace();
+            if (!consume(':'))
+                return false;
+            skipSpace();
+            std::optional<std::string>* wanted = nullptr;
+            if (depth == 0 && key == "version")
+                wanted = &version_;
+            if (depth == 0 && key == "downloadURL")
+                wanted = &downloadURL_;
+            if (wanted) {
+                // A member we need must be a string; any other type spoils the manifest.
+                std::string text;
+                if (peek() != '"')
+                    return false;
+                if (!string(&text))
+                    return false;
+                *wanted = std::move(text);
+            } else if (!value(depth)) {
+                return false;
+            }
+            skipSpace();
+            if (consume('}'))
+                return true;
+            if (!consume(','))
+                return false;
+        }
+    }
+
+    bool array(int depth) {
+        if (depth > kMaximumDepth || !consume('['))
+            return false;
+        skipSpace();
+        if (consume(']'))
+            return true;
+        for (;;) {
+            skipSpace();
+            if (!value(depth))
+                return false;
+            skipSpace();
+            if (consume(']'))
+                return true;
+            if (!consume(','))
+                return false;
+        }
+    }
+
+    bool hex4(uint32_t& out) {
+        if (pos_ + 4 > text_.size())
+            return false;
+        out = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = text_[pos_++];
+            out <<= 4;
+            if (c >= '0' && c <= '9') {
+                out |= uint32_t(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                out |= uint32_t(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                out |= uint32_t(c - 'A' + 10);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool escape(std::string* out) {
+        const char c = peek();
+        ++pos_;
+        char plain = 0;
+        switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                plain = c;
+                break;
+            case 'b':
+                plain = '\b';
+                break;
+            case 'f':
+                plain = '\f';
+                break;
+            case 'n':
+                plain = '\n';
+                break;
+            case 'r':
+                plain = '\r';
+                break;
+            case 't':
+                plain = '\t';
+                break;
+            case 'u': {
+                uint32_t cp = 0;
+                if (!hex4(cp))
+                    return false;
+                if (cp >= 0xDC00 && cp <= 0xDFFF)
+                    return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    uint32_t low = 0;
+                    if (!literal("\\u") || !hex4(low) || low < 0xDC00 || low > 0xDFFF)
+                        return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                }
+                if (out)
+                    appendUtf8(*out, cp);
+                return true;
+            }
+            default:
+                return false;
+        }
+        if (out)
+            *out += plain;
+        return true;
+    }
+
+    bool string(std::string* out) {
+        if (!consume('"'))
+            return false;
+        for (;;) {
+            if (atEnd())
+                return false;
+            const char c = text_[pos_];
+            if (c == '"') {
+                ++pos_;
+                return true;
+            }
+            if (static_cast<unsigned char>(c) < 0x20)
+                return false;
+            if (c == '\\') {
+                ++pos_;
+                if (!escape(out))
+                    return false;
+                continue;
+            }
+            if (out)
+                *out += c;
+            ++pos_;
+        }
+    }
+
+    bool digits() {
+        const size_t start = pos_;
+        while (!atEnd() && peek() >= '0' && peek() <= '9')
+            ++pos_;
+        return pos_ > start;
+    }
+
+    bool number() {
+        consume('-');
+        if (consume('0')) {
+            // no leading zeros
+        } else if (!digits()) {
+            return false;
+        }
+        if (consume('.') && !digits())
+            return false;
+        if (peek() == 'e' || peek() == 'E') {
+            ++pos_;
+            if (!consume('+'))
+                consume('-');
+            if (!digits())
+                return false;
+        }
+        return true;
+    }
+
+    std::string_view text_;
+    size_t pos_ = 0;
+    std::optional<std::string> version_;
+    std::optional<std::string> downloadURL_;
+};
+
+}  // namespace
+
+std::optional<UpdateManifest> UpdateManifest::decode(std::string_view body) {
+    if (!isValidUtf8(body))
+        return std::nullopt;
+    return Reader(body).manifest();
+}
+
+}  // namespace vantaro

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <compare>
+#include <string_view>
+
+namespace vantaro {
+
+// Compares two version texts the way people read them: runs of digits by their numeric value,
+// every other character literally. So "1.10.0" is newer than "1.9.2" and "1.3.10" newer than
+// "1.3.5"; identical texts are equal.
+std::strong_ordering compareVersions(std::string_view a, std::string_view b);
+
+}  // namespace vantaro
