@@ -162,13 +162,16 @@ TEST_F(UpdateManagerTest, BodiesOverOneMebibyteAreInvalid) {
     const QByteArray exact = manifest("1.4.0");
     const QByteArray padded =
         exact + QByteArray(UpdateManager::kMaximumBodyBytes - exact.size(), ' ');
-    for (const auto& [body, expected] :
-         {std::pair{padded, Status::available}, std::pair{padded + " ", Status::idle}}) {
-        SCOPED_TRACE(body.size());
-        LocalHttpServer server([&] { return LocalHttpServer::answer(200, body); });
+    struct Case {
+        QByteArray body;
+        Status::Kind expected;
+    };
+    for (const Case& c : {Case{padded, Status::available}, Case{padded + " ", Status::idle}}) {
+        SCOPED_TRACE(c.body.size());
+        LocalHttpServer server([&] { return LocalHttpServer::answer(200, c.body); });
         useServer(server);
         check();
-        EXPECT_EQ(updates.status().kind, expected);
+        EXPECT_EQ(updates.status().kind, c.expected);
     }
 }
 
