@@ -4,8 +4,12 @@
 #include "platform/global_hot_key.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
+#include "trail/render_preview_command.h"
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = vantaro::runRenderPreviewCommand(argc, argv)) {
+        return *exitCode;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantaro"));
     QApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QRectF>
+#include <functional>
+
+namespace vantaro {
+
+// Draws a group of shapes the way a transparency layer with a zero-offset shadow composites:
+// the group's alpha, blurred by `blur` points and tinted with `shadowColor`, goes beneath the
+// group, and both are blended with the painter's composition mode and opacity.
+//
+// `paint` draws the group in the painter's logical coordinates; it is called with a painter
+// whose composition mode is Plus (shapes of one group that touch add up, so antialiased edges
+// shared by adjacent shapes leave no seam) and must not change the mode. `bounds` (logical
+// coordinates) must contain everything it draws. The painter's transform may scale, flip and
+// translate but not rotate. Work is limited to the device and the painter's clip: a caller that
+// repaints part of a view sets a clip to that part.
+//
+// The blur works on alpha only, at a resolution reduced so that the working radius stays at a
+// few pixels, and is scaled back up: a Gaussian of standard deviation blur / 2 whose visible
+// extent matches the radius. blur <= 0 draws no shadow.
+void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
+                       const QColor& shadowColor, const std::function<void(QPainter&)>& paint);
+
+}  // namespace vantaro

@@ -1,0 +1,252 @@
+#include "trail/trail_renderer.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "trail/ink_color.h"
+#include "trail/shadowed_layer.h"
+#include "trail/trail_timing.h"
+
+namespace vantaro {
+
+QColor toQColor(const Rgba& color) {
+    auto channel = [](double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); };
+    return QColor::fromRgbF(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+}
+
+namespace TrailRenderer {
+
+namespace {
+
+constexpr Rgba kBlack{0, 0, 0, 1};
+constexpr Rgba kWhite{1, 1, 1, 1};
+// The body is filled in chunks of this many segments, each with its own two-stop gradient.
+constexpr size_t kChunkSegments = 6;
+
+QPointF toQPoint(Point p) {
+    return {p.x, p.y};
+}
+
+// The half circle ahead of the head, from R0 to L0 (clockwise with y up, bulging away from the
+// tail), closed along the diameter.
+QPainterPath headCap(Point center, Point right, Point left, double radius) {
+    const double fromAngle = std::atan2(right.y - center.y, right.x - center.x);
+    const double toAngle = std::atan2(left.y - center.y, left.x - center.x);
+    double sweep = std::fmod(fromAngle - toAngle, 2 * std::numbers::pi);
+    if (sweep <= 0) {
+        sweep += 2 * std::numbers::pi;
+    }
+    QPainterPath path(toQPoint(right));
+    // QPainterPath angles run the other way round (its y points down), so the clockwise sweep
+    // with y up is a positive sweep from the negated angle.
+    const QRectF box(center.x - radius, center.y - radius, 2 * radius, 2 * radius);
+    path.arcTo(box, -fromAngle * 180 / std::numbers::pi, sweep * 180 / std::numbers::pi);
+    path.closeSubpath();
+    return path;
+}
+
+struct BodyChunk {
+    QPolygonF polygon;
+    QLinearGradient gradient;
+};
+
+}  // namespace
+
+void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
+               double blur) {
+    const size_t n = ribbon.centers.size();
+    if (n < 2 || !(width > 0)) {
+        return;
+    }
+    const std::vector<Point>& c = ribbon.centers;
+    const std::vector<double>& o = ribbon.opacities;
+    std::vector<Point> left(n);
+    std::vector<Point> right(n);
+    double minX = c[0].x - width / 2, maxX = c[0].x + width / 2;
+    double minY = c[0].y - width / 2, maxY = c[0].y + width / 2;
+    for (size_t k = 0; k < n; ++k) {
+        const Point offset = ribbon.normals[k] * (ribbon.profile[k] * width / 2);
+        left[k] = c[k] + offset;
+        right[k] = c[k] - offset;
+        minX = std::min({minX, left[k].x, right[k].x});
+        maxX = std::max({maxX, left[k].x, right[k].x});
+        minY = std::min({minY, left[k].y, right[k].y});
+        maxY = std::max({maxY, left[k].y, right[k].y});
+    }
+    const double a0 = color.a;
+    const QColor base = toQColor(withAlpha(color, 1.0));
+    auto tinted = [&](double opacity) {
+        QColor q = base;
+        q.setAlphaF(static_cast<float>(std::clamp(opacity * a0, 0.0, 1.0)));
+        return q;
+    };
+
+    std::vector<BodyChunk> chunks;
+    chunks.reserve((n - 1) / kChunkSegments + 1);
+    for (size_t s = 0;; s += kChunkSegments) {
+        const size_t e = std::min(s + kChunkSegments, n - 1);
+        if (std::any_of(o.begin() + static_cast<std::ptrdiff_t>(s),
+                        o.begin() + static_cast<std::ptrdiff_t>(e) + 1,
+                        [](double v) { return v > 0; })) {
+            BodyChunk chunk;
+            chunk.polygon.reserve(static_cast<qsizetype>(2 * (e - s + 1)));
+            for (size_t k = s; k <= e; ++k) {
+                chunk.polygon << toQPoint(left[k]);
+            }
+            for (size_t k = e + 1; k-- > s;) {
+                chunk.polygon << toQPoint(right[k]);
+            }
+            chunk.gradient = QLinearGradient(toQPoint(c[s]), toQPoint(c[e]));
+            chunk.gradient.setColorAt(0, tinted(o[s]));
+            chunk.gradient.setColorAt(1, tinted(o[e]));
+            chunks.push_back(std::move(chunk));
+        }
+        if (e == n - 1) {
+            break;
+        }
+    }
+    std::optional<QPainterPath> cap;
+    if (o[0] > 0) {
+        cap = headCap(c[0], right[0], left[0], width / 2);
+    }
+    if (chunks.empty() && !cap) {
+        return;
+    }
+
+    // Chunks are filled antialiased and added up (the group painter's Plus mode), so the seams
+    // between neighbours sum to full coverage while the ribbon's outer edges stay smooth.
+    const QColor capColor = tinted(o[0]);
+    auto paint = [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        for (const BodyChunk& chunk : chunks) {
+            p.setBrush(chunk.gradient);
+            p.drawPolygon(chunk.polygon, Qt::WindingFill);
+        }
+        if (cap) {
+            p.fillPath(*cap, capColor);
+        }
+    };
+    drawShadowedLayer(painter, QRectF(minX, minY, maxX - minX, maxY - minY), blur, toQColor(color),
+                      paint);
+}
+
+void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style) {
+    const Rgba ink = withAlpha(inkColor(style.outer, 0.3), 0.55);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    drawTrail(painter, ribbon, ink, 1.55 * style.baseWidth, 5);
+    drawTrail(painter, ribbon, style.mid, 1.25 * style.baseWidth, 0);
+    drawTrail(painter, ribbon, withAlpha(style.inner, 0.6), 0.45 * style.baseWidth, 2);
+    painter.restore();
+}
+
+void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style) {
+    const std::vector<double> distances = TrailTiming::cumulativeDistances(ribbon.centers);
+    if (distances.empty() || distances.back() <= 0) {
+        return;
+    }
+    const double total = distances.back();
+    const double span = std::min(style.maxDistance.value_or(total), total);
+    RibbonGeometry headPart = ribbon;
+    RibbonGeometry tailPart = ribbon;
+    for (size_t k = 0; k < distances.size(); ++k) {
+        const double v = std::clamp((distances[k] / span - 0.27) / 0.32, 0.0, 1.0);
+        const double f = (3 - 2 * v) * v * v;
+        headPart.opacities[k] = ribbon.opacities[k] * (1 - f);
+        tailPart.opacities[k] = ribbon.opacities[k] * f;
+    }
+    painter.save();
+    if (style.highContrast) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    auto tone = [&](const RibbonGeometry& part, const Rgba& color) {
+        const Rgba glow = style.highContrast ? inkColor(color, 0.3) : color;
+        drawTrail(painter, part, withAlpha(glow, 0.52), 1.55 * style.baseWidth,
+                  style.highContrast ? 5 : style.glowSize);
+        drawTrail(painter, part, withAlpha(color, 0.87), style.baseWidth,
+                  style.highContrast ? 0 : 0.32 * style.glowSize);
+        drawTrail(painter, part, withAlpha(blended(color, 0.2, kWhite), 0.48),
+                  std::max(0.34 * style.baseWidth, 1.5), 0);
+    };
+    tone(headPart, style.inner);
+    tone(tailPart, style.outer);
+    painter.restore();
+}
+
+void drawTipBloom(QPainter& painter, Point at, double opacity, const TrailStyle& style) {
+    if (!(opacity > 0)) {
+        return;
+    }
+    const bool twoTone = style.preset == Preset::viceCity;
+    const Rgba color = style.highContrast && !twoTone ? style.mid : style.inner;
+    const double factor = style.highContrast ? 0.35 : 0.55;
+    const double radius = 2.2 * style.baseWidth;
+    if (!(radius > 0)) {
+        return;
+    }
+    QRadialGradient gradient(toQPoint(at), radius);
+    gradient.setColorAt(0, toQColor(withAlpha(color, std::min(1.0, factor * opacity))));
+    gradient.setColorAt(1, toQColor(withAlpha(color, 0)));
+    painter.save();
+    painter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
+                                                  : QPainter::CompositionMode_Plus);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(toQPoint(at), radius, radius);
+    painter.restore();
+}
+
+void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailStyle& style) {
+    if (sparks.empty()) {
+        return;
+    }
+    const Rgba color = style.highContrast ? blended(style.inner, 0.72, kBlack) : style.inner;
+    const double blur = style.highContrast ? 2 : 8;
+    const QColor fill = toQColor(color);
+    painter.save();
+    painter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
+                                                  : QPainter::CompositionMode_Plus);
+    for (const Spark& spark : sparks) {
+        painter.setOpacity(std::max(spark.life, 0.0));
+        const QRectF dot(spark.position.x - 1.5, spark.position.y - 1.5, 3, 3);
+        drawShadowedLayer(painter, dot, blur, fill, [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawEllipse(dot);
+        });
+    }
+    painter.restore();
+}
+
+void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::optional<Point> head,
+          double headOpacity, std::span<const Spark> sparks, const TrailStyle& style) {
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Plus);
+    if (ribbon) {
+        if (style.preset == Preset::viceCity) {
+            drawTwoToneTrail(painter, *ribbon, style);
+        } else if (style.highContrast) {
+            drawInkTrail(painter, *ribbon, style);
+        } else {
+            const double w = style.baseWidth;
+            drawTrail(painter, *ribbon, style.outer, 1.8 * w, 1.4 * style.glowSize);
+            drawTrail(painter, *ribbon, style.mid, 1.3 * w, style.glowSize);
+            drawTrail(painter, *ribbon, style.inner, w, 0.7 * style.glowSize);
+            drawTrail(painter, *ribbon, style.core, std::max(w * style.coreWidthFraction, 2.0), 6);
+        }
+    }
+    if (head) {
+        drawTipBloom(painter, *head, headOpacity, style);
+    }
+    drawSparks(painter, sparks, style);
+    painter.restore();
+}
+
+}  // namespace TrailRenderer
+}  // namespace vantaro

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <optional>
+#include <span>
+
+#include "common/point.h"
+#include "common/rgba.h"
+#include "trail/ribbon_geometry.h"
+#include "trail/spark.h"
+#include "trail/trail_style.h"
+
+namespace vantaro {
+
+QColor toQColor(const Rgba& color);
+
+// Drawing of the trail. Every function draws into a painter whose coordinates are the trail's
+// own: points, y up (a view flips its painter with translate(0, height) and scale(1, -1) first).
+// Images should be Format_ARGB32_Premultiplied. The painter's state is left as found.
+namespace TrailRenderer {
+
+// One whole trail frame: the ribbon layers in the style's drawing mode (additive glow, the ink
+// style with `highContrast`, the two-tone style for "viceCity"), the tip bloom at `head`, and
+// the sparks. Draws nothing for an absent ribbon, head and empty sparks.
+void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::optional<Point> head,
+          double headOpacity, std::span<const Spark> sparks, const TrailStyle& style);
+
+// One ribbon layer of `width` points in `color` (its alpha scales the ribbon's opacities), with
+// a glow of `blur` points in the same colour beneath it; blended with the painter's current
+// composition mode (Plus for the additive glow, SourceOver for the ink style).
+void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
+               double blur);
+
+// The two-tone style of "viceCity": the head part in `inner` fading into the tail part in
+// `outer` between 27 % and 59 % of the length.
+void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style);
+
+// The normally blended style for light backgrounds: a dark halo, the body and a thin core.
+void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style);
+
+// The radial bloom at the pointer; nothing when `opacity` is not above 0.
+void drawTipBloom(QPainter& painter, Point at, double opacity, const TrailStyle& style);
+
+// 3-point dots with a glow in the inner colour, each at the opacity of its remaining life.
+void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailStyle& style);
+
+}  // namespace TrailRenderer
+}  // namespace vantaro

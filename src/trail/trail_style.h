@@ -1,0 +1,39 @@
+#pragma once
+
+#include <algorithm>
+#include <optional>
+
+#include "common/rgba.h"
+#include "settings/preset.h"
+
+namespace vantaro {
+
+// The settings one drawing pass works from, taken once per pass so the whole frame uses one
+// consistent set of values. Built from the settings by `makeTrailStyle` (trail_style_snapshot.h).
+struct TrailStyle {
+    Rgba core;
+    double coreWidthFraction = 0.25;  // core line width as a fraction of baseWidth
+    Rgba inner;
+    Rgba mid;
+    Rgba outer;
+    double baseWidth = 6.0;  // points
+    double glowSize = 28.0;  // points
+    double taper = 0.85;
+    bool highContrast = false;          // the ink style for light backgrounds
+    std::optional<Preset> preset;       // the preset the colours match, if any
+    std::optional<double> maxDistance;  // length cap of the length fade; none: no fade
+
+    // The trail is cut to this many points of path: 12 points per unit of `trailLength`, never
+    // below 96.
+    static double lengthCap(double trailLength) { return std::max(12.0 * trailLength, 96.0); }
+    // "dracula" draws a wider core line.
+    static double coreWidthFractionFor(std::optional<Preset> preset) {
+        return preset == Preset::dracula ? 0.35 : 0.25;
+    }
+    // How far the drawn effect reaches beyond the trail's points and sparks (glow included).
+    static double effectOutset(double baseWidth, double glowSize) {
+        return std::max(1.8 * baseWidth, 3.0 * glowSize) + 12.0;
+    }
+};
+
+}  // namespace vantaro
