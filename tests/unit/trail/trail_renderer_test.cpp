@@ -1,0 +1,238 @@
+#include "trail/trail_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <functional>
+
+#include "trail/ink_color.h"
+
+namespace vantaro {
+namespace {
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+constexpr double kTrailY = 100;
+
+// Paints on a transparent image with y up, the way a trail view hands over its painter.
+QImage render(const std::function<void(QPainter&)>& paint, double devicePixelRatio = 1.0) {
+    QImage image(QSize(kWidth, kHeight) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(0, kHeight);
+    painter.scale(1, -1);
+    paint(painter);
+    return image;
+}
+
+// The pixel that holds the point (x, y) in trail coordinates (y up), at ratio 1.
+QColor pixelAt(const QImage& image, double x, double y) {
+    return image.pixelColor(static_cast<int>(x), static_cast<int>(std::floor(kHeight - y)));
+}
+
+bool isBlank(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A horizontal ribbon from x = 50 to 250 at y = 100, uniformly wide (profile 1).
+RibbonGeometry straightRibbon(double opacity = 1.0) {
+    RibbonGeometry ribbon;
+    for (double x = 50; x <= 250; x += 2.5) {
+        ribbon.centers.push_back({x, kTrailY});
+        ribbon.opacities.push_back(opacity);
+        ribbon.normals.push_back({0, 1});
+        ribbon.profile.push_back(1.0);
+    }
+    return ribbon;
+}
+
+TrailStyle styleOf(const Rgba& every) {
+    TrailStyle style;
+    style.core = style.inner = style.mid = style.outer = every;
+    return style;
+}
+
+TEST(TrailRendererTest, ZeroOpacitiesDrawNothing) {
+    const TrailStyle style;
+    for (bool highContrast : {false, true}) {
+        TrailStyle s = style;
+        s.highContrast = highContrast;
+        EXPECT_TRUE(isBlank(render([&](QPainter& p) {
+            TrailRenderer::draw(p, straightRibbon(0.0), {}, 0, {}, s);
+        }))) << "highContrast "
+             << highContrast;
+    }
+    EXPECT_TRUE(isBlank(
+        render([&](QPainter& p) { TrailRenderer::draw(p, std::nullopt, {}, 0, {}, style); })));
+}
+
+TEST(TrailRendererTest, GlowReachesAboutTheBlurRadiusBeyondTheRibbon) {
+    const Rgba white{1, 1, 1, 1};
+    const QImage glowing =
+        render([&](QPainter& p) { TrailRenderer::drawTrail(p, straightRibbon(), white, 10, 20); });
+    const QImage sharp =
+        render([&](QPainter& p) { TrailRenderer::drawTrail(p, straightRibbon(), white, 10, 0); });
+    // The ribbon itself: 5 points either side of the centre line.
+    EXPECT_EQ(pixelAt(glowing, 150, kTrailY + 0.5).alpha(), 255);
+    EXPECT_EQ(pixelAt(sharp, 150, kTrailY + 3).alpha(), 255);
+    // Half the radius beyond the edge the glow is clearly there; the sharp layer ends at its edge.
+    EXPECT_GT(pixelAt(glowing, 150, kTrailY + 5 + 10).alpha(), 25);
+    EXPECT_EQ(pixelAt(sharp, 150, kTrailY + 5 + 2).alpha(), 0);
+    // It fades with distance and is gone well past the radius.
+    EXPECT_GT(pixelAt(glowing, 150, kTrailY + 5 + 10).alpha(),
+              pixelAt(glowing, 150, kTrailY + 5 + 20).alpha());
+    EXPECT_EQ(pixelAt(glowing, 150, kTrailY + 5 + 40).alpha(), 0);
+    // Below the line the same.
+    EXPECT_NEAR(pixelAt(glowing, 150, kTrailY - 5 - 10).alpha(),
+                pixelAt(glowing, 150, kTrailY + 5 + 10).alpha(), 8);
+}
+
+TEST(TrailRendererTest, GlowSizeZeroLeavesOnlyTheCoreGlow) {
+    TrailStyle style;
+    const auto frame = [&](double glowSize) {
+        style.glowSize = glowSize;
+        return render(
+            [&](QPainter& p) { TrailRenderer::draw(p, straightRibbon(), {}, 0, {}, style); });
+    };
+    const QImage glowing = frame(28);
+    const QImage flat = frame(0);
+    // 20 points from the centre: outside every sharp layer (the outer one is 10.8 wide) and past
+    // the reach of the core's own glow of 6.
+    EXPECT_GT(pixelAt(glowing, 150, kTrailY + 20).alpha(), 20);
+    EXPECT_EQ(pixelAt(flat, 150, kTrailY + 20).alpha(), 0);
+    EXPECT_EQ(pixelAt(flat, 150, kTrailY + 4.5).alpha(), 255);  // the outer layer is still there
+}
+
+TEST(TrailRendererTest, GlowLayersAddUpWhereInkLayersCover) {
+    TrailStyle style = styleOf({0.3, 0, 0, 1});
+    style.glowSize = 0;
+    const QImage glow =
+        render([&](QPainter& p) { TrailRenderer::draw(p, straightRibbon(), {}, 0, {}, style); });
+    style.highContrast = true;
+    const QImage ink =
+        render([&](QPainter& p) { TrailRenderer::draw(p, straightRibbon(), {}, 0, {}, style); });
+    // Four layers of 0.3 red on the centre line add up to (clamped) full red...
+    EXPECT_EQ(pixelAt(glow, 150, kTrailY + 0.5).red(), 255);
+    // ... two of them (outer and mid) reach 3.5 points off the centre: 0.6, plus the core's glow.
+    EXPECT_GE(pixelAt(glow, 150, kTrailY + 3.5).redF(), 0.6 - 0.02);
+    // The ink layers are laid over each other: the colour stays 0.3.
+    EXPECT_NEAR(pixelAt(ink, 150, kTrailY + 0.5).redF(), 0.3, 0.02);
+    EXPECT_EQ(pixelAt(ink, 150, kTrailY + 0.5).alpha(), 255);
+}
+
+TEST(TrailRendererTest, CoreWidthIsAtLeastTwoAndWiderForDracula) {
+    struct Case {
+        double fraction;
+        double width;
+    };
+    const Rgba clear{0, 0, 0, 0};
+    const Rgba white{1, 1, 1, 1};
+    for (const Case& c : {Case{0.25, 2.0}, Case{0.35, 2.1}}) {
+        // Transparent layers add nothing: only the core is left.
+        TrailStyle style = styleOf(clear);
+        style.core = white;
+        style.coreWidthFraction = c.fraction;
+        const auto frame = [&](double dpr) {
+            return render(
+                [&](QPainter& p) { TrailRenderer::draw(p, straightRibbon(), {}, 0, {}, style); },
+                dpr);
+        };
+        const auto core = [&](double width, double dpr) {
+            return render(
+                [&](QPainter& p) {
+                    TrailRenderer::drawTrail(p, straightRibbon(), white, width, 6);
+                },
+                dpr);
+        };
+        SCOPED_TRACE(c.fraction);
+        EXPECT_EQ(frame(4), core(c.width, 4));
+        EXPECT_NE(frame(4), core(c.width == 2.0 ? 2.1 : 2.0, 4));
+    }
+}
+
+TEST(TrailRendererTest, TipBloomOnlyWithOpacity) {
+    const TrailStyle style;
+    const Point head{150, 100};
+    EXPECT_TRUE(isBlank(
+        render([&](QPainter& p) { TrailRenderer::draw(p, std::nullopt, head, 0.0, {}, style); })));
+    const QImage bloom =
+        render([&](QPainter& p) { TrailRenderer::draw(p, std::nullopt, head, 1.0, {}, style); });
+    // Inner colour at 0.55 in the middle, nothing beyond 2.2 x baseWidth.
+    EXPECT_NEAR(pixelAt(bloom, 150, 100).alphaF(), 0.55, 0.03);
+    EXPECT_EQ(pixelAt(bloom, 150 + 14, 100).alpha(), 0);
+}
+
+TEST(TrailRendererTest, SparksGlowAtTheirLife) {
+    const TrailStyle style;
+    const std::vector<Spark> sparks = {
+        {{100, 100}, {}, 1.0}, {{200, 100}, {}, 0.25}, {{250, 50}, {}, -0.5}};
+    const QImage image =
+        render([&](QPainter& p) { TrailRenderer::draw(p, std::nullopt, {}, 0, sparks, style); });
+    EXPECT_GT(pixelAt(image, 100, 100).alpha(), 200);
+    EXPECT_GT(pixelAt(image, 100 + 5, 100).alpha(), 0);  // the glow around the dot
+    EXPECT_GT(pixelAt(image, 200, 100).alpha(), 0);
+    EXPECT_LT(pixelAt(image, 200, 100).alpha(), pixelAt(image, 100, 100).alpha() / 2);
+    EXPECT_EQ(pixelAt(image, 250, 50).alpha(), 0);  // no life left
+}
+
+TEST(TrailRendererTest, PainterStateIsLeftAsFound) {
+    const TrailStyle style;
+    render([&](QPainter& p) {
+        p.setOpacity(0.5);
+        const QTransform before = p.transform();
+        TrailRenderer::draw(p, straightRibbon(), Point{50, 100}, 1.0,
+                            std::vector<Spark>{{{60, 60}, {}, 1}}, style);
+        EXPECT_EQ(p.compositionMode(), QPainter::CompositionMode_SourceOver);
+        EXPECT_EQ(p.opacity(), 0.5);
+        EXPECT_EQ(p.transform(), before);
+        EXPECT_FALSE(p.hasClipping());
+    });
+}
+
+TEST(TrailRendererTest, SameDrawingAtEveryPixelRatio) {
+    const TrailStyle style;
+    const auto frame = [&](double dpr) {
+        return render(
+            [&](QPainter& p) {
+                TrailRenderer::draw(p, straightRibbon(), Point{50, 100}, 1.0, {}, style);
+            },
+            dpr);
+    };
+    const QImage one = frame(1);
+    const QImage two =
+        frame(2).scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (double y : {100.0, 104.0, 115.0, 130.0}) {
+        const QColor a = pixelAt(one, 150, y);
+        const QColor b = pixelAt(two, 150, y);
+        EXPECT_NEAR(a.alpha(), b.alpha(), 24) << y;
+        EXPECT_NEAR(a.red(), b.red(), 24) << y;
+    }
+}
+
+TEST(InkColorTest, DarkensToTheLuminanceCapKeepingHueAndAlpha) {
+    const Rgba grey = TrailRenderer::inkColor({1, 1, 1, 0.7}, 0.3);
+    EXPECT_NEAR(grey.r, 0.58383, 1e-5);  // sRGB encoding of linear 0.3
+    EXPECT_DOUBLE_EQ(grey.r, grey.g);
+    EXPECT_DOUBLE_EQ(grey.g, grey.b);
+    EXPECT_DOUBLE_EQ(grey.a, 0.7);
+
+    const Rgba dark{0.3, 0.1, 0.5, 1};
+    EXPECT_EQ(TrailRenderer::inkColor(dark, 0.3), dark);
+
+    const Rgba pink = TrailRenderer::inkColor({1.0, 65 / 255.0, 179 / 255.0, 1}, 0.3);
+    EXPECT_GT(pink.r, pink.b);
+    EXPECT_GT(pink.b, pink.g);
+}
+
+}  // namespace
+}  // namespace vantaro
