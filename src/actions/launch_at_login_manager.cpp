@@ -1,0 +1,59 @@
+#include "actions/launch_at_login_manager.h"
+
+namespace vantaro {
+
+LaunchAtLoginManager::LaunchAtLoginManager(SettingsStore& defaults, LoginItem& loginItem,
+                                           QObject* parent)
+    : QObject(parent), defaults_(defaults), loginItem_(loginItem) {
+    const QString key = QLatin1String(storeKey);
+    if (defaults_.value(key).isValid()) {
+        enabled_ = defaults_.readBool(key).value_or(false);
+    } else {
+        enabled_ = true;
+        defaults_.setValue(key, true);
+    }
+    synchronizeRegistration();
+}
+
+void LaunchAtLoginManager::setEnabled(bool enabled) {
+    if (enabled == enabled_)
+        return;
+    if (std::optional<QString> error = updateRegistration(enabled)) {
+        setErrorMessage(std::move(error));
+        return;
+    }
+    emit willChange();
+    enabled_ = enabled;
+    defaults_.setValue(QLatin1String(storeKey), enabled);
+    errorMessage_.reset();
+}
+
+void LaunchAtLoginManager::clearErrorMessage() {
+    setErrorMessage(std::nullopt);
+}
+
+void LaunchAtLoginManager::synchronizeRegistration() {
+    if (std::optional<QString> error = updateRegistration(enabled_)) {
+        setErrorMessage(std::move(error));
+    }
+}
+
+std::optional<QString> LaunchAtLoginManager::updateRegistration(bool enabled) {
+    const LoginItem::Status status = loginItem_.status();
+    if (enabled) {
+        if (status == LoginItem::Status::enabled || status == LoginItem::Status::requiresApproval) {
+            return std::nullopt;
+        }
+        return loginItem_.registerItem();
+    }
+    if (status == LoginItem::Status::notRegistered)
+        return std::nullopt;
+    return loginItem_.unregisterItem();
+}
+
+void LaunchAtLoginManager::setErrorMessage(std::optional<QString> message) {
+    emit willChange();
+    errorMessage_ = std::move(message);
+}
+
+}  // namespace vantaro

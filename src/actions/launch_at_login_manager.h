@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "platform/login_item.h"
+#include "settings/settings_store.h"
+
+namespace vantaro {
+
+// Keeps the program registered, or not, to start at login, as the user chose. The choice is
+// stored under "launchAtLogin" (on by default) and applied again at every start, so a
+// registration changed behind the program's back is put right.
+class LaunchAtLoginManager : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* storeKey = "launchAtLogin";
+
+    LaunchAtLoginManager(SettingsStore& defaults, LoginItem& loginItem, QObject* parent = nullptr);
+
+    // The choice as last applied successfully.
+    bool isEnabled() const { return enabled_; }
+    // Why the last change of the registration failed; absent once dismissed.
+    const std::optional<QString>& errorMessage() const { return errorMessage_; }
+
+    // Applies and stores a new choice. On failure the previous choice stays, in memory and
+    // in the store, and errorMessage says why.
+    void setEnabled(bool enabled);
+    void clearErrorMessage();
+
+signals:
+    // Sent before every change; observers re-read the object afterwards.
+    void willChange();
+
+private:
+    void synchronizeRegistration();
+    std::optional<QString> updateRegistration(bool enabled);
+    void setErrorMessage(std::optional<QString> message);
+
+    SettingsStore& defaults_;
+    LoginItem& loginItem_;
+    bool enabled_ = true;
+    std::optional<QString> errorMessage_;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,21 @@
+#include "platform/accessibility_trust.h"
+
+#include <xcb/xtest.h>
+
+#include "platform/xcb_connection.h"
+
+namespace vantaro {
+
+X11AccessibilityTrust::X11AccessibilityTrust(const QString& displayName)
+    : x_(std::make_unique<XcbConnection>(displayName)) {}
+
+X11AccessibilityTrust::~X11AccessibilityTrust() = default;
+
+bool X11AccessibilityTrust::isTrusted() {
+    if (!x_->isUp())
+        return false;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x_->get(), &xcb_test_id);
+    return extension && extension->present;
+}
+
+}  // namespace vantaro

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace vantaro {
+
+class XcbConnection;
+
+// Whether this program may synthesise input, and the way to ask the user for it.
+class AccessibilityTrust {
+public:
+    virtual ~AccessibilityTrust() = default;
+    virtual bool isTrusted() = 0;
+    // Leads the user to where the permission is granted, where the system has such a place.
+    virtual void requestTrust() = 0;
+};
+
+// X11 needs no grant: a program may synthesise input when the server offers XTest.
+class X11AccessibilityTrust final : public AccessibilityTrust {
+public:
+    // An empty display name means $DISPLAY.
+    explicit X11AccessibilityTrust(const QString& displayName = {});
+    ~X11AccessibilityTrust() override;
+
+    bool isTrusted() override;
+    void requestTrust() override {}  // nothing to grant on X11
+
+private:
+    std::unique_ptr<XcbConnection> x_;
+};
+
+// In-memory stand-in for tests: answers `trusted` and counts the requests.
+class FakeAccessibilityTrust final : public AccessibilityTrust {
+public:
+    bool isTrusted() override { return trusted; }
+    void requestTrust() override { ++requests; }
+    bool trusted = true;
+    int requests = 0;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+
+namespace vantaro {
+
+// Starts an installed application.
+class ApplicationLauncher {
+public:
+    virtual ~ApplicationLauncher() = default;
+    // `application` is the file URL of the application's desktop entry. Returns once it is
+    // started; anything that cannot be started is ignored.
+    virtual void launch(const QUrl& application) = 0;
+};
+
+// GIO launches the desktop entry: it expands the Exec field codes itself, honours
+// Terminal=true and never goes through a shell.
+class GioApplicationLauncher final : public ApplicationLauncher {
+public:
+    void launch(const QUrl& application) override;
+};
+
+// In-memory stand-in for tests: records the applications.
+class FakeApplicationLauncher final : public ApplicationLauncher {
+public:
+    void launch(const QUrl& application) override { launched.append(application); }
+    QList<QUrl> launched;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vantaro {
+
+class XcbConnection;
+
+// The application that owns the active window.
+struct FrontmostApp {
+    std::uint32_t window = 0;         // the active window
+    std::optional<std::int64_t> pid;  // its process, when the window says
+    bool isDesktop = false;           // the desktop window (file manager's desktop, wallpaper)
+    bool operator==(const FrontmostApp&) const = default;
+};
+
+// Finds the frontmost application and asks it politely to close, as the window manager's
+// close button would: the application may still ask to save, and it is never signalled.
+class FrontmostAppCloser {
+public:
+    virtual ~FrontmostAppCloser() = default;
+    virtual std::optional<FrontmostApp> frontmost() = 0;
+    // Closes every normal top-level window of the application's process, or the active
+    // window alone when the process is unknown. Desktop windows are never closed.
+    virtual void close(const FrontmostApp& app) = 0;
+};
+
+// EWMH: _NET_ACTIVE_WINDOW, _NET_WM_PID, _NET_CLIENT_LIST and _NET_CLOSE_WINDOW requests.
+class X11FrontmostAppCloser final : public FrontmostAppCloser {
+public:
+    // An empty display name means $DISPLAY.
+    explicit X11FrontmostAppCloser(const QString& displayName = {});
+    ~X11FrontmostAppCloser() override;
+
+    std::optional<FrontmostApp> frontmost() override;
+    void close(const FrontmostApp& app) override;
+
+private:
+    std::optional<std::int64_t> pidOf(std::uint32_t window);
+    std::vector<std::uint32_t> typesOf(std::uint32_t window);
+    void requestClose(std::uint32_t window);
+
+    std::unique_ptr<XcbConnection> x_;
+};
+
+// In-memory stand-in for tests: answers `app` and records what it was asked to close.
+class FakeFrontmostAppCloser final : public FrontmostAppCloser {
+public:
+    std::optional<FrontmostApp> frontmost() override { return app; }
+    void close(const FrontmostApp& closing) override { closed.push_back(closing); }
+
+    std::optional<FrontmostApp> app;
+    std::vector<FrontmostApp> closed;
+};
+
+}  // namespace vantaro

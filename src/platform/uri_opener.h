@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vantaro {
+
+// Hands a URI to the user's default handler for its scheme.
+class UriOpener {
+public:
+    virtual ~UriOpener() = default;
+    // Returns once the handler is started; a URI nobody handles does nothing.
+    virtual void open(const QString& uri) = 0;
+};
+
+// GIO's default handler lookup (mimeapps.list, x-scheme-handler/<scheme>).
+class GioUriOpener final : public UriOpener {
+public:
+    void open(const QString& uri) override;
+};
+
+// In-memory stand-in for tests: records the URIs.
+class FakeUriOpener final : public UriOpener {
+public:
+    void open(const QString& uri) override { uris.append(uri); }
+    QStringList uris;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,106 @@
+#include "actions/installed_apps.h"
+
+#include <gtest/gtest.h>
+#include <QImage>
+
+#include "unit/executable_file.h"
+#include "unit/temporary_home.h"
+
+namespace vantaro {
+namespace {
+
+using testing::TemporaryHome;
+using testing::writeExecutable;
+
+// Desktop entries written into a private tree and read by GIO, as the program reads them.
+class InstalledAppsTest : public ::testing::Test {
+protected:
+    TemporaryHome home;
+    GioDesktopEntryReader reader;
+    QString system = home.root() + "/usr/share/applications";
+    QString local = home.root() + "/usr/local/share/applications";
+    QString user = home.dataHome() + "/applications";
+
+    static void addEntry(const QString& path, const QString& name, const QByteArray& extra = {}) {
+        ASSERT_TRUE(writeExecutable(path, "[Desktop Entry]\nType=Application\nName=" +
+                                              name.toUtf8() + "\nExec=true %U\n" + extra));
+    }
+    static QStringList names(const std::vector<InstalledApps::App>& apps) {
+        QStringList result;
+        for (const auto& app : apps)
+            result.append(app.name);
+        return result;
+    }
+};
+
+TEST_F(InstalledAppsTest, FoldersComeFromTheDataDirsThenFlatpakThenTheDataHome) {
+    home.set("XDG_DATA_DIRS", "/opt/a:relative/b::/opt/c");
+    EXPECT_EQ(InstalledApps::defaultFolders(),
+              (QStringList{"/opt/a/applications", "/opt/c/applications",
+                           "/var/lib/flatpak/exports/share/applications",
+                           home.dataHome() + "/flatpak/exports/share/applications",
+                           home.dataHome() + "/applications"}));
+    home.set("XDG_DATA_DIRS", "");
+    EXPECT_EQ(InstalledApps::defaultFolders().mid(0, 2),
+              (QStringList{"/usr/local/share/applications", "/usr/share/applications"}));
+}
+
+TEST_F(InstalledAppsTest, OneEntryPerNameInNaturalOrder) {
+    addEntry(system + "/editor.desktop", "Editor");
+    addEntry(user + "/editor-mine.desktop", "Editor");  // same name, later folder
+    addEntry(system + "/b-mail.desktop", "mail");
+    addEntry(system + "/a-mail.desktop", "Mail");  // case only, listed first
+    addEntry(system + "/tool10.desktop", "Tool 10");
+    addEntry(system + "/tool2.desktop", "Tool 2");
+    addEntry(system + "/zeta.desktop", "zeta");
+    addEntry(system + "/Alpha.desktop", "Alpha");
+    addEntry(system + "/nested/inner.desktop", "Inner");  // subfolder: not scanned
+    addEntry(system + "/hidden.desktop", "Hidden", "NoDisplay=true\n");
+    addEntry(system + "/removed.desktop", "Removed", "Hidden=true\n");
+    addEntry(system + "/elsewhere.desktop", "Elsewhere", "OnlyShowIn=NoSuchDesktop;\n");
+    addEntry(system + "/missing.desktop", "Missing", "TryExec=/nonexistent/program\n");
+    addEntry(system + "/upper.DESKTOP", "Upper");  // suffix is exact
+    ASSERT_TRUE(writeExecutable(system + "/link.desktop",
+                                "[Desktop Entry]\nType=Link\nName=Link\nURL=https://x\n"));
+    ASSERT_TRUE(writeExecutable(system + "/broken.desktop", "\x01\x02 not a key file"));
+    addEntry(user + "/mine.desktop", "Mine");
+    // home.root()/usr/local/share/applications does not exist.
+
+    InstalledApps catalogue(reader, {local, system, user});
+    const std::vector<InstalledApps::App>& apps = catalogue.all();
+    EXPECT_EQ(names(apps),
+              (QStringList{"Alpha", "Editor", "Mail", "Mine", "Tool 2", "Tool 10", "zeta"}));
+    EXPECT_EQ(apps[1].url, QUrl::fromLocalFile(system + "/editor.desktop"));
+    EXPECT_EQ(apps[2].url, QUrl::fromLocalFile(system + "/a-mail.desktop"));
+    EXPECT_EQ(apps[3].url, QUrl::fromLocalFile(user + "/mine.desktop"));
+}
+
+TEST_F(InstalledAppsTest, NamesAreLocalisedAndIconsAreSixteenPointsSquare) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(home.root() + "/icon.png"));
+    addEntry(system + "/viewer.desktop", "Viewer",
+             "Name[de]=Betrachter\nIcon=" + (home.root() + "/icon.png").toUtf8() + "\n");
+    addEntry(system + "/plain.desktop", "Plain");
+    home.set("LANGUAGE", "de");
+    home.set("LC_ALL", "de_DE.UTF-8");
+
+    InstalledApps catalogue(reader, {system});
+    const std::vector<InstalledApps::App>& apps = catalogue.all();
+    ASSERT_EQ(apps.size(), 2u);
+    EXPECT_EQ(apps[0].name, "Betrachter");
+    EXPECT_EQ(apps[1].name, "Plain");
+    EXPECT_TRUE(apps[1].icon.isNull());
+    EXPECT_EQ(apps[0].icon.deviceIndependentSize(), QSizeF(16, 16));
+}
+
+TEST_F(InstalledAppsTest, TheCatalogueIsBuiltOnce) {
+    addEntry(system + "/first.desktop", "First");
+    InstalledApps catalogue(reader, {system});
+    ASSERT_EQ(catalogue.all().size(), 1u);
+    addEntry(system + "/second.desktop", "Second");
+    EXPECT_EQ(names(catalogue.all()), QStringList{"First"});
+}
+
+}  // namespace
+}  // namespace vantaro

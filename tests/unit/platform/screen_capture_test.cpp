@@ -1,0 +1,61 @@
+#include "platform/screen_capture.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+#include "unit/executable_file.h"
+#include "unit/temporary_home.h"
+
+namespace vantaro {
+namespace {
+
+using testing::readFile;
+using testing::TemporaryHome;
+using testing::writeExecutable;
+
+TEST(X11ScreenCaptureTest, NamesCarryTheLocalTimeOfTheShot) {
+    EXPECT_EQ(X11ScreenCapture::fileName(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2))),
+              "Screenshot 2026-03-07 at 09.05.02.png");
+}
+
+TEST(X11ScreenCaptureTest, ThePicturesFolderWhenThereIsOneElseHome) {
+    TemporaryHome home;
+    EXPECT_EQ(X11ScreenCapture::defaultFolder(), home.home());
+    ASSERT_TRUE(QDir().mkpath(home.home() + "/Pictures"));
+    EXPECT_EQ(X11ScreenCapture::defaultFolder(), home.home() + "/Pictures");
+    ASSERT_TRUE(writeExecutable(home.configHome() + "/user-dirs.dirs",
+                                "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"));
+    EXPECT_EQ(X11ScreenCapture::defaultFolder(), home.home());
+    ASSERT_TRUE(QDir().mkpath(home.home() + "/Bilder"));
+    EXPECT_EQ(X11ScreenCapture::defaultFolder(), home.home() + "/Bilder");
+}
+
+TEST(X11ScreenCaptureTest, AnExistingFileIsNeverReplaced) {
+    TemporaryHome home;
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString name = "Screenshot 2026-03-07 at 09.05.02.png";
+    ASSERT_TRUE(writeExecutable(home.home() + "/" + name, "precious"));
+    ASSERT_TRUE(writeExecutable(home.home() + "/Screenshot 2026-03-07 at 09.05.02 (2).png", "too"));
+
+    EXPECT_EQ(X11ScreenCapture::saveWithoutReplacing(image, home.home(), name),
+              home.home() + "/Screenshot 2026-03-07 at 09.05.02 (3).png");
+    EXPECT_EQ(X11ScreenCapture::saveWithoutReplacing(image, home.home(), name),
+              home.home() + "/Screenshot 2026-03-07 at 09.05.02 (4).png");
+    EXPECT_EQ(readFile(home.home() + "/" + name), "precious");
+    EXPECT_EQ(QImage(home.home() + "/Screenshot 2026-03-07 at 09.05.02 (4).png").size(),
+              QSize(8, 4));
+    // Nothing else is left behind.
+    EXPECT_EQ(QDir(home.home()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+TEST(X11ScreenCaptureTest, AFolderThatCannotBeWrittenGetsNothing) {
+    TemporaryHome home;
+    QImage image(8, 4, QImage::Format_RGB32);
+    EXPECT_EQ(X11ScreenCapture::saveWithoutReplacing(image, home.root() + "/missing", "a.png"), "");
+    EXPECT_FALSE(QFile::exists(home.root() + "/missing"));
+}
+
+}  // namespace
+}  // namespace vantaro
