@@ -7,30 +7,17 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include <QSocketNotifier>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "platform/pointer_query.h"
+#include "platform/x11_modifiers.h"
+#include "platform/xcb_event_connection.h"
 
 namespace vantaro {
 namespace {
 
 constexpr xcb_keysym_t kNumLockKeySym = 0xff7f;
-
-std::uint16_t xModifiers(std::uint64_t flags) {
-    std::uint16_t mods = 0;
-    if (flags & ModifierMask::shift)
-        mods |= XCB_MOD_MASK_SHIFT;
-    if (flags & ModifierMask::control)
-        mods |= XCB_MOD_MASK_CONTROL;
-    if (flags & ModifierMask::option)
-        mods |= XCB_MOD_MASK_1;
-    if (flags & ModifierMask::command)
-        mods |= XCB_MOD_MASK_4;
-    return mods;
-}
 
 // The modifiers a press must carry exactly; locks and the remaining ModN bits do not count.
 constexpr std::uint16_t kCountedMods =
@@ -79,47 +66,20 @@ std::uint16_t numLockMask(xcb_connection_t* c) {
 
 }  // namespace
 
-struct X11GlobalHotKey::Connection {
-    xcb_connection_t* xcb = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    QSocketNotifier* notifier = nullptr;
+struct X11GlobalHotKey::Grab {
     // The grab in force: its keycodes and the modifier variants taken for each.
     std::vector<xcb_keycode_t> keycodes;
     std::vector<std::uint16_t> variants;
     std::uint16_t mods = 0;
-
-    ~Connection() {
-        if (xcb)
-            xcb_disconnect(xcb);
-    }
-
-    void ungrabAll() {
-        for (xcb_keycode_t code : keycodes) {
-            for (std::uint16_t m : variants)
-                xcb_ungrab_key(xcb, code, root, m);
-        }
-        xcb_flush(xcb);
-        keycodes.clear();
-        variants.clear();
-        mods = 0;
-    }
 };
 
 X11GlobalHotKey::X11GlobalHotKey(const QString& displayName, QObject* parent)
-    : GlobalHotKey(parent), connection_(std::make_unique<Connection>()) {
-    const QByteArray name = displayName.toLocal8Bit();
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+    : GlobalHotKey(parent),
+      connection_(std::make_unique<XcbEventConnection>(displayName)),
+      grab_(std::make_unique<Grab>()) {
+    xcb_connection_t* c = connection_->get();
+    if (!c)
         return;
-    }
-    connection_->xcb = c;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    connection_->root = it.data->root;
-
     // With detectable auto-repeat a held key repeats as presses only, without the fake release
     // before each one, so the press latch of our users holds for as long as the key is down.
     xcb_discard_reply(
@@ -127,11 +87,13 @@ X11GlobalHotKey::X11GlobalHotKey(const QString& displayName, QObject* parent)
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     xcb_discard_reply(
         c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0).sequence);
-    xcb_flush(c);
-
-    connection_->notifier =
-        new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
-    connect(connection_->notifier, &QSocketNotifier::activated, this, &X11GlobalHotKey::readEvents);
+    connection_->listen([this](const xcb_generic_event_t& event) {
+        const std::uint8_t type = event.response_type & 0x7f;
+        if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+            return;
+        const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
+        handleKey(type == XCB_KEY_PRESS, key.detail, key.state);
+    });
 }
 
 X11GlobalHotKey::~X11GlobalHotKey() {
@@ -139,16 +101,16 @@ X11GlobalHotKey::~X11GlobalHotKey() {
 }
 
 bool X11GlobalHotKey::grab(HotKey key) {
-    xcb_connection_t* c = connection_->xcb;
+    xcb_connection_t* c = connection_->get();
     if (!c || xcb_connection_has_error(c))
         return false;
-    if (!connection_->keycodes.empty())
+    if (!grab_->keycodes.empty())
         return true;
 
     const std::vector<xcb_keycode_t> keycodes = keycodesFor(c, key.keySym);
     if (keycodes.empty())
         return false;
-    const std::uint16_t mods = xModifiers(key.modifierFlags);
+    const std::uint16_t mods = xModifiersFromFlags(key.modifierFlags);
     const std::uint16_t numLock = numLockMask(c);
     std::vector<std::uint16_t> variants;
     for (std::uint16_t extra : {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK), numLock,
@@ -161,7 +123,7 @@ bool X11GlobalHotKey::grab(HotKey key) {
     std::vector<xcb_void_cookie_t> cookies;
     for (xcb_keycode_t code : keycodes) {
         for (std::uint16_t m : variants) {
-            cookies.push_back(xcb_grab_key_checked(c, 0, connection_->root, m, code,
+            cookies.push_back(xcb_grab_key_checked(c, 0, connection_->root(), m, code,
                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }
@@ -173,44 +135,39 @@ bool X11GlobalHotKey::grab(HotKey key) {
         }
     }
 
-    connection_->keycodes = keycodes;
-    connection_->variants = variants;
-    connection_->mods = mods;
+    *grab_ = Grab{keycodes, variants, mods};
     if (!ok) {
         // Ungrabbing only ever releases our own grabs, so the variants we did get go away and
         // the other program keeps its own.
-        connection_->ungrabAll();
+        ungrab();
     }
-    // Replies were awaited above; anything the library queued meanwhile is read now.
-    QMetaObject::invokeMethod(this, &X11GlobalHotKey::readEvents, Qt::QueuedConnection);
+    // Replies were awaited above; anything the library queued meanwhile is handled now.
+    QMetaObject::invokeMethod(
+        this, [this] { connection_->drain(); }, Qt::QueuedConnection);
     return ok;
 }
 
 void X11GlobalHotKey::ungrab() {
-    if (connection_->xcb && !connection_->keycodes.empty())
-        connection_->ungrabAll();
+    xcb_connection_t* c = connection_->get();
+    if (!c || grab_->keycodes.empty())
+        return;
+    for (xcb_keycode_t code : grab_->keycodes) {
+        for (std::uint16_t m : grab_->variants)
+            xcb_ungrab_key(c, code, connection_->root(), m);
+    }
+    xcb_flush(c);
+    *grab_ = Grab{};
 }
 
-void X11GlobalHotKey::readEvents() {
-    xcb_connection_t* c = connection_->xcb;
-    if (!c)
+void X11GlobalHotKey::handleKey(bool press, std::uint8_t keycode, std::uint16_t state) {
+    const auto& codes = grab_->keycodes;
+    if (std::find(codes.begin(), codes.end(), keycode) == codes.end())
         return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-        const std::uint8_t type = event->response_type & 0x7f;
-        const auto& codes = connection_->keycodes;
-        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
-            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-            const bool ours = std::find(codes.begin(), codes.end(), key->detail) != codes.end();
-            if (ours && type == XCB_KEY_RELEASE) {
-                emit released();
-            } else if (ours && (key->state & kCountedMods) == connection_->mods) {
-                emit pressed();
-            }
-        }
-        std::free(event);
+    if (!press) {
+        emit released();
+    } else if ((state & kCountedMods) == grab_->mods) {
+        emit pressed();
     }
-    if (xcb_connection_has_error(c))
-        connection_->notifier->setEnabled(false);
 }
 
 }  // namespace vantaro

@@ -8,6 +8,8 @@
 
 namespace vantaro {
 
+class XcbEventConnection;
+
 // A key combination: a keysym (Latin-1 keysyms are their character codes, 't' is 0x74) and the
 // ModifierMask bits that must be held with it.
 struct HotKey {
@@ -50,10 +52,11 @@ public:
     void ungrab() override;
 
 private:
-    void readEvents();
+    void handleKey(bool press, std::uint8_t keycode, std::uint16_t state);
 
-    struct Connection;
-    std::unique_ptr<Connection> connection_;
+    struct Grab;
+    std::unique_ptr<XcbEventConnection> connection_;
+    std::unique_ptr<Grab> grab_;
 };
 
 // In-memory stand-in for tests: `available` decides whether a grab succeeds; `press` and
