@@ -4,8 +4,8 @@
 #include <QObject>
 #include <functional>
 
+#include "common/modifier_mask.h"
 #include "platform/global_hot_key.h"
-#include "platform/pointer_query.h"
 
 namespace vantaro {
 

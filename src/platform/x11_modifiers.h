@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/pointer_query.h"
+#include "common/modifier_mask.h"
 
 namespace vantaro {
 

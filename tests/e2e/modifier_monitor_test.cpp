@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 
 #include "e2e/x11_desktop.h"
-#include "platform/pointer_query.h"
+#include "common/modifier_mask.h"
 
 namespace vantaro::e2e {
 namespace {

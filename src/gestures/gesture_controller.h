@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gestures/gesture_recognizer.h"
+
+namespace vantaro {
+
+class AppState;
+class GestureActions;
+class GestureSettings;
+class GestureTemplateStore;
+class ModifierMonitor;
+class PointerQuery;
+
+// Turns the pointer into a gesture pad. About sixty times a second, while the chosen modifier
+// is held alone and no mouse button is down, it records the pointer path as one stroke; on
+// release it recognises the stroke and runs the letter's action, or, while training, keeps it
+// as a handwriting sample. Every change of a published property (the training state and the
+// user's samples) is announced by `willChange` first.
+class GestureController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr double minimumLength = 40.0;    // points of path to recognise a stroke
+    static constexpr double activeLength = 12.0;     // path beyond which a stroke is under way
+    static constexpr double minimumStep = 1.0;       // smaller moves add no point
+    static constexpr double minimumDuration = 0.15;  // seconds
+    static constexpr double maximumDuration = 4.0;   // seconds
+    static constexpr int samplesPerTraining = 3;
+    static constexpr int tickMilliseconds = 16;  // the ~60 Hz sampling tick
+
+    using Clock = std::function<double()>;
+
+    // Loads the user's handwriting from `handwriting`. `clock` gives monotonic seconds.
+    GestureController(PointerQuery& pointer, ModifierMonitor& modifiers,
+                      GestureTemplateStore& handwriting, GestureActions& actions, Clock clock,
+                      QObject* parent = nullptr);
+    ~GestureController() override;
+
+    // Starts sampling; while running, further calls keep the first settings objects.
+    void start(AppState& state, GestureSettings& gestures);
+    // Stops sampling, drops the current stroke and leaves training.
+    void stop();
+    bool isRunning() const { return running_; }
+
+    // One sampling tick.
+    void poll();
+
+    // Published properties.
+    const std::optional<std::string>& trainingLetter() const { return trainingLetter_; }
+    const std::vector<Stroke>& trainingSamples() const { return trainingSamples_; }
+    const LetterStrokes& userStrokes() const { return userStrokes_; }
+    // The next valid strokes become samples for `letter` instead of being recognised.
+    void startTraining(std::string letter);
+    void cancelTraining();
+    // Forgets the user's samples of `letter`, so its built-in strokes alone recognise it.
+    void clearHandwriting(std::string_view letter);
+
+    // Whether the ~60 Hz tick is currently scheduled (it rests while the modifier is up).
+    bool isTicking() const { return timer_.isActive(); }
+
+signals:
+    void willChange();
+
+private:
+    void cancelStroke();
+    void endStroke();
+    void finishStroke();
+    void resumeIfHeld();
+    bool chosenModifierHeld() const;
+    void setTraining(std::optional<std::string> letter);
+    void replaceUserStrokes(LetterStrokes strokes);
+
+    PointerQuery& pointer_;
+    ModifierMonitor& modifiers_;
+    GestureTemplateStore& handwriting_;
+    GestureActions& actions_;
+    Clock clock_;
+
+    QPointer<AppState> state_;
+    QPointer<GestureSettings> gestures_;
+    QTimer timer_;
+    bool running_ = false;
+    QMetaObject::Connection modifiersConnection_;
+    QMetaObject::Connection settingsConnection_;
+
+    std::optional<std::string> trainingLetter_;
+    std::vector<Stroke> trainingSamples_;
+    LetterStrokes userStrokes_;
+    GestureRecognizer recognizer_;
+
+    Stroke stroke_;  // screen coordinates, y up
+    double strokeStartedAt_ = 0.0;
+    double strokeLength_ = 0.0;
+    bool strokeCancelled_ = false;
+};
+
+}  // namespace vantaro
