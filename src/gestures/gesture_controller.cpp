@@ -5,7 +5,6 @@
 #include <set>
 #include <utility>
 
-#include "actions/gesture_actions.h"
 #include "actions/gesture_settings.h"
 #include "common/modifier_mask.h"
 #include "gestures/gesture_template_store.h"
@@ -16,13 +15,13 @@
 namespace vantaro {
 
 GestureController::GestureController(PointerQuery& pointer, ModifierMonitor& modifiers,
-                                     GestureTemplateStore& handwriting, GestureActions& actions,
+                                     GestureTemplateStore& handwriting, Perform perform,
                                      Clock clock, QObject* parent)
     : QObject(parent),
       pointer_(pointer),
       modifiers_(modifiers),
       handwriting_(handwriting),
-      actions_(actions),
+      perform_(std::move(perform)),
       clock_(std::move(clock)),
       userStrokes_(handwriting.load()),
       recognizer_(userStrokes_) {
@@ -182,7 +181,7 @@ void GestureController::finishStroke() {
     if (binding.kind != GestureActionKind::screenshot) {
         state_->setGestureFlash(GestureFlash{match->letter, stroke_.back(), now});
     }
-    actions_.perform(binding, *state_);
+    perform_(binding, *state_);
     endStroke();
 }
 

@@ -14,7 +14,7 @@
 namespace vantaro {
 
 class AppState;
-class GestureActions;
+struct GestureBinding;
 class GestureSettings;
 class GestureTemplateStore;
 class ModifierMonitor;
@@ -38,10 +38,12 @@ public:
     static constexpr int tickMilliseconds = 16;  // the ~60 Hz sampling tick
 
     using Clock = std::function<double()>;
+    // Runs a recognised letter's action.
+    using Perform = std::function<void(const GestureBinding&, AppState&)>;
 
     // Loads the user's handwriting from `handwriting`. `clock` gives monotonic seconds.
     GestureController(PointerQuery& pointer, ModifierMonitor& modifiers,
-                      GestureTemplateStore& handwriting, GestureActions& actions, Clock clock,
+                      GestureTemplateStore& handwriting, Perform perform, Clock clock,
                       QObject* parent = nullptr);
     ~GestureController() override;
 
@@ -82,7 +84,7 @@ private:
     PointerQuery& pointer_;
     ModifierMonitor& modifiers_;
     GestureTemplateStore& handwriting_;
-    GestureActions& actions_;
+    Perform perform_;
     Clock clock_;
 
     QPointer<AppState> state_;

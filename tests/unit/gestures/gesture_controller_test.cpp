@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "actions/gesture_actions.h"
 #include "actions/gesture_settings.h"
 #include "gestures/gesture_template_store.h"
 #include "platform/default_applications.h"
@@ -79,7 +78,9 @@ struct Rig {
         hold(0);
         controller.poll();
     }
-    bool trailToggled() const { return !state.enabled(); }
+    bool trailToggled() const {
+        return performed.size() == 1 && performed[0].kind == GestureActionKind::toggleTrail;
+    }
 
     QTemporaryDir dir;
     MemorySettingsStore store;
@@ -89,9 +90,17 @@ struct Rig {
     FakePointerQuery pointer;
     FakeModifierMonitor modifiers;
     GestureTemplateStore handwriting{dir.filePath("handwriting.json")};
-    GestureActions actions;  // TODO
     double now = 1000.0;
-    GestureController controller{pointer, modifiers, handwriting, actions, [this] { return now; }};
+    struct Performed {
+        GestureActionKind kind;
+        AppState* state;
+    };
+    std::vector<Performed> performed;
+    GestureController controller{pointer, modifiers, handwriting,
+                                 [this](const GestureBinding& b, AppState& s) {
+                                     performed.push_back({b.kind, &s});
+                                 },
+                                 [this] { return now; }};
     int controllerChanges = 0;
 };
 
@@ -116,8 +125,9 @@ TEST_F(GestureControllerTest, RecognisedLetterFlashesAndRunsItsActionOnce) {
 TEST_F(GestureControllerTest, ScreenshotRunsWithoutAFlash) {
     controller.start(state, gestures);
     draw(letterPath("S", 200));
+    ASSERT_EQ(performed.size(), 1u);
+    EXPECT_EQ(performed[0].kind, GestureActionKind::screenshot);
     EXPECT_FALSE(state.gestureFlash());
-    // TODO: screenshot ran
 }
 
 TEST_F(GestureControllerTest, StrokesThatDoNothing) {
@@ -201,7 +211,7 @@ TEST_F(GestureControllerTest, StrokesThatDoNothing) {
         Rig t;
         t.controller.start(t.state, t.gestures);
         c.run(t);
-        EXPECT_FALSE(t.trailToggled());
+        EXPECT_TRUE(t.performed.empty());
         EXPECT_FALSE(t.state.gestureFlash());
         EXPECT_FALSE(t.state.gestureStrokeActive());
     }
@@ -217,7 +227,7 @@ TEST_F(GestureControllerTest, ShortestAndQuickestStrokesThatCount) {
     const Stroke quick = letterPath("L", 200, 40);
     ASSERT_LT(double(quick.size()) * kTick, 0.2);
     draw(quick, 0.2);
-    EXPECT_FALSE(trailToggled());
+    EXPECT_EQ(performed.size(), 1u);
 }
 
 TEST_F(GestureControllerTest, StrokeIsActiveOnlyPastTwelvePointsOfPath) {
@@ -254,7 +264,7 @@ TEST_F(GestureControllerTest, TrainingCollectsThreeSamplesThenRecognisesThem) {
         mine.push_back({400 + (20 + i) * std::cos(a), 400 + (20 + i) * std::sin(a) + (i % 10) * 2});
     }
     draw(mine);
-    ASSERT_FALSE(trailToggled()) << "the shape must not be a letter yet";
+    ASSERT_TRUE(performed.empty()) << "the shape must not be a letter yet";
 
     controller.startTraining("W");
     EXPECT_EQ(controller.trainingLetter(), "W");
@@ -273,7 +283,7 @@ TEST_F(GestureControllerTest, TrainingCollectsThreeSamplesThenRecognisesThem) {
     ASSERT_EQ(controller.userStrokes().at("W").size(), 3u);
     EXPECT_EQ(controller.userStrokes().at("W")[0].front(), (Point{mine[0].x, -mine[0].y}));
     EXPECT_EQ(handwriting.load(), controller.userStrokes());
-    EXPECT_FALSE(trailToggled()) << "training strokes run nothing";
+    EXPECT_TRUE(performed.empty()) << "training strokes run nothing";
     EXPECT_FALSE(state.gestureFlash());
 
     draw(mine);
@@ -327,7 +337,7 @@ TEST_F(GestureControllerTest, StartStopAndTheRestingTick) {
     controller.start(state, gestures);
     draw(letterPath("L", 200));
     EXPECT_TRUE(trailToggled());
-    EXPECT_TRUE(otherState.enabled());
+    EXPECT_EQ(performed[0].state, &state);
 }
 
 TEST_F(GestureControllerTest, SettingsObjectsGoneEndTheStroke) {
