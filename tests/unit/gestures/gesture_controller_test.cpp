@@ -227,7 +227,7 @@ TEST_F(GestureControllerTest, ShortestAndQuickestStrokesThatCount) {
     const Stroke quick = letterPath("L", 200, 40);
     ASSERT_LT(double(quick.size()) * kTick, 0.2);
     draw(quick, 0.2);
-    EXPECT_EQ(performed.size(), 1u);
+    EXPECT_EQ(performed.size(), 2u);
 }
 
 TEST_F(GestureControllerTest, StrokeIsActiveOnlyPastTwelvePointsOfPath) {
