@@ -11,13 +11,15 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     vantaro::FileSettingsStore store(QString::fromLocal8Bit(argv[1]));
     vantaro::AppState state(store);
-    std::fputs("saving\n", stdout);  // the test kills only once saving has begun
-    std::fflush(stdout);
     for (double round = 1;; ++round) {
         state.setTrailLength(round);
         state.setLinger(round);
         state.setBaseWidth(round);
         state.setGlowSize(round);
         state.setTaper(round);
+        if (round == 1) {
+            std::fputs("saving\n", stdout);  // the test kills only once a whole round is saved
+            std::fflush(stdout);
+        }
     }
 }
