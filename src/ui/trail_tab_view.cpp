@@ -13,6 +13,7 @@
 #include "ui/preset_chip.h"
 #include "ui/slider_row.h"
 #include "ui/switch_row.h"
+#include "ui/trail_preview_block.h"
 
 namespace vantaro {
 namespace {
@@ -47,6 +48,8 @@ TrailTabView::TrailTabView(AppState& state, SettingsStore& store, QWidget* paren
     auto* main = new QVBoxLayout;
     main->setContentsMargins(16, 0, 16, 12);
     main->setSpacing(14);
+    preview_ = new TrailPreviewBlock(state_, this);
+    main->addWidget(preview_);
     main->addWidget(buildPresetRow());
     auto* sliders = new QVBoxLayout;
     sliders->setSpacing(2);
@@ -137,6 +140,7 @@ SliderRow* TrailTabView::makeSlider(const QString& title, double lower, double u
 
 void TrailTabView::refresh() {
     PanelStyle::setAccent(*this, state_.midColor());
+    preview_->refresh();
     const std::optional<Preset> current = state_.currentPreset();
     for (PresetChip* chip : chips_) {
         chip->setCurrent(current == chip->preset());

@@ -15,10 +15,11 @@ class PresetChip;
 class SettingsStore;
 class SliderRow;
 class SwitchRow;
+class TrailPreviewBlock;
 
-// The Trail tab of the settings panel: the presets, the three size sliders and the collapsible
-// "MOTION & EFFECTS" section. Every control writes straight into `state`; the section's
-// disclosure is kept in `store` under "motionExpanded".
+// The Trail tab of the settings panel: the live preview, the presets, the three size sliders and
+// the collapsible "MOTION & EFFECTS" section. Every control writes straight into `state`; the
+// section's disclosure is kept in `store` under "motionExpanded".
 class TrailTabView : public QWidget {
     Q_OBJECT
 
@@ -33,6 +34,7 @@ public:
     bool isMotionExpanded() const;
     void toggleMotion();
 
+    TrailPreviewBlock& previewBlock() const { return *preview_; }
     const std::vector<PresetChip*>& presetChips() const { return chips_; }
     const std::vector<SliderRow*>& sliderRows() const { return sliders_; }
     const std::vector<SwitchRow*>& switchRows() const { return switches_; }
@@ -50,6 +52,7 @@ private:
     AppState& state_;
     SettingsStore& store_;
     DeferredRefresh* refresher_;
+    TrailPreviewBlock* preview_ = nullptr;
     std::vector<PresetChip*> chips_;
     std::vector<SliderRow*> sliders_;
     std::vector<SwitchRow*> switches_;

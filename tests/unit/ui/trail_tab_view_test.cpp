@@ -14,6 +14,7 @@
 #include "ui/slider_row.h"
 #include "ui/switch_row.h"
 #include "ui/toggle_switch.h"
+#include "ui/trail_preview_block.h"
 
 namespace vantaro {
 namespace {
@@ -126,15 +127,22 @@ TEST_F(TrailTabViewTest, SlidersFollowChangesMadeElsewhere) {
     EXPECT_EQ(slider(QStringLiteral("Glow")).readOutText(), QStringLiteral("28px"));
 }
 
-TEST_F(TrailTabViewTest, ChipsRingTheCurrentPresetOnly) {
+TEST_F(TrailTabViewTest, ChipsRingAndCaptionNameTheCurrentPresetOnly) {
     EXPECT_EQ(ringed(), std::vector<Preset>{Preset::neon});
+    EXPECT_EQ(tab.previewBlock().caption(), QStringLiteral("Neon"));
 
     state.setColor(ColorTier::mid, QColor(10, 200, 10));
     settle();
     EXPECT_TRUE(ringed().empty());
+    EXPECT_EQ(tab.previewBlock().caption(), QStringLiteral("Custom"));
+
+    QTest::mouseClick(&chip(Preset::viceCity), Qt::LeftButton);
+    EXPECT_EQ(state.currentPreset(), Preset::viceCity);
+    settle();
+    EXPECT_EQ(ringed(), std::vector<Preset>{Preset::viceCity});
+    EXPECT_EQ(tab.previewBlock().caption(), QStringLiteral("Vice City"));
 
     QTest::mouseClick(&chip(Preset::dracula), Qt::LeftButton);
-    EXPECT_EQ(state.currentPreset(), Preset::dracula);
     settle();
     EXPECT_EQ(ringed(), std::vector<Preset>{Preset::dracula});
 
@@ -158,6 +166,14 @@ TEST_F(TrailTabViewTest, ChipsAreNamedAndViceCityIsTwoColoured) {
     const PresetColors c = colors(Preset::viceCity);
     EXPECT_NEAR(centre.redF(), (c.outer.r + c.inner.r) / 2, 0.08);
     EXPECT_NEAR(centre.greenF(), (c.outer.g + c.inner.g) / 2, 0.08);
+}
+
+TEST_F(TrailTabViewTest, PreviewCaptionTurnsDarkInHighContrast) {
+    EXPECT_EQ(tab.previewBlock().accessibleName(), QStringLiteral("Trail preview"));
+    EXPECT_EQ(tab.previewBlock().captionColor(), QColor::fromRgbF(1, 1, 1, 0.6f));
+    state.setHighContrast(true);
+    settle();
+    EXPECT_EQ(tab.previewBlock().captionColor(), QColor::fromRgbF(0, 0, 0, 0.55f));
 }
 
 TEST_F(TrailTabViewTest, MotionSectionCollapsesAndRemembersItsState) {
