@@ -1,0 +1,365 @@
+#include "ui/gesture_detail_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "actions/gesture_settings.h"
+#include "actions/installed_apps.h"
+#include "gestures/gesture_controller.h"
+#include "platform/accessibility_trust.h"
+#include "ui/big_letter.h"
+#include "ui/deferred_refresh.h"
+#include "ui/key_recorder.h"
+#include "ui/link_button.h"
+#include "ui/menu_button.h"
+#include "ui/panel_style.h"
+#include "ui/toggle_switch.h"
+#include "ui/training_dots.h"
+
+namespace vantaro {
+namespace {
+
+QLabel* captionLabel(QWidget* parent, bool secondary = true) {
+    auto* label = new QLabel(parent);
+    label->setFont(PanelStyle::caption());
+    label->setWordWrap(true);
+    if (secondary) {
+        label->setForegroundRole(PanelStyle::secondaryRole);
+    }
+    return label;
+}
+
+// A single-line field with a rounded border, in the panel's colours.
+const QString kFieldStyle = QStringLiteral(
+    "QLineEdit { border: 1px solid rgba(255, 255, 255, 40); border-radius: 6px;"
+    " padding: 3px 6px; background: rgba(255, 255, 255, 14); }"
+    "QLineEdit:focus { border-color: rgba(255, 255, 255, 100); }");
+
+// " — on X" after a menu item that another letter already owns.
+QString ownedItem(const QString& name, const std::optional<std::string>& owner) {
+    return owner ? name + QStringLiteral(" — on ") + QString::fromUtf8(*owner) : name;
+}
+
+std::optional<QString> accessibilityNoteText(GestureActionKind kind) {
+    switch (kind) {
+        case GestureActionKind::pressKeys:
+            return QStringLiteral("Needs Accessibility access to press keys.");
+        case GestureActionKind::screenshot:
+            return QStringLiteral("Needs Accessibility access to press ⌘⇧3.");
+        case GestureActionKind::lockScreen:
+            return QStringLiteral("Without Accessibility access this sleeps the display instead.");
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+GestureDetailCard::GestureDetailCard(GestureSettings& gestures, GestureController& controller,
+                                     InstalledApps& apps, AccessibilityTrust& trust,
+                                     QWidget* parent)
+    : QWidget(parent),
+      gestures_(gestures),
+      controller_(controller),
+      apps_(apps),
+      trust_(trust),
+      refresher_(new DeferredRefresh([this] { refresh(); }, this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(14);
+    row->setAlignment(Qt::AlignTop);
+    row->addWidget(buildLeftColumn());
+    row->addWidget(buildRightColumn(), 1);
+
+    refresher_->watch(&gestures_, &GestureSettings::willChange);
+    refresher_->watch(&controller_, &GestureController::willChange);
+    refresh();
+}
+
+QWidget* GestureDetailCard::buildLeftColumn() {
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    bigLetter_ = new BigLetter(column);
+    layout->addWidget(bigLetter_, 0, Qt::AlignHCenter);
+    drawHint_ = new QLabel(column);
+    drawHint_->setFont(PanelStyle::captionMonospaced());
+    drawHint_->setForegroundRole(PanelStyle::secondaryRole);
+    layout->addWidget(drawHint_, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return column;
+}
+
+QWidget* GestureDetailCard::buildRightColumn() {
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout;
+    title_ = new QLabel(column);
+    QFont titleFont = PanelStyle::subheadline();
+    titleFont.setWeight(QFont::DemiBold);
+    title_->setFont(titleFont);
+    titleRow->addWidget(title_, 1);
+    enabledSwitch_ = new ToggleSwitch(QString(), ToggleSwitch::Size::mini, column);
+    connect(enabledSwitch_, &ToggleSwitch::clicked, this, [this](bool on) {
+        gestures_.update(letter_, [on](GestureBinding& b) { b.enabled = on; });
+    });
+    titleRow->addWidget(enabledSwitch_);
+    layout->addLayout(titleRow);
+
+    actionMenu_ = new MenuButton(MenuButton::Size::regular, column);
+    layout->addWidget(actionMenu_, 0, Qt::AlignLeft);
+
+    appMenu_ = new MenuButton(MenuButton::Size::small, column);
+    layout->addWidget(appMenu_, 0, Qt::AlignLeft);
+
+    shortcutField_ = new QLineEdit(column);
+    shortcutField_->setPlaceholderText(QStringLiteral("Shortcut name"));
+    shortcutField_->setFont(PanelStyle::caption());
+    connect(shortcutField_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        gestures_.update(
+            letter_, [name = typed.toStdString()](GestureBinding& b) { b.shortcutName = name; });
+    });
+    layout->addWidget(shortcutField_);
+    shortcutField_->setStyleSheet(kFieldStyle);
+
+    linkField_ = new QLineEdit(column);
+    linkField_->setPlaceholderText(QStringLiteral("https://…"));
+    linkField_->setFont(PanelStyle::caption());
+    connect(linkField_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        gestures_.update(letter_,
+                         [link = typed.toStdString()](GestureBinding& b) { b.link = link; });
+    });
+    layout->addWidget(linkField_);
+    linkField_->setStyleSheet(kFieldStyle);
+
+    keyRecorder_ = new KeyRecorder(column);
+    connect(keyRecorder_, &KeyRecorder::recorded, this, [this](const KeyCombo& combo) {
+        gestures_.update(letter_, [combo](GestureBinding& b) { b.keys = combo; });
+    });
+    layout->addWidget(keyRecorder_, 0, Qt::AlignLeft);
+
+    duplicateWarning_ = captionLabel(column, false);
+    QPalette orange = duplicateWarning_->palette();
+    orange.setColor(QPalette::WindowText, QColor(255, 159, 10));
+    duplicateWarning_->setPalette(orange);
+    layout->addWidget(duplicateWarning_);
+
+    accessibilityNote_ = new QWidget(column);
+    auto* note = new QVBoxLayout(accessibilityNote_);
+    note->setContentsMargins(0, 0, 0, 0);
+    note->setSpacing(2);
+    accessibilityText_ = captionLabel(accessibilityNote_);
+    note->addWidget(accessibilityText_);
+    auto* allow = new LinkButton(QStringLiteral("Allow in System Settings…"), accessibilityNote_);
+    connect(allow, &LinkButton::clicked, this, [this] { trust_.requestTrust(); });
+    note->addWidget(allow);
+    layout->addWidget(accessibilityNote_);
+
+    tip_ = captionLabel(column);
+    layout->addWidget(tip_);
+
+    trainingRows_ = new QWidget(column);
+    auto* training = new QVBoxLayout(trainingRows_);
+    training->setContentsMargins(0, 0, 0, 0);
+    training->setSpacing(6);
+    trainingPrompt_ = captionLabel(trainingRows_, false);
+    QFont medium = PanelStyle::caption();
+    medium.setWeight(QFont::Medium);
+    trainingPrompt_->setFont(medium);
+    training->addWidget(trainingPrompt_);
+    auto* progress = new QHBoxLayout;
+    progress->setSpacing(6);
+    trainingDots_ = new TrainingDots(trainingRows_);
+    progress->addWidget(trainingDots_);
+    progress->addStretch(1);
+    auto* cancel = new LinkButton(QStringLiteral("Cancel"), trainingRows_);
+    connect(cancel, &LinkButton::clicked, this, [this] { controller_.cancelTraining(); });
+    progress->addWidget(cancel);
+    training->addLayout(progress);
+    layout->addWidget(trainingRows_);
+
+    teachRow_ = new QWidget(column);
+    auto* teach = new QHBoxLayout(teachRow_);
+    teach->setContentsMargins(0, 0, 0, 0);
+    teach->setSpacing(6);
+    auto* teachButton = new LinkButton(QStringLiteral("Teach it my handwriting…"), teachRow_);
+    connect(teachButton, &LinkButton::clicked, this,
+            [this] { controller_.startTraining(letter_); });
+    teach->addWidget(teachButton);
+    useDefaultSeparator_ = captionLabel(teachRow_);
+    useDefaultSeparator_->setText(QStringLiteral("·"));
+    useDefaultSeparator_->setWordWrap(false);
+    teach->addWidget(useDefaultSeparator_);
+    useDefault_ = new LinkButton(QStringLiteral("Use default"), teachRow_);
+    connect(useDefault_, &LinkButton::clicked, this,
+            [this] { controller_.clearHandwriting(letter_); });
+    teach->addWidget(useDefault_);
+    teach->addStretch(1);
+    layout->addWidget(teachRow_);
+    return column;
+}
+
+void GestureDetailCard::setLetter(const std::string& letter) {
+    if (letter == letter_) {
+        return;
+    }
+    letter_ = letter;
+    refresh();
+}
+
+QString GestureDetailCard::modifierSymbol() const {
+    return QString::fromUtf8(symbol(gestures_.modifier()));
+}
+
+void GestureDetailCard::refresh() {
+    const GestureBinding binding = gestures_.binding(letter_);
+    const QString letter = QString::fromStdString(letter_);
+
+    bigLetter_->setLetter(letter);
+    drawHint_->setText(modifierSymbol() + QStringLiteral(" + draw"));
+    title_->setText(QStringLiteral("When I draw ") + letter);
+    enabledSwitch_->setAccessibleName(title_->text());
+    enabledSwitch_->setCheckedSilently(binding.enabled);
+
+    refreshActionMenu(binding);
+    refreshParameterEditor(binding);
+
+    const std::optional<std::string> owner = gestures_.conflictingLetter(binding, letter_);
+    duplicateWarning_->setVisible(owner.has_value());
+    if (owner) {
+        duplicateWarning_->setText(
+            QString::fromUtf8(*owner) +
+            QStringLiteral(" already does this, so both letters would do the same thing."));
+    }
+    refreshAccessibilityNote(binding);
+
+    const std::optional<std::string> tip = GestureSettings::tip(letter_);
+    tip_->setVisible(tip.has_value());
+    tip_->setText(tip ? QString::fromStdString(*tip) : QString());
+
+    refreshHandwriting(binding);
+}
+
+void GestureDetailCard::refreshActionMenu(const GestureBinding& binding) {
+    actionMenu_->setText(QString::fromUtf8(label(binding.kind)));
+    actionMenu_->setEnabled(binding.enabled);
+    QMenu& menu = actionMenu_->popup();
+    if (menu.isVisible()) {
+        return;
+    }
+    menu.clear();
+    for (GestureActionKind kind : allGestureActionKinds) {
+        GestureBinding candidate;
+        candidate.kind = kind;
+        const std::optional<std::string> owner = gestures_.conflictingLetter(candidate, letter_);
+        QAction* item = menu.addAction(ownedItem(QString::fromUtf8(label(kind)), owner));
+        item->setEnabled(!owner);
+        item->setCheckable(true);
+        item->setChecked(kind == binding.kind);
+        connect(item, &QAction::triggered, this, [this, kind] {
+            gestures_.update(letter_, [kind](GestureBinding& b) { b.kind = kind; });
+        });
+    }
+}
+
+void GestureDetailCard::refreshParameterEditor(const GestureBinding& binding) {
+    const GestureActionKind kind = binding.kind;
+    appMenu_->setVisible(kind == GestureActionKind::openApp);
+    shortcutField_->setVisible(kind == GestureActionKind::runShortcut);
+    linkField_->setVisible(kind == GestureActionKind::openLink);
+    keyRecorder_->setVisible(kind == GestureActionKind::pressKeys);
+    for (QWidget* editor :
+         {static_cast<QWidget*>(appMenu_), static_cast<QWidget*>(shortcutField_),
+          static_cast<QWidget*>(linkField_), static_cast<QWidget*>(keyRecorder_)}) {
+        editor->setEnabled(binding.enabled);
+    }
+    // Only replace the text when it differs, so typing keeps its cursor.
+    const QString shortcut = QString::fromStdString(binding.shortcutName);
+    if (shortcutField_->text() != shortcut) {
+        shortcutField_->setText(shortcut);
+    }
+    const QString link = QString::fromStdString(binding.link);
+    if (linkField_->text() != link) {
+        linkField_->setText(link);
+    }
+    keyRecorder_->setCombo(binding.keys);
+    if (kind == GestureActionKind::openApp) {
+        refreshAppMenu(binding);
+    }
+}
+
+void GestureDetailCard::refreshAppMenu(const GestureBinding& binding) {
+    const std::vector<InstalledApps::App>& apps = apps_.all();
+    if (!binding.appURL) {
+        appMenu_->setText(QStringLiteral("Choose app…"));
+        appMenu_->setIcon(QIcon());
+    } else {
+        const QUrl chosen(QString::fromStdString(*binding.appURL));
+        const auto it = std::find_if(apps.begin(), apps.end(), [&](const InstalledApps::App& app) {
+            return app.url == chosen;
+        });
+        appMenu_->setText(it != apps.end() ? it->name : chosen.fileName());
+        appMenu_->setIcon(it != apps.end() ? QIcon(it->icon) : QIcon());
+    }
+    QMenu& menu = appMenu_->popup();
+    if (menu.isVisible()) {
+        return;
+    }
+    menu.clear();
+    for (const InstalledApps::App& app : apps) {
+        GestureBinding candidate;
+        candidate.kind = GestureActionKind::openApp;
+        candidate.appURL = app.url.toString().toStdString();
+        const std::optional<std::string> owner = gestures_.conflictingLetter(candidate, letter_);
+        QAction* item = menu.addAction(QIcon(app.icon), ownedItem(app.name, owner));
+        item->setEnabled(!owner);
+        connect(item, &QAction::triggered, this, [this, url = *candidate.appURL] {
+            gestures_.update(letter_, [url](GestureBinding& b) { b.appURL = url; });
+        });
+    }
+}
+
+void GestureDetailCard::refreshAccessibilityNote(const GestureBinding& binding) {
+    const std::optional<QString> note = accessibilityNoteText(binding.kind);
+    const bool shown = note && !trust_.isTrusted();
+    accessibilityNote_->setVisible(shown);
+    if (shown) {
+        accessibilityText_->setText(*note);
+    }
+}
+
+void GestureDetailCard::refreshHandwriting(const GestureBinding& binding) {
+    const bool training = controller_.trainingLetter() == letter_;
+    trainingRows_->setVisible(training);
+    teachRow_->setVisible(!training);
+    if (training) {
+        trainingPrompt_->setText(QStringLiteral("Draw %1 3 times while holding %2")
+                                     .arg(QString::fromStdString(letter_), modifierSymbol()));
+        trainingDots_->setFilled(static_cast<int>(controller_.trainingSamples().size()));
+    }
+    teachRow_->setEnabled(binding.enabled);
+    const auto& strokes = controller_.userStrokes();
+    const auto own = strokes.find(letter_);
+    const bool hasSamples = own != strokes.end() && !own->second.empty();
+    useDefaultSeparator_->setVisible(hasSamples);
+    useDefault_->setVisible(hasSamples);
+}
+
+void GestureDetailCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setBrush(PanelStyle::primary(*this, 0.04));
+    painter.setPen(QPen(PanelStyle::primary(*this, 0.08), 1.0));
+    painter.drawRoundedRect(card, 10, 10);
+}
+
+}  // namespace vantaro

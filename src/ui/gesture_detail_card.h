@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+
+namespace vantaro {
+
+class AccessibilityTrust;
+class BigLetter;
+class DeferredRefresh;
+class GestureController;
+class GestureSettings;
+class InstalledApps;
+class KeyRecorder;
+class LinkButton;
+class MenuButton;
+class ToggleSwitch;
+class TrainingDots;
+struct GestureBinding;
+
+// Edits the binding of one letter: whether it is on, what it does and the action's parameter,
+// and the user's handwriting samples for it. It warns when another letter already does the
+// same thing and when the action needs a permission the program lacks. Every edit goes
+// through `gestures.update`, one field at a time; the card keeps no copy of a setting.
+class GestureDetailCard : public QWidget {
+    Q_OBJECT
+
+public:
+    GestureDetailCard(GestureSettings& gestures, GestureController& controller, InstalledApps& apps,
+                      AccessibilityTrust& trust, QWidget* parent = nullptr);
+
+    void setLetter(const std::string& letter);
+    const std::string& letter() const { return letter_; }
+    // Shows the shared objects as they are now (runs by itself after each change).
+    void refresh();
+
+    ToggleSwitch& enabledSwitch() const { return *enabledSwitch_; }
+    MenuButton& actionMenu() const { return *actionMenu_; }
+    MenuButton& appMenu() const { return *appMenu_; }
+    QLineEdit& shortcutField() const { return *shortcutField_; }
+    QLineEdit& linkField() const { return *linkField_; }
+    KeyRecorder& keyRecorder() const { return *keyRecorder_; }
+    QLabel& duplicateWarning() const { return *duplicateWarning_; }
+    QWidget& accessibilityNote() const { return *accessibilityNote_; }
+    QLabel& tip() const { return *tip_; }
+    QWidget& trainingRows() const { return *trainingRows_; }
+    TrainingDots& trainingDots() const { return *trainingDots_; }
+    QWidget& teachRow() const { return *teachRow_; }
+    LinkButton& useDefaultButton() const { return *useDefault_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildLeftColumn();
+    QWidget* buildRightColumn();
+    void refreshActionMenu(const GestureBinding& binding);
+    void refreshParameterEditor(const GestureBinding& binding);
+    void refreshAppMenu(const GestureBinding& binding);
+    void refreshAccessibilityNote(const GestureBinding& binding);
+    void refreshHandwriting(const GestureBinding& binding);
+    QString modifierSymbol() const;
+
+    GestureSettings& gestures_;
+    GestureController& controller_;
+    InstalledApps& apps_;
+    AccessibilityTrust& trust_;
+    std::string letter_ = "S";
+    DeferredRefresh* refresher_;
+
+    BigLetter* bigLetter_ = nullptr;
+    QLabel* drawHint_ = nullptr;
+    QLabel* title_ = nullptr;
+    ToggleSwitch* enabledSwitch_ = nullptr;
+    MenuButton* actionMenu_ = nullptr;
+    MenuButton* appMenu_ = nullptr;
+    QLineEdit* shortcutField_ = nullptr;
+    QLineEdit* linkField_ = nullptr;
+    KeyRecorder* keyRecorder_ = nullptr;
+    QLabel* duplicateWarning_ = nullptr;
+    QWidget* accessibilityNote_ = nullptr;
+    QLabel* accessibilityText_ = nullptr;
+    QLabel* tip_ = nullptr;
+    QWidget* trainingRows_ = nullptr;
+    QLabel* trainingPrompt_ = nullptr;
+    TrainingDots* trainingDots_ = nullptr;
+    QWidget* teachRow_ = nullptr;
+    QLabel* useDefaultSeparator_ = nullptr;
+    LinkButton* useDefault_ = nullptr;
+};
+
+}  // namespace vantaro
