@@ -16,10 +16,12 @@ public:
     virtual bool isRunning() const = 0;
 
 signals:
+    // The compositing manager started or stopped (on the main thread).
     void changed();
 };
 
-// Asks the X server who owns _NET_WM_CM_S<screen> (the compositing manager's selection).
+// Watches who owns _NET_WM_CM_S<screen> (the compositing manager's selection) with XFixes
+// selection notifications on a connection of its own.
 class X11CompositorMonitor final : public CompositorMonitor {
     Q_OBJECT
 
@@ -28,6 +30,7 @@ public:
     explicit X11CompositorMonitor(const QString& displayName = {}, QObject* parent = nullptr);
     ~X11CompositorMonitor() override;
 
+    // The last known answer, after taking in any notification already received.
     bool isRunning() const override;
 
 private:

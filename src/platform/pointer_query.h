@@ -21,6 +21,13 @@ public:
     virtual PointerSnapshot query() = 0;
 };
 
+// One xcb_query_pointer on the root window, over Qt's own X connection: position, modifiers
+// and buttons in one round trip, the position converted to the program's frame.
+class X11PointerQuery final : public PointerQuery {
+public:
+    PointerSnapshot query() override;
+};
+
 // In-memory stand-in for tests: answers whatever the test put in `snapshot`.
 class FakePointerQuery final : public PointerQuery {
 public:

@@ -19,9 +19,9 @@ TEST(X11DesktopTest, WindowManagerAndCompositorAreUp) {
     X11CompositorMonitor monitor(desktop.display());
     EXPECT_TRUE(monitor.isRunning());
     desktop.stopCompositor();
-    EXPECT_FALSE(monitor.isRunning());
+    EXPECT_TRUE(X11Desktop::waitFor([&] { return !monitor.isRunning(); }));
     EXPECT_TRUE(desktop.startCompositor());
-    EXPECT_TRUE(monitor.isRunning());
+    EXPECT_TRUE(X11Desktop::waitFor([&] { return monitor.isRunning(); }));
 }
 
 TEST(X11DesktopTest, XdotoolDrivesThePointer) {

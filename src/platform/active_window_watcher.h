@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vantaro {
+
+// The active (frontmost) window: the class part of its WM_CLASS and its process id.
+class ActiveWindowWatcher : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    // None when no window is active or it has no class.
+    virtual std::optional<std::string> activeWindowClass() const = 0;
+    // None when no window is active or it does not say.
+    virtual std::optional<qint64> activeWindowPid() const = 0;
+
+signals:
+    // Another window became active (on the main thread).
+    void activeWindowChanged();
+};
+
+// Follows the EWMH _NET_ACTIVE_WINDOW property of the root window (PropertyNotify on a
+// connection of its own) and reads the new window's WM_CLASS and _NET_WM_PID once per change.
+class X11ActiveWindowWatcher final : public ActiveWindowWatcher {
+    Q_OBJECT
+
+public:
+    // An empty display name means $DISPLAY.
+    explicit X11ActiveWindowWatcher(const QString& displayName = {}, QObject* parent = nullptr);
+    ~X11ActiveWindowWatcher() override;
+
+    std::optional<std::string> activeWindowClass() const override;
+    std::optional<qint64> activeWindowPid() const override;
+
+private:
+    struct Connection;
+    void readActiveWindow();
+    std::unique_ptr<Connection> connection_;
+};
+
+// In-memory stand-in for tests.
+class FakeActiveWindowWatcher final : public ActiveWindowWatcher {
+    Q_OBJECT
+
+public:
+    using ActiveWindowWatcher::ActiveWindowWatcher;
+    std::optional<std::string> activeWindowClass() const override { return windowClass_; }
+    std::optional<qint64> activeWindowPid() const override { return pid_; }
+    void activate(std::optional<std::string> windowClass, std::optional<qint64> pid = {}) {
+        windowClass_ = std::move(windowClass);
+        pid_ = pid;
+        emit activeWindowChanged();
+    }
+
+private:
+    std::optional<std::string> windowClass_;
+    std::optional<qint64> pid_;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QRectF>
+#include <QScreen>
+#include <QString>
+#include <vector>
+
+namespace vantaro {
+
+// One screen, in the window system's order.
+struct ScreenInfo {
+    QString name;
+    QRectF frame;    // global points, y up: x, y is the lower-left corner
+    QRect geometry;  // Qt's logical geometry (y down), where a window covering it is placed
+    QPointer<QScreen> screen;   // Qt's screen object; null for fakes
+    double refreshRate = 60.0;  // Hz; 60 when the screen does not say
+};
+
+// The screen list and its changes (a screen added or removed, or its geometry changed).
+class ScreenList : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual std::vector<ScreenInfo> screens() const = 0;
+
+signals:
+    void changed();
+};
+
+// Qt's screens (RandR monitors on X11).
+class QtScreenList final : public ScreenList {
+    Q_OBJECT
+
+public:
+    explicit QtScreenList(QObject* parent = nullptr);
+    std::vector<ScreenInfo> screens() const override;
+
+private:
+    void watch(QScreen* screen);
+};
+
+// In-memory stand-in for tests.
+class FakeScreenList final : public ScreenList {
+    Q_OBJECT
+
+public:
+    using ScreenList::ScreenList;
+    std::vector<ScreenInfo> screens() const override { return screens_; }
+    void setScreens(std::vector<ScreenInfo> screens) {
+        screens_ = std::move(screens);
+        emit changed();
+    }
+
+private:
+    std::vector<ScreenInfo> screens_;
+};
+
+}  // namespace vantaro
