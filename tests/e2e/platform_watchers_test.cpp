@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QThread>
+#include <atomic>
+
+#include "e2e/x11_desktop.h"
+#include "platform/active_window_watcher.h"
+#include "platform/display_link.h"
+#include "platform/session_watcher.h"
+
+namespace vantaro::e2e {
+namespace {
+
+template <typename F>
+bool settle(F condition, int timeoutMs = 5000) {
+    return X11Desktop::waitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return condition();
+        },
+        timeoutMs);
+}
+
+TEST(ActiveWindowWatcherTest, FollowsTheActiveWindowsClassAndPid) {
+    X11Desktop desktop;
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    X11ActiveWindowWatcher watcher(desktop.display());
+    int changes = 0;
+    QObject::connect(&watcher, &ActiveWindowWatcher::activeWindowChanged, [&] { ++changes; });
+    EXPECT_EQ(watcher.activeWindowClass(), std::nullopt);
+
+    QProcess* first = desktop.start("xterm", {"-class", "Gnome-ssh-askpass"});
+    ASSERT_TRUE(settle([&] { return watcher.activeWindowClass() == "Gnome-ssh-askpass"; }))
+        << watcher.activeWindowClass().value_or("(none)");
+    EXPECT_EQ(watcher.activeWindowPid(), first->processId());
+    EXPECT_GE(changes, 1);
+
+    desktop.start("xterm", {"-class", "Second"});
+    ASSERT_TRUE(settle([&] { return watcher.activeWindowClass() == "Second"; }));
+}
+
+TEST(DisplayLinkTest, PacesByThePresentExtension) {
+    X11Desktop desktop(X11Desktop::Options{.windowManager = false, .compositor = false});
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    std::atomic<int> calls{0};
+    std::atomic<double> period{0};
+    X11DisplayLink link(
+        0, 60.0,
+        [&](double p) {
+            period = p;
+            ++calls;
+        },
+        desktop.display());
+    EXPECT_TRUE(link.usesPresent());
+    link.start();
+    ASSERT_TRUE(X11Desktop::waitFor([&] { return calls >= 5; }));
+    // Xvfb's refreshes are simulated; whatever their rate, the period follows them.
+    EXPECT_GT(period, 0.001);
+    EXPECT_LT(period, 1.0);
+    link.stop();
+    const int stopped = calls;
+    QThread::msleep(100);
+    EXPECT_LE(calls - stopped, 1);
+}
+
+// A stand-in for systemd-logind on the desktop's private bus: one session whose Active and
+// LockedHint the test sets, announced with PropertiesChanged as logind does.
+class FakeLogind : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+    explicit FakeLogind(QDBusConnection bus) : bus_(bus) {}
+
+public slots:
+    QDBusObjectPath GetSessionByPID(uint) {
+        return QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/c1"));
+    }
+
+public:
+    void setSession(bool active, bool locked) {
+        QVariantMap changed{{"Active", active}, {"LockedHint", locked}};
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/login1/session/c1"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+        signal << QStringLiteral("org.freedesktop.login1.Session") << changed << QStringList();
+        bus_.send(signal);
+    }
+
+private:
+    QDBusConnection bus_;
+};
+
+TEST(LogindSessionWatcherTest, ActiveMeansActiveAndNotLocked) {
+    X11Desktop desktop(X11Desktop::Options{.windowManager = false, .compositor = false});
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    const QString address = desktop.environment().value("DBUS_SESSION_BUS_ADDRESS");
+    QDBusConnection serviceBus = QDBusConnection::connectToBus(address, "fake-logind");
+    QDBusConnection clientBus = QDBusConnection::connectToBus(address, "watcher");
+    ASSERT_TRUE(serviceBus.isConnected());
+    FakeLogind logind(serviceBus);
+    ASSERT_TRUE(serviceBus.registerObject("/org/freedesktop/login1", &logind,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serviceBus.registerService("org.freedesktop.login1"));
+
+    LogindSessionWatcher watcher(clientBus);
+    int resigned = 0;
+    int became = 0;
+    QObject::connect(&watcher, &SessionWatcher::resignedActive, [&] { ++resigned; });
+    QObject::connect(&watcher, &SessionWatcher::becameActive, [&] { ++became; });
+    EXPECT_TRUE(watcher.isActive());
+    // The session's properties cannot be read (the fake has none): it stays active until told.
+    settle([] { return false; }, 300);
+    EXPECT_TRUE(watcher.isActive());
+
+    logind.setSession(true, true);
+    EXPECT_TRUE(settle([&] { return resigned == 1; }));
+    EXPECT_FALSE(watcher.isActive());
+    logind.setSession(false, false);
+    settle([] { return false; }, 200);
+    EXPECT_EQ(became, 0);
+    logind.setSession(true, false);
+    EXPECT_TRUE(settle([&] { return became == 1; }));
+    EXPECT_TRUE(watcher.isActive());
+    QDBusConnection::disconnectFromBus("fake-logind");
+    QDBusConnection::disconnectFromBus("watcher");
+}
+
+TEST(LogindSessionWatcherTest, WithoutLogindTheSessionIsActive) {
+    X11Desktop desktop(X11Desktop::Options{.windowManager = false, .compositor = false});
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    QDBusConnection bus = QDBusConnection::connectToBus(
+        desktop.environment().value("DBUS_SESSION_BUS_ADDRESS"), "plain");
+    LogindSessionWatcher watcher(bus);
+    settle([] { return false; }, 300);
+    EXPECT_TRUE(watcher.isActive());
+    QDBusConnection::disconnectFromBus("plain");
+}
+
+}  // namespace
+}  // namespace vantaro::e2e
+
+#include "platform_watchers_test.moc"
