@@ -59,7 +59,7 @@ TEST_F(OverlaySafetyMonitorTest, CallsBackOncePerChangeAndNeverForARepeatedVerdi
     EXPECT_EQ(changes, 2);
     // Many ticks with nothing new.
     const int queries = frontmostQueries;
-    QTest::qWaitFor([&] { return frontmostQueries >= queries + 3; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frontmostQueries >= queries + 3; }, 2000));
     EXPECT_EQ(changes, 2);
     EXPECT_FALSE(monitor.isSuppressed());
 }
