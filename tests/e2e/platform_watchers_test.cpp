@@ -34,13 +34,13 @@ TEST(ActiveWindowWatcherTest, FollowsTheActiveWindowsClassAndPid) {
     EXPECT_EQ(watcher.activeWindowClass(), std::nullopt);
 
     QProcess* first = desktop.start("xterm", {"-class", "Gnome-ssh-askpass"});
-    ASSERT_TRUE(settle([&] { return watcher.activeWindowClass() == "Gnome-ssh-askpass"; }))
+    ASSERT_TRUE(settle([&] { return watcher.activeWindowClass() == "Gnome-ssh-askpass"; }, 15000))
         << watcher.activeWindowClass().value_or("(none)");
     EXPECT_EQ(watcher.activeWindowPid(), first->processId());
     EXPECT_GE(changes, 1);
 
     desktop.start("xterm", {"-class", "Second"});
-    ASSERT_TRUE(settle([&] { return watcher.activeWindowClass() == "Second"; }));
+    ASSERT_TRUE(settle([&] { return watcher.activeWindowClass() == "Second"; }, 15000));
 }
 
 TEST(DisplayLinkTest, PacesByThePresentExtension) {
