@@ -68,7 +68,9 @@ TEST(DetachedSystemCommandsTest, RunsTheFirstInstalledProgramWithItsFixedArgumen
         DetachedSystemCommands commands;
         c.call(commands);
         c.witness(commands);
-        for (const auto& [program, runs] : c.expectedRuns) {
+        for (const auto& expected : c.expectedRuns) {
+            const QString& program = expected.first;
+            const QString& runs = expected.second;
             ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(marker(program)) == runs; }, 10000))
                 << program.toStdString() << ": " << readFile(marker(program)).toStdString();
         }
