@@ -1,0 +1,131 @@
+#include "platform/key_injector.h"
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "actions/virtual_key_table.h"
+#include "common/modifier_mask.h"
+#include "platform/xcb_connection.h"
+
+namespace vantaro {
+
+namespace {
+
+// Our modifier bits and the rows of the X modifier mapping that carry them.
+struct ModifierRow {
+    std::uint64_t mask;
+    int row;  // Shift 0, Lock 1, Control 2, Mod1 3 ... Mod5 7
+};
+constexpr std::array<ModifierRow, 4> kModifierRows = {{
+    {ModifierMask::shift, 0},
+    {ModifierMask::control, 2},
+    {ModifierMask::option, 3},   // Mod1: Alt
+    {ModifierMask::command, 6},  // Mod4: Super
+}};
+
+// The keys of each modifier row of the current keyboard map (8 rows).
+struct ModifierMap {
+    std::vector<xcb_keycode_t> keys;
+    int perRow = 0;
+    xcb_keycode_t first(int row) const {
+        for (int i = 0; i < perRow; ++i) {
+            if (const xcb_keycode_t key = keys[row * perRow + i])
+                return key;
+        }
+        return 0;
+    }
+};
+
+ModifierMap modifierMap(xcb_connection_t* c) {
+    ModifierMap map;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_modifier_mapping_reply_t* reply =
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), &error);
+    std::free(error);
+    if (!reply)
+        return map;
+    const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(reply);
+    map.perRow = reply->keycodes_per_modifier;
+    map.keys.assign(keys, keys + xcb_get_modifier_mapping_keycodes_length(reply));
+    std::free(reply);
+    return map;
+}
+
+// The modifier keys of the four masks that are down right now.
+std::vector<xcb_keycode_t> heldModifierKeys(xcb_connection_t* c, const ModifierMap& map) {
+    std::vector<xcb_keycode_t> held;
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(c, xcb_query_keymap(c), &error);
+    std::free(error);
+    if (!keymap)
+        return held;
+    for (const ModifierRow& modifier : kModifierRows) {
+        for (int i = 0; i < map.perRow; ++i) {
+            const xcb_keycode_t key = map.keys[modifier.row * map.perRow + i];
+            if (key && (keymap->keys[key / 8] & (1 << (key % 8))))
+                held.push_back(key);
+        }
+    }
+    std::free(keymap);
+    return held;
+}
+
+void fake(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t key) {
+    xcb_test_fake_input(c, type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+}
+
+}  // namespace
+
+X11KeyInjector::X11KeyInjector(const QString& displayName)
+    : x_(std::make_unique<XcbConnection>(displayName)) {}
+
+X11KeyInjector::~X11KeyInjector() = default;
+
+void X11KeyInjector::press(std::uint16_t keyCode, std::uint64_t modifiers) {
+    xcb_connection_t* c = x_->get();
+    if (!c || !xcb_get_extension_data(c, &xcb_test_id)->present)
+        return;
+    const std::optional<std::uint32_t> keysym = VirtualKeyTable::keysym(keyCode);
+    if (!keysym)
+        return;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    if (!symbols)
+        return;
+    xcb_keycode_t* keys = xcb_key_symbols_get_keycode(symbols, *keysym);
+    const xcb_keycode_t key = keys ? keys[0] : XCB_NO_SYMBOL;
+    std::free(keys);
+    xcb_key_symbols_free(symbols);
+    if (key == XCB_NO_SYMBOL)
+        return;
+
+    const ModifierMap map = modifierMap(c);
+    std::vector<xcb_keycode_t> combination;
+    for (const ModifierRow& modifier : kModifierRows) {
+        if (!(modifiers & modifier.mask))
+            continue;
+        if (const xcb_keycode_t modifierKey = map.first(modifier.row)) {
+            combination.push_back(modifierKey);
+        }
+    }
+    const std::vector<xcb_keycode_t> held = heldModifierKeys(c, map);
+
+    for (const xcb_keycode_t k : held)
+        fake(c, XCB_KEY_RELEASE, k);
+    for (const xcb_keycode_t k : combination)
+        fake(c, XCB_KEY_PRESS, k);
+    fake(c, XCB_KEY_PRESS, key);
+    fake(c, XCB_KEY_RELEASE, key);
+    for (auto k = combination.rbegin(); k != combination.rend(); ++k)
+        fake(c, XCB_KEY_RELEASE, *k);
+    for (const xcb_keycode_t k : held)
+        fake(c, XCB_KEY_PRESS, k);
+    // One round trip: the server has taken every event before the call returns.
+    xcb_generic_error_t* error = nullptr;
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), &error));
+    std::free(error);
+}
+
+}  // namespace vantaro

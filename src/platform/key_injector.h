@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vantaro {
+
+class XcbConnection;
+
+// Synthesises one key press, as if the user typed it.
+class KeyInjector {
+public:
+    virtual ~KeyInjector() = default;
+    // `keyCode` is the portable virtual key code of a stored key combination; `modifiers` are
+    // ModifierMask bits, pressed around the key. Bits outside the four masks are ignored.
+    virtual void press(std::uint16_t keyCode, std::uint64_t modifiers) = 0;
+};
+
+// XTest. The modifiers travel as real modifier key presses around the key. Modifier keys
+// the user is still holding are let go first, so that they do not join the combination, and
+// pressed again afterwards.
+class X11KeyInjector final : public KeyInjector {
+public:
+    // An empty display name means $DISPLAY.
+    explicit X11KeyInjector(const QString& displayName = {});
+    ~X11KeyInjector() override;
+
+    void press(std::uint16_t keyCode, std::uint64_t modifiers) override;
+
+private:
+    std::unique_ptr<XcbConnection> x_;
+};
+
+// In-memory stand-in for tests: records the presses.
+class FakeKeyInjector final : public KeyInjector {
+public:
+    struct Press {
+        std::uint16_t keyCode;
+        std::uint64_t modifiers;
+        bool operator==(const Press&) const = default;
+    };
+    void press(std::uint16_t keyCode, std::uint64_t modifiers) override {
+        presses.push_back({keyCode, modifiers});
+    }
+    std::vector<Press> presses;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "actions/gesture_actions.h"
+#include "common/modifier_mask.h"
+#include "e2e/x11_desktop.h"
+#include "unit/temporary_home.h"
+
+namespace vantaro::e2e {
+namespace {
+
+// The actions with the real X11 facilities of a test desktop; the others in memory.
+struct DesktopActions {
+    explicit DesktopActions(const QString& display)
+        : frontmostApp(display), keys(display), screen(display), trust(display) {}
+
+    FakeApplicationLauncher applications;
+    FakeUriOpener links;
+    X11FrontmostAppCloser frontmostApp;
+    FakeShortcutRunner shortcuts;
+    X11KeyInjector keys;
+    X11ScreenCapture screen;
+    FakeSystemCommands commands;
+    X11AccessibilityTrust trust;
+    GestureActions actions{
+        {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust}};
+    MemorySettingsStore store;
+    AppState state{store};
+
+    void perform(GestureActionKind kind, std::optional<KeyCombo> combo = std::nullopt) {
+        GestureBinding binding;
+        binding.kind = kind;
+        binding.keys = std::move(combo);
+        actions.perform(binding, state);
+    }
+};
+
+// The top-level window of a program started on the desktop.
+QString windowOf(X11Desktop& desktop, QProcess* process) {
+    QString window;
+    X11Desktop::waitFor([&] {
+        window = desktop.xdotool({"search", "--pid", QString::number(process->processId())})
+                     .section('\n', 0, 0);
+        return !window.isEmpty();
+    });
+    return window;
+}
+
+bool activate(X11Desktop& desktop, const QString& window) {
+    desktop.xdotool({"windowactivate", "--sync", window});
+    return X11Desktop::waitFor(
+        [&] { return desktop.xdotool({"getactivewindow"}).trimmed() == window; });
+}
+
+bool setProperty(X11Desktop& desktop, const QString& window, const char* name, const char* format,
+                 const QString& value) {
+    int code = -1;
+    desktop.run("xprop", {"-id", window, "-f", name, format, "-set", name, value}, 10000, &code);
+    return code == 0;
+}
+
+TEST(GestureActionsDesktopTest, QuitClosesTheActiveApplicationButNeverUsOrTheDesktop) {
+    X11Desktop desktop;
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    QProcess* victim = desktop.start("xterm", {"-title", "victim"});
+    QProcess* ours = desktop.start("xterm", {"-title", "ours"});
+    QProcess* background = desktop.start("xterm", {"-title", "background"});
+    const QString victimWindow = windowOf(desktop, victim);
+    const QString oursWindow = windowOf(desktop, ours);
+    const QString backgroundWindow = windowOf(desktop, background);
+    ASSERT_FALSE(victimWindow.isEmpty() || oursWindow.isEmpty() || backgroundWindow.isEmpty());
+    // One window claims to be this test's own; another is a desktop window that claims to
+    // belong to the victim's process.
+    ASSERT_TRUE(setProperty(desktop, oursWindow, "_NET_WM_PID", "32c",
+                            QString::number(QCoreApplication::applicationPid())));
+    ASSERT_TRUE(setProperty(desktop, backgroundWindow, "_NET_WM_WINDOW_TYPE", "32a",
+                            "_NET_WM_WINDOW_TYPE_DESKTOP"));
+    ASSERT_TRUE(setProperty(desktop, backgroundWindow, "_NET_WM_PID", "32c",
+                            QString::number(victim->processId())));
+
+    DesktopActions actions(desktop.display());
+    ASSERT_TRUE(activate(desktop, oursWindow));
+    actions.perform(GestureActionKind::quitApp);
+    ASSERT_TRUE(activate(desktop, backgroundWindow));
+    actions.perform(GestureActionKind::quitApp);
+    // Neither request closed anything: not ours, not the desktop, not the desktop's process.
+    EXPECT_FALSE(victim->waitForFinished(1000));
+    EXPECT_EQ(ours->state(), QProcess::Running);
+
+    ASSERT_TRUE(activate(desktop, victimWindow));
+    actions.perform(GestureActionKind::quitApp);
+    EXPECT_TRUE(victim->waitForFinished(5000));
+    // The victim's desktop window was spared; give a close request as long again to arrive.
+    EXPECT_FALSE(background->waitForFinished(1000));
+    EXPECT_FALSE(ours->waitForFinished(0));
+}
+
+struct KeyEvent {
+    QString type;    // KeyPress or KeyRelease
+    unsigned state;  // modifier state before the event
+    QString keysym;  // its name
+};
+
+// The key events an xev window has printed so far.
+std::vector<KeyEvent> keyEvents(const QString& output) {
+    static const QRegularExpression event(
+        R"((KeyPress|KeyRelease) event,.*?state 0x([0-9a-f]+), keycode \d+ \(keysym 0x[0-9a-f]+, (\w+)\))",
+        QRegularExpression::DotMatchesEverythingOption);
+    std::vector<KeyEvent> events;
+    for (auto it = event.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        events.push_back({m.captured(1), m.captured(2).toUInt(nullptr, 16), m.captured(3)});
+    }
+    return events;
+}
+
+TEST(GestureActionsDesktopTest, PressKeysTypesTheCombinationAloneEvenWithSuperHeld) {
+    X11Desktop desktop;
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    QProcess* xev = desktop.start("xev", {"-event", "keyboard"});
+    QString window;  // xev names its window but does not give its process id
+    X11Desktop::waitFor([&] {
+        window = desktop.xdotool({"search", "--name", "^Event Tester$"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    });
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(activate(desktop, window));
+    QString output;
+    const auto pressesOfW = [&] {
+        xev->waitForReadyRead(20);
+        output += QString::fromUtf8(xev->readAllStandardOutput());
+        std::vector<KeyEvent> presses;
+        for (const KeyEvent& e : keyEvents(output)) {
+            if (e.type == "KeyPress" && e.keysym == "w")
+                presses.push_back(e);
+        }
+        return presses;
+    };
+
+    DesktopActions actions(desktop.display());
+    ASSERT_TRUE(actions.trust.isTrusted());
+    const KeyCombo controlW{13, ModifierMask::control, "⌃W"};
+    actions.perform(GestureActionKind::pressKeys, controlW);
+    ASSERT_TRUE(X11Desktop::waitFor([&] { return pressesOfW().size() == 1; }));
+    constexpr unsigned kControl = 0x4;
+    EXPECT_EQ(pressesOfW()[0].state, kControl);
+
+    // The user still holds Super (as after drawing a letter with it): it must not leak into
+    // the combination, and it is held again afterwards.
+    desktop.xdotool({"keydown", "super"});
+    actions.perform(GestureActionKind::pressKeys, controlW);
+    ASSERT_TRUE(X11Desktop::waitFor([&] { return pressesOfW().size() == 2; }));
+    EXPECT_EQ(pressesOfW()[1].state, kControl);
+    ASSERT_TRUE(X11Desktop::waitFor([&] {
+        pressesOfW();
+        const std::vector<KeyEvent> events = keyEvents(output);
+        return !events.empty() && events.back().keysym == "Super_L" &&
+               events.back().type == "KeyPress";
+    })) << output.toStdString();
+    desktop.xdotool({"keyup", "super"});
+}
+
+TEST(GestureActionsDesktopTest, ScreenshotSavesTheWholeScreenUnderANewNameEachTime) {
+    X11Desktop desktop;
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    testing::TemporaryHome home;
+    const QString pictures = home.home() + "/Pictures";
+    ASSERT_TRUE(QDir().mkpath(pictures));
+
+    DesktopActions actions(desktop.display());
+    actions.perform(GestureActionKind::screenshot);
+    EXPECT_TRUE(actions.state.overlayHidden());
+    actions.perform(GestureActionKind::screenshot);  // within the same second
+    QStringList shots;
+    ASSERT_TRUE(X11Desktop::waitFor([&] {
+        QCoreApplication::processEvents();
+        shots = QDir(pictures).entryList({"*.png"}, QDir::Files);
+        return shots.size() == 2 && !actions.state.overlayHidden();
+    }));
+    for (const QString& shot : shots) {
+        SCOPED_TRACE(shot.toStdString());
+        EXPECT_TRUE(
+            QRegularExpression(R"(^Screenshot \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d( \(2\))?\.png$)")
+                .match(shot)
+                .hasMatch());
+        EXPECT_EQ(QImage(pictures + "/" + shot).size(), QSize(1280, 800));
+    }
+    // Nothing but the two pictures was written.
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+}  // namespace
+}  // namespace vantaro::e2e
