@@ -1,35 +1,29 @@
 #include "app/render_panel_command.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QSaveFile>
 #include <QTextStream>
 
-#include "actions/gesture_settings.h"
-#include "platform/compositor_monitor.h"
-#include "platform/default_applications.h"
-#include "settings/app_state.h"
-#include "settings/settings_store.h"
+#include "app/in_memory_panel_objects.h"
 #include "ui/ready_flag.h"
 #include "ui/vantaro_controls_view.h"
-#include "updates/update_manager.h"
 
 namespace vantaro {
 
 int renderPanel(const QString& file, SettingsTab tab) {
-    // Defaults in memory: the picture is the same on every machine and nothing is written.
-    MemorySettingsStore defaults;
-    defaults.setValue(QLatin1String(SettingsView::settingsTabKey),
-                      QString::fromLatin1(rawValue(tab).data()));
-    AppState state(defaults);
-    FakeDefaultApplications apps;
-    GestureSettings gestures(defaults, apps);
-    state.setToggleShortcutAvailable(true);
-    UpdateManager updates([](const QUrl&) {});
-    FakeCompositorMonitor compositor;
+    // Everything in memory: the picture is the same on every machine and nothing is written.
+    InMemoryPanelObjects shared;
+    shared.defaults.setValue(QLatin1String(SettingsView::settingsTabKey),
+                             QString::fromLatin1(rawValue(tab).data()));
+    shared.state.setToggleShortcutAvailable(true);
     ReadyFlag ready;
     ready.setReady();
 
-    VantaroControlsView view({state, gestures, defaults, updates, compositor, ready, [] {}});
+    VantaroControlsView view({shared.objects(), ready, [] {}});
+    // Shown (offscreen) and settled, so every layout and deferred refresh has run.
+    view.show();
+    QCoreApplication::processEvents();
     view.adjustSize();
     const qreal ratio = 2.0;
     QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);

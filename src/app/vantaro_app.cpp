@@ -9,6 +9,7 @@
 
 #include "app/app_delegate.h"
 #include "app/welcome_window_controller.h"
+#include "gestures/gesture_controller.h"
 #include "settings/app_state.h"
 #include "ui/symbol_painter.h"
 #include "ui/vantaro_controls_view.h"
@@ -68,23 +69,22 @@ void VantaroApp::initialize() {
     didInitialize_ = true;
 
     shared_.delegate.prepareWelcome(
-        shared_.defaults, [this] { return makeControls(); },
+        shared_.objects.defaults, [this] { return makeControls(); },
         QSystemTrayIcon::isSystemTrayAvailable());
     isReady_.setReady();
     tray_.setIcon(SymbolPainter::appIcon());
     tray_.setToolTip(QStringLiteral("Vantaro"));
     configureTrail();
-    shared_.updates.checkForUpdates();
+    shared_.objects.updates.checkForUpdates();
 }
 
 void VantaroApp::configureTrail() {
-    shared_.delegate.configure(shared_.state);
+    shared_.delegate.configure(shared_.objects.state);
+    shared_.objects.gestureController.start(shared_.objects.state, shared_.objects.gestures);
 }
 
 QWidget* VantaroApp::makeControls() {
-    return new VantaroControlsView({shared_.state, shared_.gestures, shared_.defaults,
-                                    shared_.updates, shared_.compositor, isReady_,
-                                    [this] { configureTrail(); }});
+    return new VantaroControlsView({shared_.objects, isReady_, [this] { configureTrail(); }});
 }
 
 void VantaroApp::togglePanel() {

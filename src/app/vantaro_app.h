@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include "ui/panel_objects.h"
 #include "ui/ready_flag.h"
 
 class QWidget;
@@ -12,11 +13,6 @@ class QWidget;
 namespace vantaro {
 
 class AppDelegate;
-class AppState;
-class CompositorMonitor;
-class GestureSettings;
-class SettingsStore;
-class UpdateManager;
 
 // The program's presence on the desktop: the tray icon, the panel that opens from it, and the
 // start-up sequence that runs once the icon is up.
@@ -25,11 +21,7 @@ class VantaroApp : public QObject {
 
 public:
     struct Shared {
-        AppState& state;
-        GestureSettings& gestures;
-        SettingsStore& defaults;
-        UpdateManager& updates;
-        const CompositorMonitor& compositor;
+        PanelObjects objects;
         AppDelegate& delegate;
     };
 

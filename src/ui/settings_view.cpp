@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedLayout>
@@ -13,10 +14,12 @@
 #include <QVBoxLayout>
 
 #include "actions/gesture_settings.h"
+#include "actions/launch_at_login_manager.h"
 #include "platform/compositor_monitor.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 #include "ui/deferred_refresh.h"
+#include "ui/gestures_tab_view.h"
 #include "ui/panel_style.h"
 #include "ui/symbol_painter.h"
 #include "ui/tab_button.h"
@@ -76,17 +79,12 @@ std::optional<SettingsTab> settingsTabFromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-SettingsView::SettingsView(AppState& state, GestureSettings& gestures, SettingsStore& defaults,
-                           UpdateManager& updates, const CompositorMonitor& compositor,
-                           QWidget* parent)
+SettingsView::SettingsView(PanelObjects objects, QWidget* parent)
     : QWidget(parent),
-      state_(state),
-      gestures_(gestures),
-      defaults_(defaults),
-      updates_(updates),
-      compositor_(compositor),
+      objects_(objects),
       refresher_(new DeferredRefresh([this] { refresh(); }, this)) {
-    const std::optional<QString> stored = defaults_.readString(QLatin1String(settingsTabKey));
+    const std::optional<QString> stored =
+        objects_.defaults.readString(QLatin1String(settingsTabKey));
     tab_ = settingsTabFromRawValue(stored.value_or(QString()).toStdString())
                .value_or(SettingsTab::trail);
 
@@ -102,16 +100,17 @@ SettingsView::SettingsView(AppState& state, GestureSettings& gestures, SettingsS
     bannerLayout->setContentsMargins(16, 0, 16, 10);
     banner_ = new UpdateBanner(bannerRow_);
     bannerLayout->addWidget(banner_);
-    connect(banner_, &QAbstractButton::clicked, &updates_, &UpdateManager::openUpdate);
+    connect(banner_, &QAbstractButton::clicked, &objects_.updates, &UpdateManager::openUpdate);
     column->addWidget(bannerRow_);
 
     column->addWidget(buildSwitcher());
     column->addWidget(buildTabArea());
 
-    refresher_->watch(&state_, &AppState::willChange);
-    refresher_->watch(&updates_, &UpdateManager::willChange);
-    refresher_->watch(&compositor_, &CompositorMonitor::changed);
-    refresher_->watch(&gestures_, &GestureSettings::willChange);
+    refresher_->watch(&objects_.state, &AppState::willChange);
+    refresher_->watch(&objects_.updates, &UpdateManager::willChange);
+    refresher_->watch(&objects_.compositor, &CompositorMonitor::changed);
+    refresher_->watch(&objects_.gestures, &GestureSettings::willChange);
+    refresher_->watch(&objects_.launchAtLogin, &LaunchAtLoginManager::willChange);
     refresh();
 }
 
@@ -145,7 +144,7 @@ QWidget* SettingsView::buildHeader() {
 
     masterSwitch_ = new ToggleSwitch(QStringLiteral("Enabled"), ToggleSwitch::Size::small, header);
     connect(masterSwitch_, &QAbstractButton::clicked, this,
-            [this](bool on) { state_.setEnabled(on); });
+            [this](bool on) { objects_.state.setEnabled(on); });
     row->addWidget(masterSwitch_);
     rows->addLayout(row);
 
@@ -164,16 +163,20 @@ void SettingsView::buildMenu() {
     moreMenu_ = new QMenu(moreButton_);
     toggleTrailItem_ = moreMenu_->addAction(QString());
     connect(toggleTrailItem_, &QAction::triggered, this,
-            [this] { state_.setEnabled(!state_.enabled()); });
+            [this] { objects_.state.setEnabled(!objects_.state.enabled()); });
     hotKeyUnavailableItem_ =
         moreMenu_->addAction(QStringLiteral("⌃⌥T unavailable — another app may be using it"));
     hotKeyUnavailableItem_->setEnabled(false);
     moreMenu_->addSeparator();
+    launchAtLoginItem_ = moreMenu_->addAction(QStringLiteral("Launch at Login"));
+    launchAtLoginItem_->setCheckable(true);
+    connect(launchAtLoginItem_, &QAction::triggered, this,
+            [this] { objects_.launchAtLogin.setEnabled(!objects_.launchAtLogin.isEnabled()); });
     updateItem_ = moreMenu_->addAction(QString());
     connect(updateItem_, &QAction::triggered, this, &SettingsView::chooseUpdateItem);
     moreMenu_->addSeparator();
     resetItem_ = moreMenu_->addAction(QStringLiteral("Reset Trail Settings"));
-    connect(resetItem_, &QAction::triggered, this, [this] { state_.reset(); });
+    connect(resetItem_, &QAction::triggered, this, [this] { objects_.state.reset(); });
     moreMenu_->addSeparator();
     quitItem_ = moreMenu_->addAction(QStringLiteral("Quit Vantaro"));
     quitItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -183,10 +186,10 @@ void SettingsView::buildMenu() {
 }
 
 void SettingsView::chooseUpdateItem() {
-    if (updates_.status().kind == UpdateManager::Status::available) {
-        updates_.openUpdate();
+    if (objects_.updates.status().kind == UpdateManager::Status::available) {
+        objects_.updates.openUpdate();
     } else {
-        updates_.checkForUpdates();
+        objects_.updates.checkForUpdates();
     }
 }
 
@@ -219,12 +222,15 @@ QWidget* SettingsView::buildTabArea() {
     auto* trailColumn = new QVBoxLayout(trailPage_);
     trailColumn->setContentsMargins(0, 0, 0, 0);
     trailColumn->setSpacing(0);
-    trailColumn->addWidget(new TrailTabView(state_, defaults_, trailPage_));
+    trailColumn->addWidget(new TrailTabView(objects_.state, objects_.defaults, trailPage_));
     trailColumn->addStretch(1);
     gesturesPage_ = new QWidget(tabArea_);
     auto* gesturesColumn = new QVBoxLayout(gesturesPage_);
     gesturesColumn->setContentsMargins(16, 0, 16, 16);
     gesturesColumn->setSpacing(12);
+    gesturesColumn->addWidget(
+        new GesturesTabView(objects_.state, objects_.gestures, objects_.gestureController,
+                            objects_.installedApps, objects_.accessibilityTrust, gesturesPage_));
     gesturesColumn->addStretch(1);
     tabStack_->addWidget(trailPage_);
     tabStack_->addWidget(gesturesPage_);
@@ -235,7 +241,8 @@ QWidget* SettingsView::buildTabArea() {
 
 void SettingsView::setTab(SettingsTab tab) {
     tab_ = tab;
-    defaults_.setValue(QLatin1String(settingsTabKey), QString::fromLatin1(rawValue(tab).data()));
+    objects_.defaults.setValue(QLatin1String(settingsTabKey),
+                               QString::fromLatin1(rawValue(tab).data()));
     refresh();
 }
 
@@ -248,25 +255,26 @@ QWidget& SettingsView::tabPage(SettingsTab tab) const {
 }
 
 double SettingsView::tabAreaOpacity() const {
-    return dimming_->opacity();
+    return dimming_->isEnabled() ? dimming_->opacity() : 1.0;
 }
 
 void SettingsView::refresh() {
-    const bool enabled = state_.enabled();
-    const bool hotKey = state_.toggleShortcutAvailable();
+    const bool enabled = objects_.state.enabled();
+    const bool hotKey = objects_.state.toggleShortcutAvailable();
     const QString hint = hotKey ? kHotKeyHint : QString();
-    PanelStyle::setAccent(*this, state_.midColor());
+    PanelStyle::setAccent(*this, objects_.state.midColor());
 
     masterSwitch_->setCheckedSilently(enabled);
     masterSwitch_->setToolTip(
         (enabled ? QStringLiteral("Turn trail off") : QStringLiteral("Turn trail on")) + hint);
-    compositorNotice_->setVisible(!compositor_.isRunning());
+    compositorNotice_->setVisible(!objects_.compositor.isRunning());
 
     toggleTrailItem_->setText(
         (enabled ? QStringLiteral("Turn Trail Off") : QStringLiteral("Turn Trail On")) + hint);
     hotKeyUnavailableItem_->setVisible(!hotKey);
+    launchAtLoginItem_->setChecked(objects_.launchAtLogin.isEnabled());
 
-    const UpdateManager::Status& status = updates_.status();
+    const UpdateManager::Status& status = objects_.updates.status();
     switch (status.kind) {
         case UpdateManager::Status::idle:
             updateItem_->setText(QStringLiteral("Check for Updates"));
@@ -286,15 +294,36 @@ void SettingsView::refresh() {
     bannerRow_->setVisible(available);
     if (available)
         banner_->setVersion(status.update.version);
-    banner_->setColor(state_.midColor());
+    banner_->setColor(objects_.state.midColor());
 
     trailButton_->setChecked(tab_ == SettingsTab::trail);
     gesturesButton_->setChecked(tab_ == SettingsTab::gestures);
-    gesturesButton_->setBadge(gestures_.activeCount());
+    gesturesButton_->setBadge(objects_.gestures.activeCount());
     tabStack_->setCurrentWidget(&tabPage(tab_));
 
     tabArea_->setEnabled(enabled);
-    dimming_->setOpacity(enabled ? 1.0 : 0.5);
+    // At full opacity the effect is switched off: drawing through it costs time for nothing.
+    dimming_->setOpacity(0.5);
+    dimming_->setEnabled(!enabled);
+
+    if (objects_.launchAtLogin.errorMessage() && !launchAtLoginAlert_)
+        showLaunchAtLoginError();
+}
+
+void SettingsView::showLaunchAtLoginError() {
+    const std::optional<QString>& message = objects_.launchAtLogin.errorMessage();
+    launchAtLoginAlert_ = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Couldn’t update Launch at Login"),
+        message && !message->isEmpty() ? *message : QStringLiteral("Please try again."),
+        QMessageBox::NoButton, this);
+    launchAtLoginAlert_->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    launchAtLoginAlert_->setAttribute(Qt::WA_DeleteOnClose);
+    // However the alert goes away, the message is dismissed with it.
+    connect(launchAtLoginAlert_, &QDialog::finished, this, [this] {
+        launchAtLoginAlert_ = nullptr;
+        objects_.launchAtLogin.clearErrorMessage();
+    });
+    launchAtLoginAlert_->open();
 }
 
 }  // namespace vantaro

@@ -4,24 +4,22 @@
 #include <optional>
 #include <string_view>
 
+#include "ui/panel_objects.h"
+
 class QAction;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QStackedLayout;
 class QToolButton;
 
 namespace vantaro {
 
-class AppState;
-class CompositorMonitor;
 class DeferredRefresh;
-class GestureSettings;
-class SettingsStore;
 class TabButton;
 class ToggleSwitch;
 class UpdateBanner;
-class UpdateManager;
 
 enum class SettingsTab { trail, gestures };
 
@@ -30,7 +28,8 @@ std::optional<SettingsTab> settingsTabFromRawValue(std::string_view raw);
 
 // The settings content of the panel: the header with the master switch and the "more" menu,
 // the update banner, the tab switcher and the area holding both tabs. Every control writes
-// straight into the shared objects; the selected tab is kept in `defaults`.
+// straight into the shared objects; the selected tab is kept in `defaults`. A failed change of
+// the launch at login registration is reported in an alert.
 class SettingsView : public QWidget {
     Q_OBJECT
 
@@ -38,9 +37,7 @@ public:
     static constexpr const char* settingsTabKey = "settingsTab";
     static constexpr int panelWidth = 380;
 
-    SettingsView(AppState& state, GestureSettings& gestures, SettingsStore& defaults,
-                 UpdateManager& updates, const CompositorMonitor& compositor,
-                 QWidget* parent = nullptr);
+    explicit SettingsView(PanelObjects objects, QWidget* parent = nullptr);
 
     SettingsTab tab() const { return tab_; }
     void setTab(SettingsTab tab);
@@ -54,6 +51,7 @@ public:
     QMenu& moreMenu() const { return *moreMenu_; }
     QAction& toggleTrailItem() const { return *toggleTrailItem_; }
     QAction& hotKeyUnavailableItem() const { return *hotKeyUnavailableItem_; }
+    QAction& launchAtLoginItem() const { return *launchAtLoginItem_; }
     QAction& updateItem() const { return *updateItem_; }
     QAction& resetItem() const { return *resetItem_; }
     QAction& quitItem() const { return *quitItem_; }
@@ -70,12 +68,9 @@ private:
     QWidget* buildTabArea();
     void buildMenu();
     void chooseUpdateItem();
+    void showLaunchAtLoginError();
 
-    AppState& state_;
-    GestureSettings& gestures_;
-    SettingsStore& defaults_;
-    UpdateManager& updates_;
-    const CompositorMonitor& compositor_;
+    PanelObjects objects_;
     SettingsTab tab_ = SettingsTab::trail;
     DeferredRefresh* refresher_;
 
@@ -85,6 +80,7 @@ private:
     QMenu* moreMenu_ = nullptr;
     QAction* toggleTrailItem_ = nullptr;
     QAction* hotKeyUnavailableItem_ = nullptr;
+    QAction* launchAtLoginItem_ = nullptr;
     QAction* updateItem_ = nullptr;
     QAction* resetItem_ = nullptr;
     QAction* quitItem_ = nullptr;
@@ -97,6 +93,7 @@ private:
     QWidget* trailPage_ = nullptr;
     QWidget* gesturesPage_ = nullptr;
     QGraphicsOpacityEffect* dimming_ = nullptr;
+    QMessageBox* launchAtLoginAlert_ = nullptr;
 };
 
 }  // namespace vantaro

@@ -45,8 +45,7 @@ VantaroControlsView::VantaroControlsView(Shared shared, QWidget* parent)
 void VantaroControlsView::refresh() {
     if (!shared_.isReady.isReady() || settings_)
         return;
-    settings_ = new SettingsView(shared_.state, shared_.gestures, shared_.defaults, shared_.updates,
-                                 shared_.compositor, this);
+    settings_ = new SettingsView(shared_.objects, this);
     stack_->addWidget(settings_);
     stack_->setCurrentWidget(settings_);
     // The placeholder's size must not hold the panel open wider or taller than the settings.

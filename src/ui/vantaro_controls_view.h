@@ -3,17 +3,14 @@
 #include <QWidget>
 #include <functional>
 
+#include "ui/panel_objects.h"
+
 class QStackedLayout;
 
 namespace vantaro {
 
-class AppState;
-class CompositorMonitor;
-class GestureSettings;
 class ReadyFlag;
-class SettingsStore;
 class SettingsView;
-class UpdateManager;
 
 // The root of the panel: "Starting Vantaro…" until start-up is ready, the settings after.
 // Each time the settings are put on screen it calls `configureTrail`, which is idempotent.
@@ -22,11 +19,7 @@ class VantaroControlsView : public QWidget {
 
 public:
     struct Shared {
-        AppState& state;
-        GestureSettings& gestures;
-        SettingsStore& defaults;
-        UpdateManager& updates;
-        const CompositorMonitor& compositor;
+        PanelObjects objects;
         const ReadyFlag& isReady;
         std::function<void()> configureTrail;
     };

@@ -5,13 +5,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QToolButton>
 
-#include "actions/gesture_settings.h"
-#include "platform/compositor_monitor.h"
-#include "platform/default_applications.h"
-#include "settings/app_state.h"
-#include "settings/settings_store.h"
+#include "app/in_memory_panel_objects.h"
 #include "support/local_http_server.h"
 #include "ui/tab_button.h"
 #include "ui/toggle_switch.h"
@@ -22,18 +19,9 @@
 namespace vantaro {
 namespace {
 
-class SettingsViewTest : public ::testing::Test {
+class SettingsViewTest : public ::testing::Test, protected InMemoryPanelObjects {
 protected:
-    std::unique_ptr<SettingsView> makeView() {
-        return std::make_unique<SettingsView>(state, gestures, store, updates, compositor);
-    }
-
-    MemorySettingsStore store;
-    AppState state{store};
-    FakeDefaultApplications apps;
-    GestureSettings gestures{store, apps};
-    UpdateManager updates{[](const QUrl&) {}};
-    FakeCompositorMonitor compositor;
+    std::unique_ptr<SettingsView> makeView() { return std::make_unique<SettingsView>(objects()); }
 };
 
 TEST_F(SettingsViewTest, HelpAndItemTitlesFollowTheTrailAndTheHotKey) {
@@ -150,12 +138,12 @@ TEST_F(SettingsViewTest, TrailOffDimsAndDisablesOnlyTheTabArea) {
 TEST_F(SettingsViewTest, StoredTabIsReadStrictlyAndSwitchingKeepsTheSize) {
     for (const char* stored : {"", "bogus", "Gestures", "trail"}) {
         SCOPED_TRACE(stored);
-        store.setValue("settingsTab", QString::fromLatin1(stored));
+        defaults.setValue("settingsTab", QString::fromLatin1(stored));
         EXPECT_EQ(makeView()->tab(), SettingsTab::trail);
     }
-    store.setValue("settingsTab", 42);
+    defaults.setValue("settingsTab", 42);
     EXPECT_EQ(makeView()->tab(), SettingsTab::trail);
-    store.setValue("settingsTab", QStringLiteral("gestures"));
+    defaults.setValue("settingsTab", QStringLiteral("gestures"));
     auto view = makeView();
     EXPECT_EQ(view->tab(), SettingsTab::gestures);
     EXPECT_TRUE(view->tabButton(SettingsTab::gestures).isChecked());
@@ -164,7 +152,7 @@ TEST_F(SettingsViewTest, StoredTabIsReadStrictlyAndSwitchingKeepsTheSize) {
     const QSize size = view->size();
     view->tabButton(SettingsTab::trail).click();
     EXPECT_EQ(view->tab(), SettingsTab::trail);
-    EXPECT_EQ(store.readString("settingsTab"), QStringLiteral("trail"));
+    EXPECT_EQ(defaults.readString("settingsTab"), QStringLiteral("trail"));
     EXPECT_TRUE(view->tabPage(SettingsTab::trail).isVisible());
     EXPECT_FALSE(view->tabPage(SettingsTab::gestures).isVisible());
     EXPECT_EQ(view->size(), size);
@@ -179,6 +167,32 @@ TEST_F(SettingsViewTest, SaysWhenTheTrailNeedsACompositor) {
     EXPECT_TRUE(view->compositorNotice().isVisibleTo(view.get()));
     EXPECT_EQ(view->compositorNotice().text(),
               QStringLiteral("The trail needs a compositing window manager."));
+}
+
+TEST_F(SettingsViewTest, LaunchAtLoginItemAndItsFailureAlert) {
+    auto view = makeView();
+    view->show();
+    EXPECT_TRUE(view->launchAtLoginItem().isChecked());
+
+    view->launchAtLoginItem().trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(launchAtLogin.isEnabled());
+    EXPECT_FALSE(view->launchAtLoginItem().isChecked());
+
+    // A failed change keeps the item as it was and explains why in an alert; closing the
+    // alert dismisses the message.
+    loginItem.failure = QStringLiteral("The autostart folder is read-only.");
+    view->launchAtLoginItem().trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->launchAtLoginItem().isChecked());
+    auto* alert = view->findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Couldn’t update Launch at Login"));
+    EXPECT_EQ(alert->text(), QStringLiteral("The autostart folder is read-only."));
+    alert->reject();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(launchAtLogin.errorMessage().has_value());
 }
 
 }  // namespace
