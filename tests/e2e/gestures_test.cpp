@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
 #include <QThread>
+#include <algorithm>
 
 #include "e2e/x11_desktop.h"
 
@@ -107,16 +113,20 @@ protected:
     }
 
     // The flash glyph sits 4 points right of and 4 points above the stroke's end, in a 120-point
-    // square; the trail of an L never reaches its middle.
-    static int brightPixelsInFlashArea(const QImage& shot, QPoint end) {
-        int bright = 0;
+    // square; the trail of an L never reaches its middle. The glyph glows in the trail's colours,
+    // while the bare root window is black and white.
+    static int colouredPixelsInFlashArea(const QImage& shot, QPoint end) {
+        int coloured = 0;
         for (int y = end.y() - 100; y < end.y() - 28; ++y) {
             for (int x = end.x() + 30; x < end.x() + 100; ++x) {
-                if (qGray(shot.pixel(x, y)) > 120)
-                    ++bright;
+                const QColor c = shot.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) -
+                        std::min({c.red(), c.green(), c.blue()}) >
+                    60)
+                    ++coloured;
             }
         }
-        return bright;
+        return coloured;
     }
 
     X11Desktop desktop;
@@ -128,7 +138,7 @@ TEST_F(GesturesTest, LetterRunsItsActionOnceWithAFlash) {
     const QPoint end = draw({});
     ASSERT_TRUE(X11Desktop::waitFor([&] { return markerLines() > 0; }));
     const QImage shot = desktop.screenshot();
-    EXPECT_GT(brightPixelsInFlashArea(shot, end), 20);
+    EXPECT_GT(colouredPixelsInFlashArea(shot, end), 20);
     QThread::msleep(500);
     EXPECT_EQ(markerLines(), 1);
 }
@@ -168,6 +178,58 @@ TEST_F(GesturesTest, GesturesSwitchedOff) {
     draw({});
     QThread::msleep(500);
     EXPECT_EQ(markerLines(), 0);
+}
+
+// Training with the real pointer and keyboard: three triangles drawn with Alt held become the
+// user's Q, stored in the handwriting file, and the next triangle is recognised as Q.
+TEST_F(GesturesTest, TrainingKeepsThreeSamplesAndRecognisesTheLetterAfterwards) {
+    QProcess* trainer =
+        desktop.start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-gesture-trainer-probe"), {"Q"});
+    QByteArray said;
+    const auto hasSaid = [&](const QByteArray& line) {
+        return X11Desktop::waitFor(
+            [&] {
+                trainer->waitForReadyRead(20);
+                said += trainer->readAllStandardOutput();
+                return said.contains(line + '\n');
+            },
+            10000);
+    };
+    ASSERT_TRUE(hasSaid("ready")) << trainer->readAllStandardError().data();
+    const auto triangle = [&] {
+        QStringList args{"mousemove", "300", "500", "keydown", "alt", "sleep", "0.05"};
+        const QPoint corners[] = {{300, 500}, {450, 250}, {600, 500}, {300, 500}};
+        for (int side = 0; side < 3; ++side) {
+            for (int i = 1; i <= 25; ++i) {
+                const QPoint p = corners[side] + (corners[side + 1] - corners[side]) * i / 25;
+                args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
+                     << "0.016";
+            }
+        }
+        args << "sleep"
+             << "0.1"
+             << "keyup"
+             << "alt"
+             << "sleep"
+             << "0.2";
+        desktop.xdotool(args);
+    };
+    // The third sample ends the training.
+    for (int sample = 1; sample <= 2; ++sample) {
+        triangle();
+        ASSERT_TRUE(hasSaid("samples " + QByteArray::number(sample))) << said.data();
+    }
+    triangle();
+    ASSERT_TRUE(hasSaid("trained"));
+
+    QFile file(desktop.home() + "/.local/share/Vantaro/handwriting.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject samples = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(samples.keys(), QStringList{"Q"});
+    EXPECT_EQ(samples.value("Q").toArray().size(), 3);
+
+    triangle();
+    EXPECT_TRUE(hasSaid("recognised Q")) << said.data();
 }
 
 }  // namespace
