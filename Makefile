@@ -4,7 +4,7 @@ ASAN_BUILD ?= build/sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test bench fuzz build deps clean install package docs
+.PHONY: run test bench fuzz soak build deps clean install package docs
 
 deps:
 	@scripts/install-deps
@@ -41,6 +41,12 @@ fuzz: deps $(ASAN_BUILD)/build.ninja
 	  QT_QPA_PLATFORM=offscreen $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 -print_final_stats=1 \
 	    $(ASAN_BUILD)/tests/fuzz/found/$$name tests/fuzz/corpus/$$name || exit 1; \
 	done
+
+# The program built with the sanitizers, used for a while on a private desktop.
+SOAK_SECONDS ?= 900
+soak: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantaro
+	VANTARO_BIN=$(ASAN_BUILD)/bin/vantaro scripts/soak $(SOAK_SECONDS)
 
 bench: build
 	$(BUILD)/bin/vantaro-bench
