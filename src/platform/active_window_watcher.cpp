@@ -12,6 +12,7 @@ struct X11ActiveWindowWatcher::Connection {
     XcbEventConnection x;
     xcb_atom_t activeWindow = XCB_ATOM_NONE;
     xcb_atom_t wmPid = XCB_ATOM_NONE;
+    xcb_window_t window = XCB_WINDOW_NONE;
     std::optional<std::string> windowClass;
     std::optional<qint64> pid;
 
@@ -62,11 +63,19 @@ X11ActiveWindowWatcher::X11ActiveWindowWatcher(const QString& displayName, QObje
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(k.x.get(), k.x.root(), XCB_CW_EVENT_MASK, &mask);
     k.x.listen([this](const xcb_generic_event_t& event) {
-        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        const Connection& k = *connection_;
+        const std::uint8_t type = event.response_type & 0x7f;
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (notify.window != k.x.root() || notify.atom != k.activeWindow)
+                return;
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            // A window manager may leave the property naming a window that is gone.
+            if (reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window != k.window)
+                return;
+        } else {
             return;
-        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (notify.window != connection_->x.root() || notify.atom != connection_->activeWindow)
-            return;
+        }
         // Queued: the reads below take this connection's other events in.
         QMetaObject::invokeMethod(
             this,
@@ -85,10 +94,14 @@ void X11ActiveWindowWatcher::readActiveWindow() {
     Connection& k = *connection_;
     const std::optional<std::uint32_t> window =
         k.cardinal(k.x.root(), k.activeWindow, XCB_ATOM_WINDOW);
-    if (!window || *window == XCB_WINDOW_NONE) {
+    k.window = window.value_or(XCB_WINDOW_NONE);
+    if (k.window == XCB_WINDOW_NONE) {
         k.windowClass.reset();
         k.pid.reset();
     } else {
+        // To hear when it goes away.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(k.x.get(), k.window, XCB_CW_EVENT_MASK, &mask);
         k.windowClass = k.classOf(*window);
         const std::optional<std::uint32_t> pid = k.cardinal(*window, k.wmPid, XCB_ATOM_CARDINAL);
         k.pid = pid && *pid > 0 ? std::optional<qint64>(*pid) : std::nullopt;

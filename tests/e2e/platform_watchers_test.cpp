@@ -39,6 +39,11 @@ TEST(ActiveWindowWatcherTest, FollowsTheActiveWindowsClassAndPid) {
     EXPECT_EQ(watcher.activeWindowPid(), first->processId());
     EXPECT_GE(changes, 1);
 
+    // The window manager may leave _NET_ACTIVE_WINDOW naming the window that is gone.
+    first->kill();
+    EXPECT_TRUE(settle([&] { return !watcher.activeWindowClass(); }, 15000))
+        << watcher.activeWindowClass().value_or("(none)");
+
     desktop.start("xterm", {"-class", "Second"});
     ASSERT_TRUE(settle([&] { return watcher.activeWindowClass() == "Second"; }, 15000));
 }

@@ -1,0 +1,13 @@
+#include "app/live_trail.h"
+
+namespace vantaro {
+
+LiveTrail::LiveTrail(AppState& state)
+    : safetyMonitor_([this] { return activeWindow_.activeWindowClass(); },
+                     // X11 has no secure-input query; password prompts are covered by the
+                     // suppressing window classes.
+                     [] { return false; }, activeWindow_, session_, compositor_),
+      controller_(state, safetyMonitor_, screens_,
+                  TrailViewServices{pointer_, motion_, displayLinks_, random_}) {}
+
+}  // namespace vantaro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "overlay/overlay_safety_monitor.h"
+#include "overlay/trail_window_controller.h"
+#include "platform/active_window_watcher.h"
+#include "platform/compositor_monitor.h"
+#include "platform/display_link.h"
+#include "platform/pointer_motion_watcher.h"
+#include "platform/pointer_query.h"
+#include "platform/screen_list.h"
+#include "platform/session_watcher.h"
+#include "trail/spark.h"
+
+namespace vantaro {
+
+class AppState;
+
+// The live trail on the X11 desktop: the system's pointer, refreshes, screens, active window,
+// session and compositor, the safety monitor and the overlay controller, wired together.
+// Construct it once `state` exists and call start() once the program is ready.
+class LiveTrail {
+public:
+    explicit LiveTrail(AppState& state);
+
+    void start() { controller_.start(); }
+    TrailWindowController& controller() { return controller_; }
+    // Whether a compositing manager runs (the overlays stay hidden without one).
+    CompositorMonitor& compositor() { return compositor_; }
+
+private:
+    X11PointerQuery pointer_;
+    X11PointerMotionWatcher motion_;
+    X11DisplayLinkFactory displayLinks_;
+    SecureSparkRandom random_;
+    QtScreenList screens_;
+    X11ActiveWindowWatcher activeWindow_;
+    LogindSessionWatcher session_;
+    X11CompositorMonitor compositor_;
+    OverlaySafetyMonitor safetyMonitor_;
+    TrailWindowController controller_;
+};
+
+}  // namespace vantaro

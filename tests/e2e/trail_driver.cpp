@@ -1,0 +1,74 @@
+// The live trail with a line-based control on standard input, for the end-to-end tests and
+// the CPU measurements: it runs exactly what the program runs for the trail, and lets a test
+// flip live flags and read the frame counter.
+//
+//   enabled 0|1   hidden 0|1   status   quit
+//
+// "status" answers "frames=N running=N overlays=N visible=N" on standard output.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <iostream>
+#include <string>
+
+#include "app/live_trail.h"
+#include "overlay/trail_overlay_panel.h"
+#include "settings/app_state.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+void runCommand(const std::string& line, vantaro::AppState& state, vantaro::LiveTrail& trail) {
+    const std::string command = line.substr(0, line.find(' '));
+    const bool on = !line.empty() && line.back() == '1';
+    if (command == "quit") {
+        QApplication::quit();
+    } else if (command == "enabled") {
+        state.setEnabled(on);
+    } else if (command == "hidden") {
+        state.setOverlayHidden(on);
+    } else if (command == "status") {
+        const vantaro::TrailWindowController& controller = trail.controller();
+        int visible = 0;
+        for (const auto& overlay : controller.overlays())
+            visible += overlay.window->isVisible() ? 1 : 0;
+        std::cout << "frames=" << controller.framesRun()
+                  << " running=" << controller.runningTrailViews()
+                  << " overlays=" << controller.overlays().size() << " visible=" << visible
+                  << std::endl;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    vantaro::FileSettingsStore store;
+    vantaro::AppState state(store);
+    vantaro::LiveTrail trail(state);
+    trail.start();
+
+    // Raw reads: several commands may arrive in one chunk, and a buffered stream would keep
+    // all but the first from the notifier.
+    std::string pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char chunk[4096];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0) {
+            input.setEnabled(false);
+            QApplication::quit();
+            return;
+        }
+        pending.append(chunk, size_t(got));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            runCommand(line, state, trail);
+        }
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,213 @@
+#include "trail/trail_view.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+#include "common/media_clock.h"
+#include "platform/display_link.h"
+#include "platform/pointer_motion_watcher.h"
+#include "platform/pointer_query.h"
+#include "settings/settings_store.h"
+#include "trail/trail_timing.h"
+
+namespace vantaro {
+namespace {
+
+TEST(TrailTimingTest, RefreshStrideKeepsFramesNearNinetyPerSecond) {
+    struct Case {
+        double period;
+        std::int64_t stride;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : {Case{1.0 / 60, 1}, Case{1.0 / 90, 1}, Case{1.0 / 120, 2},
+                          Case{1.0 / 144, 2}, Case{1.0 / 240, 3}, Case{1.0 / 30, 1}, Case{0, 1},
+                          Case{-1.0 / 60, 1}, Case{inf, 1}, Case{std::nan(""), 1}}) {
+        EXPECT_EQ(TrailTiming::refreshStride(c.period), c.stride) << c.period;
+    }
+}
+
+class FixedSparkRandom final : public SparkRandom {
+public:
+    std::uint64_t next() override { return kMaximum / 2; }
+};
+
+// Collects the regions a widget is asked to repaint.
+class PaintRecorder final : public QObject {
+public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+class TrailViewTest : public ::testing::Test {
+protected:
+    TrailViewTest() { view.start(); }
+
+    FakeDisplayLink& link() { return *links.links.back(); }
+    // Plays one refresh and lets the frame it posts run.
+    void refresh(double period = 1.0 / 60) {
+        link().refresh(period);
+        QCoreApplication::processEvents();
+    }
+    void movePointer(Point to) { pointer.snapshot.location = to; }
+    // Refreshes until the loop stops by itself (the trail has faded), at most `seconds`.
+    bool runUntilStopped(double seconds = 3) {
+        return QTest::qWaitFor(
+            [&] {
+                refresh();
+                return !view.displayLinkIsRunning();
+            },
+            int(seconds * 1000));
+    }
+
+    MemorySettingsStore store;
+    AppState state{store};
+    // Where the pointer is when the view is made.
+    FakePointerQuery pointer = [] {
+        FakePointerQuery query;
+        query.snapshot.location = {400, 300};
+        return query;
+    }();
+    FakePointerMotionWatcher motion;
+    FakeDisplayLinkFactory links;
+    FixedSparkRandom random;
+    TrailView view{QRectF(0, 0, 800, 600), QRectF(0, 0, 800, 600), 60.0, state,
+                   TrailViewServices{pointer, motion, links, random}};
+};
+
+TEST_F(TrailViewTest, AStillPointerRunsFramesOnlyUntilTheTrailHasFaded) {
+    ASSERT_EQ(links.links.size(), 1u);
+    EXPECT_TRUE(view.displayLinkIsRunning());
+    movePointer({500, 300});
+    refresh();
+    EXPECT_EQ(view.framesRun(), 1);
+    EXPECT_TRUE(view.displayLinkIsRunning());
+    ASSERT_TRUE(runUntilStopped());
+    EXPECT_FALSE(link().running);
+    const std::int64_t frames = view.framesRun();
+    // Stopped: refreshes that still arrive and the idle poll run nothing.
+    link().refresh(1.0 / 60);
+    QTest::qWait(250);
+    EXPECT_EQ(view.framesRun(), frames);
+}
+
+TEST_F(TrailViewTest, FastDisplaysSkipRefreshesAndAPendingFrameDropsThem) {
+    // Far enough for the head to take many frames to catch up.
+    movePointer({700, 300});
+    for (int i = 0; i < 4; ++i)
+        refresh(1.0 / 144);
+    EXPECT_EQ(view.framesRun(), 2);
+    for (int i = 0; i < 6; ++i)
+        refresh(1.0 / 240);
+    EXPECT_EQ(view.framesRun(), 4);
+    // Three refreshes while the main thread is busy: one frame.
+    link().refresh(1.0 / 60);
+    link().refresh(1.0 / 60);
+    link().refresh(1.0 / 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.framesRun(), 5);
+}
+
+TEST_F(TrailViewTest, MotionAndTheIdlePollWakeTheLoopOnlyForRealMovement) {
+    ASSERT_TRUE(runUntilStopped());
+    movePointer({400.3, 300});
+    motion.simulateMotion();
+    EXPECT_FALSE(view.displayLinkIsRunning()) << "less than half a point is no movement";
+    movePointer({420, 300});
+    motion.simulateMotion();
+    EXPECT_TRUE(view.displayLinkIsRunning());
+
+    ASSERT_TRUE(runUntilStopped());
+    // No motion event at all: the 0.1 s poll finds the movement.
+    movePointer({300, 200});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.displayLinkIsRunning(); }, 1000));
+}
+
+TEST_F(TrailViewTest, APointerOnAnotherScreenNeverWakesThisOne) {
+    ASSERT_TRUE(runUntilStopped());
+    for (const Point p : {Point{900, 300}, Point{1200, 300}, Point{-5, 10}, Point{100, 600}}) {
+        movePointer(p);
+        motion.simulateMotion();
+        EXPECT_FALSE(view.displayLinkIsRunning()) << p.x << "," << p.y;
+    }
+    // Coming back onto this screen is movement.
+    movePointer({100, 100});
+    motion.simulateMotion();
+    EXPECT_TRUE(view.displayLinkIsRunning());
+}
+
+TEST_F(TrailViewTest, SwitchingTheTrailOffStopsTheLoopAndNothingWakesIt) {
+    movePointer({600, 300});
+    refresh();
+    state.setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.displayLinkIsRunning());
+    movePointer({100, 100});
+    motion.simulateMotion();
+    QTest::qWait(250);
+    EXPECT_FALSE(view.displayLinkIsRunning());
+    state.setEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.displayLinkIsRunning());
+}
+
+TEST_F(TrailViewTest, AStoppedViewForgetsTheStateAndRunsNoMore) {
+    view.stop();
+    EXPECT_FALSE(view.displayLinkIsRunning());
+    state.setEnabled(true);
+    movePointer({100, 100});
+    motion.simulateMotion();
+    QTest::qWait(250);
+    EXPECT_FALSE(view.displayLinkIsRunning());
+    EXPECT_EQ(view.framesRun(), 0);
+}
+
+TEST_F(TrailViewTest, OnlyTheRegionTheTrailCoversIsRepainted) {
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PaintRecorder recorder(view);
+    // Pointer at (500, 100) with y up: 500 from the top in the widget's own coordinates.
+    movePointer({500, 100});
+    for (int i = 0; i < 10; ++i)
+        refresh();
+    const QRect painted = recorder.painted.boundingRect();
+    EXPECT_TRUE(painted.contains(QPoint(500, 500))) << painted.x() << "," << painted.y();
+    EXPECT_TRUE(painted.contains(QPoint(400, 300)));
+    EXPECT_FALSE(painted.contains(QPoint(500, 100)));
+    EXPECT_LT(painted.width() * painted.height(), 800 * 600 / 3);
+
+    // When the loop stops, the last drawn region is repainted once more, to erase it.
+    recorder.painted = {};
+    ASSERT_TRUE(runUntilStopped());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.painted.boundingRect().contains(QPoint(500, 500)));
+}
+
+TEST_F(TrailViewTest, ALetterFlashKeepsOnlyItsOwnScreensLoopRunningWhileItShows) {
+    ASSERT_TRUE(runUntilStopped());
+    // On another screen: this view looks once and stops again.
+    state.setGestureFlash(GestureFlash{"A", {1200, 300}, mediaTime()});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.displayLinkIsRunning());
+    refresh();
+    EXPECT_FALSE(view.displayLinkIsRunning());
+
+    const double startedAt = mediaTime();
+    state.setGestureFlash(GestureFlash{"A", {300, 300}, startedAt});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(runUntilStopped());
+    // It ran for the flash's 0.7 s, no longer (the still pointer leaves nothing else to draw).
+    EXPECT_GE(mediaTime() - startedAt, 0.7);
+    EXPECT_LT(mediaTime() - startedAt, 1.5);
+}
+
+}  // namespace
+}  // namespace vantaro
