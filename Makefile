@@ -4,7 +4,7 @@ ASAN_BUILD ?= build/sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test bench fuzz build deps clean
+.PHONY: run test bench fuzz soak build deps clean install package docs
 
 deps:
 	@scripts/install-deps
@@ -42,8 +42,31 @@ fuzz: deps $(ASAN_BUILD)/build.ninja
 	    $(ASAN_BUILD)/tests/fuzz/found/$$name tests/fuzz/corpus/$$name || exit 1; \
 	done
 
+# The program built with the sanitizers, used for a while on a private desktop.
+SOAK_SECONDS ?= 900
+soak: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantaro
+	VANTARO_BIN=$(ASAN_BUILD)/bin/vantaro scripts/soak $(SOAK_SECONDS)
+
 bench: build
 	$(BUILD)/bin/vantaro-bench
+
+# Installs the program, its desktop entry and icon under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in build/.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The README's pictures: the panel's two tabs and a trail from the headless demo.
+docs: build
+	mkdir -p docs
+	$(BUILD)/bin/vantaro --render-panel docs/panel-trail.png --tab trail
+	$(BUILD)/bin/vantaro --render-panel docs/panel-gestures.png --tab gestures
+	env -u DISPLAY scripts/demo $(BUILD)/bin/vantaro $(BUILD)/demo
+	cp $(BUILD)/demo/trail.png docs/trail.png
 
 clean:
 	rm -rf $(BUILD)

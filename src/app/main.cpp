@@ -1,35 +1,161 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDesktopServices>
+#include <QStandardPaths>
+#include <QTextStream>
 
-#include "app/live_trail.h"
-#include "overlay/trail_toggle_shortcut.h"
+#include "actions/gesture_actions.h"
+#include "actions/gesture_settings.h"
+#include "actions/installed_apps.h"
+#include "actions/launch_at_login_manager.h"
+#include "app/app_delegate.h"
+#include "app/render_panel_command.h"
+#include "app/single_instance.h"
+#include "app/vantaro_app.h"
+#include "common/media_clock.h"
+#include "gestures/gesture_controller.h"
+#include "gestures/gesture_template_store.h"
+#include "platform/accessibility_trust.h"
+#include "platform/application_launcher.h"
+#include "platform/compositor_monitor.h"
+#include "platform/default_applications.h"
+#include "platform/desktop_entry_reader.h"
+#include "platform/frontmost_app_closer.h"
 #include "platform/global_hot_key.h"
+#include "platform/key_injector.h"
+#include "platform/login_item.h"
+#include "platform/modifier_monitor.h"
+#include "platform/pointer_query.h"
+#include "platform/screen_capture.h"
+#include "platform/shortcut_runner.h"
+#include "platform/system_commands.h"
+#include "platform/uri_opener.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 #include "trail/render_preview_command.h"
+#include "updates/update_manager.h"
+
+namespace {
+
+constexpr char kRenderPanel[] = "render-panel";
+constexpr char kTab[] = "tab";
+constexpr char kStartup[] = "startup";
+
+void describeOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral(
+        "A neon trail behind the pointer and letter gestures, from the system tray."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({kStartup, QStringLiteral("Started at login: show no welcome window.")});
+    parser.addOption({kRenderPanel, QStringLiteral("Draw the panel into a PNG file and exit."),
+                      QStringLiteral("file")});
+    parser.addOption(
+        {kTab, QStringLiteral("With --render-panel: trail or gestures."), QStringLiteral("tab")});
+}
+
+void nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Vantaro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (const auto exitCode = vantaro::runRenderPreviewCommand(argc, argv)) {
         return *exitCode;
     }
+    // The options are read before any window system is touched: help, version and mistakes
+    // need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (!parser.parse(arguments)) {
+        QTextStream(stderr) << "vantaro: " << parser.errorText() << "\n";
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        parser.process(app);
+        return 0;
+    }
+    const auto tab = vantaro::settingsTabFromRawValue(parser.value(kTab).toStdString());
+    if (parser.isSet(kTab) && !tab) {
+        QTextStream(stderr) << "vantaro: --tab is trail or gestures\n";
+        return 2;
+    }
+    if (parser.isSet(kRenderPanel)) {
+        // Rendering the panel needs no display either.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+               qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QTextStream(stderr) << "vantaro: no X11 display to run on ($DISPLAY is not set)\n";
+        return 1;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantaro"));
-    QApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));
+    nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
 
-    vantaro::FileSettingsStore store;
-    vantaro::AppState state(store);
+    if (parser.isSet(kRenderPanel)) {
+        return vantaro::renderPanel(parser.value(kRenderPanel),
+                                    tab.value_or(vantaro::SettingsTab::trail));
+    }
 
-    // The live trail on every screen.
-    vantaro::LiveTrail trail(state);
-    trail.start();
+    // One Vantaro per session: a second launch shows the first one's panel and ends.
+    vantaro::SingleInstance instance(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (!instance.claim())
+        return 0;
 
-    // Trail toggle hot key.
+    // The shared objects, one of each, handed by reference to whoever needs them.
+    vantaro::FileSettingsStore defaults;
+    vantaro::AppState state(defaults);
+    vantaro::GioDefaultApplications defaultApplications;
+    vantaro::GestureSettings gestures(defaults, defaultApplications);
+    vantaro::UpdateManager updates([](const QUrl& url) { QDesktopServices::openUrl(url); });
+    vantaro::X11CompositorMonitor compositor;
+    vantaro::XdgAutostartLoginItem loginItem(QCoreApplication::applicationFilePath());
+    vantaro::LaunchAtLoginManager launchAtLogin(defaults, loginItem);
+    vantaro::GioDesktopEntryReader entryReader;
+    vantaro::InstalledApps installedApps(entryReader);
+
+    // What a recognised letter can do.
+    vantaro::GioApplicationLauncher applications;
+    vantaro::GioUriOpener links;
+    vantaro::X11FrontmostAppCloser frontmostApp;
+    vantaro::FolderShortcutRunner shortcuts;
+    vantaro::X11KeyInjector keys;
+    vantaro::X11ScreenCapture screen;
+    vantaro::DetachedSystemCommands commands;
+    vantaro::X11AccessibilityTrust trust;
+    vantaro::GestureActions actions(
+        {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust});
+
+    // Letters drawn while the modifier is held.
+    vantaro::X11PointerQuery pointer;
+    vantaro::X11ModifierMonitor modifiers;
+    vantaro::GestureTemplateStore handwriting;
+    vantaro::GestureController gestureController(
+        pointer, modifiers, handwriting,
+        [&actions](const vantaro::GestureBinding& binding, vantaro::AppState& target) {
+            actions.perform(binding, target);
+        },
+        &vantaro::mediaTime);
+
     vantaro::X11GlobalHotKey hotKeys;
-    vantaro::TrailToggleShortcut toggleShortcut(hotKeys,
-                                                [&state] { state.setEnabled(!state.enabled()); });
-    state.setToggleShortcutAvailable(toggleShortcut.start());
+    vantaro::AppDelegate delegate(hotKeys);
+    delegate.applicationDidFinishLaunching(QApplication::arguments());
 
-    const int status = QApplication::exec();
-    toggleShortcut.stop();
-    return status;
+    vantaro::VantaroApp vantaroApp({{state, gestures, gestureController, launchAtLogin, updates,
+                                     defaults, compositor, installedApps, trust},
+                                    delegate});
+    QObject::connect(&instance, &vantaro::SingleInstance::activationRequested, &vantaroApp,
+                     &vantaro::VantaroApp::openPanel);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     &vantaro::AppDelegate::applicationWillTerminate);
+    vantaroApp.start();
+    return QApplication::exec();
 }

@@ -1,0 +1,140 @@
+"""A private X desktop for the scripts: Xvfb, a session bus, openbox, picom and trayer, with a
+private home, and the pointer paths the scripts draw on it."""
+
+import math
+import os
+import subprocess
+import sys
+import time
+
+WIDTH, HEIGHT = 1600, 900
+
+
+def log(message):
+    print(f"{os.path.basename(sys.argv[0])}: {message}", flush=True)
+
+
+class Desktop:
+    """Xvfb, a session bus, openbox, picom and trayer over a private home; everything stopped by
+    PID at the end. With two_monitors, the screen is split into a left and a right monitor."""
+
+    def __init__(self, home, two_monitors=False):
+        self.processes = []
+        self.env = dict(os.environ)
+        for var in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER"):
+            self.env.pop(var, None)
+        runtime = os.path.join(home, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
+                        XDG_CACHE_HOME=f"{home}/.cache", XDG_RUNTIME_DIR=runtime)
+        self.display = self._start_server()
+        self.env["DISPLAY"] = self.display
+        bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                         stdout=subprocess.PIPE)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        self.start(["openbox", "--sm-disable"])
+        self.start(["picom", "--backend", "xrender", "--config", "/dev/null", "--no-fading-openclose"])
+        self.start(["trayer", "--edge", "top", "--align", "right", "--width", "10", "--height", "24",
+                    "--SetDockType", "true", "--expand", "true"])
+        time.sleep(1.5)
+        if two_monitors:
+            self.split_monitors()
+
+    def _start_server(self):
+        for n in range(150 + os.getpid() % 300, 1000, 11):
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            server = self.start(["Xvfb", f":{n}", "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-noreset",
+                                 "-nolisten", "tcp"])
+            for _ in range(200):
+                if server.poll() is not None or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                    break
+                time.sleep(0.05)
+            if server.poll() is None:
+                return f":{n}"
+        sys.exit("no free display for Xvfb")
+
+    def start(self, args, env=None, **kwargs):
+        process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL,
+                                   stdout=kwargs.pop("stdout", subprocess.DEVNULL),
+                                   stderr=kwargs.pop("stderr", subprocess.DEVNULL), **kwargs)
+        self.processes.append(process)
+        return process
+
+    def run(self, *args):
+        return subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=60).stdout
+
+    def xdotool(self, *args):
+        return self.run("xdotool", *map(str, args))
+
+    def split_monitors(self):
+        half = WIDTH // 2
+        self.run("xrandr", "--setmonitor", "LEFT", f"{half}/300x{HEIGHT}/200+0+0", "screen")
+        self.add_right_monitor()
+
+    def add_right_monitor(self):
+        half = WIDTH // 2
+        self.run("xrandr", "--setmonitor", "RIGHT", f"{WIDTH - half}/300x{HEIGHT}/200+{half}+0", "none")
+
+    def remove_right_monitor(self):
+        self.run("xrandr", "--delmonitor", "RIGHT")
+
+    def monitor_count(self):
+        first = self.run("xrandr", "--listmonitors").splitlines()[0]
+        return int(first.split(":")[1])
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def circle_moves(cx, cy, radius, steps, start_angle):
+    """An xdotool command chain moving the pointer around a circle at about 60 moves a second."""
+    args = []
+    for i in range(steps):
+        a = start_angle + 2 * math.pi * i / steps
+        args += ["mousemove", round(cx + radius * math.cos(a)), round(cy + radius * math.sin(a)),
+                 "sleep", "0.016"]
+    return args
+
+
+# The letter P in a 1 x 1 box, y down: the down-stroke drawn upwards, then the bowl.
+LETTER_P = [(0, 1), (0, 0), (0.55, 0), (0.82, 0.1), (0.85, 0.27), (0.75, 0.42), (0.5, 0.5), (0, 0.5)]
+
+
+def letter_moves(points, x0, y0, size, modifier="alt", steps_per_unit=40):
+    """An xdotool command chain drawing the letter through `points` (in a 1 x 1 box, y down) at
+    (x0, y0), `size` pixels tall, with `modifier` held from the first point to the last."""
+    args = ["mousemove", round(x0 + points[0][0] * size), round(y0 + points[0][1] * size),
+            "keydown", modifier, "sleep", "0.05"]
+    for (ax, ay), (bx, by) in zip(points, points[1:]):
+        n = max(4, int(math.hypot(bx - ax, by - ay) * steps_per_unit))
+        for i in range(1, n + 1):
+            t = i / n
+            args += ["mousemove", round(x0 + (ax + (bx - ax) * t) * size),
+                     round(y0 + (ay + (by - ay) * t) * size), "sleep", "0.012"]
+    return args + ["sleep", "0.1", "keyup", modifier]
+
+
+def rss_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def overlay_count(desktop, pid):
+    """Mapped override-redirect windows of the process: its trail overlays."""
+    count = 0
+    for window in desktop.xdotool("search", "--onlyvisible", "--pid", pid, "").split():
+        info = desktop.run("xwininfo", "-id", window)
+        if "Override Redirect State: yes" in info and "Map State: IsViewable" in info:
+            count += 1
+    return count

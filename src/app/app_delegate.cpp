@@ -1,0 +1,54 @@
+#include "app/app_delegate.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "app/welcome_launch_context.h"
+#include "app/welcome_window_controller.h"
+#include "overlay/trail_toggle_shortcut.h"
+#include "settings/app_state.h"
+
+namespace vantaro {
+
+AppDelegate::AppDelegate(GlobalHotKey& hotKeys, QObject* parent)
+    : QObject(parent), hotKeys_(hotKeys) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
+    launchedAtLogin_ = WelcomeLaunchContext::isLoginLaunch(arguments);
+}
+
+void AppDelegate::configure(AppState& state) {
+    if (configured_)
+        return;
+    configured_ = true;
+    // The hot key holds the settings weakly: once they are gone a press does nothing.
+    toggleShortcut_ =
+        std::make_unique<TrailToggleShortcut>(hotKeys_, [state = QPointer<AppState>(&state)] {
+            if (state)
+                state->setEnabled(!state->enabled());
+        });
+    state.setToggleShortcutAvailable(toggleShortcut_->start());
+}
+
+void AppDelegate::prepareWelcome(SettingsStore& defaults, std::function<QWidget*()> makeControls,
+                                 bool trayAvailable) {
+    // `this` as the context: the block does nothing once the delegate is gone.
+    QTimer::singleShot(
+        0, this, [this, &defaults, makeControls = std::move(makeControls), trayAvailable] {
+            welcomeController_ = std::make_unique<WelcomeWindowController>(defaults, makeControls);
+            if (trayAvailable) {
+                welcomeController_->showIfNeeded(launchedAtLogin_);
+            } else {
+                welcomeController_->openControls();
+            }
+        });
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (toggleShortcut_)
+        toggleShortcut_->stop();
+}
+
+}  // namespace vantaro

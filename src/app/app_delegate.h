@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace vantaro {
+
+class AppState;
+class GlobalHotKey;
+class TrailToggleShortcut;
+class SettingsStore;
+class WelcomeWindowController;
+
+// The process's own life: how it was launched, the trail and its hot key once configured, the
+// welcome flow, and the teardown when it ends.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(GlobalHotKey& hotKeys, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Records whether this is a login launch.
+    void applicationDidFinishLaunching(const QStringList& arguments);
+    bool launchedAtLogin() const { return launchedAtLogin_; }
+
+    // Builds and starts the trail overlays and the toggle hot key, once; later calls do nothing.
+    void configure(AppState& state);
+    bool isConfigured() const { return configured_; }
+
+    // On a later turn of the event loop: creates the welcome controller and lets it decide.
+    // Without a tray to find the program in, it opens the controls window instead, so the
+    // program is never out of reach.
+    void prepareWelcome(SettingsStore& defaults, std::function<QWidget*()> makeControls,
+                        bool trayAvailable);
+    WelcomeWindowController* welcomeController() const { return welcomeController_.get(); }
+
+    // Unregisters the hot key.
+    void applicationWillTerminate();
+
+private:
+    GlobalHotKey& hotKeys_;
+    std::unique_ptr<TrailToggleShortcut> toggleShortcut_;
+    bool configured_ = false;
+    bool launchedAtLogin_ = false;
+    std::unique_ptr<WelcomeWindowController> welcomeController_;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalSocket;
+
+namespace vantaro {
+
+// One Vantaro per user session. The first process holds a lock file and listens on a local
+// socket, both in the user's private runtime folder; a later process finds the lock taken,
+// asks the first one over the socket to open its panel, and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // `folder` must be private to the user ($XDG_RUNTIME_DIR).
+    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+
+    // True when this process is the first: it then listens for later ones. False when another
+    // process runs; it has then been asked to open its panel (when it could be reached).
+    bool claim();
+
+signals:
+    // A later launch asked this process to show itself.
+    void activationRequested();
+
+private:
+    void readRequest();
+    void handle(QLocalSocket& socket);
+
+    QString folder_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer server_;
+};
+
+}  // namespace vantaro

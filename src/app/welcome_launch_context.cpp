@@ -1,0 +1,9 @@
+#include "app/welcome_launch_context.h"
+
+namespace vantaro::WelcomeLaunchContext {
+
+bool isLoginLaunch(const QStringList& arguments) {
+    return arguments.contains(QLatin1String(startupArgument));
+}
+
+}  // namespace vantaro::WelcomeLaunchContext

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+namespace vantaro {
+
+// Whether start-up has got far enough for the settings to be shown. Starts false, turns true
+// once and stays so; observers hear `willChange` before it turns.
+class ReadyFlag : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    bool isReady() const { return ready_; }
+    void setReady() {
+        if (ready_)
+            return;
+        emit willChange();
+        ready_ = true;
+    }
+
+signals:
+    void willChange();
+
+private:
+    bool ready_ = false;
+};
+
+}  // namespace vantaro

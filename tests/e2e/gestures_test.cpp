@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+#include <algorithm>
+
+#include "e2e/x11_desktop.h"
+
+namespace vantaro::e2e {
+namespace {
+
+// A letter drawn with Alt held runs its action in the real program: L runs the shortcut "mark",
+// a script that appends a line to a marker file.
+class GesturesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+        const QString shortcuts = desktop.home() + "/.config/vantaro/shortcuts";
+        ASSERT_TRUE(QDir().mkpath(shortcuts));
+        QFile script(shortcuts + "/mark");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho ran >> \"$HOME/marker\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner);
+        writeGestureSettings(true);
+    }
+
+    void writeGestureSettings(bool enabled) {
+        QSettings settings(desktop.home() + "/.config/Vantaro/Vantaro.conf", QSettings::IniFormat);
+        settings.setValue(
+            "gestureSettings",
+            QByteArray(R"({"enabled":)") + (enabled ? "true" : "false") +
+                R"(,"modifier":"option","bindings":{"L":{"enabled":true,"kind":"runShortcut","shortcutName":"mark","link":""}}})");
+    }
+
+    bool trailEnabled() const {
+        return QSettings(desktop.home() + "/.config/Vantaro/Vantaro.conf", QSettings::IniFormat)
+            .value("trailEnabled", true)
+            .toBool();
+    }
+
+    // Starts the program and waits until it handles input: its toggle hot key answers (pressed
+    // twice, so the trail stays on).
+    void startApp() {
+        app = desktop.start(QStringLiteral(VANTARO_BIN_DIR "/vantaro"), {"--startup"});
+        bool listening = false;
+        for (int i = 0; i < 50 && !listening; ++i) {
+            desktop.xdotool({"key", "ctrl+alt+t"});
+            listening = X11Desktop::waitFor([&] { return !trailEnabled(); }, 200);
+        }
+        ASSERT_TRUE(listening);
+        desktop.xdotool({"key", "ctrl+alt+t"});
+        ASSERT_TRUE(X11Desktop::waitFor([&] { return trailEnabled(); }));
+    }
+
+    int markerLines() const {
+        QFile marker(desktop.home() + "/marker");
+        if (!marker.open(QIODevice::ReadOnly))
+            return 0;
+        return int(marker.readAll().count('\n'));
+    }
+
+    struct Stroke {
+        QStringList modifiers{"alt"};  // held from before the first move to after the last
+        QStringList alsoHeld;          // keys held too (after the first move)
+        bool buttonHeld = false;
+        double size = 200;  // height of the L in pixels
+        int moves = 80;     // at 60 per second
+        double pauseBeforeRelease = 0.2;
+    };
+
+    // An L from (400, 200) down and to the right, as one xdotool run at about 60 moves a second.
+    // Returns where it ended.
+    QPoint draw(const Stroke& s) {
+        const QPoint top(400, 200);
+        QStringList args{"mousemove", QString::number(top.x()), QString::number(top.y())};
+        for (const QString& m : s.modifiers)
+            args << "keydown" << m;
+        if (s.buttonHeld)
+            args << "mousedown"
+                 << "1";
+        args << "sleep"
+             << "0.05";
+        const double down = s.size, across = s.size * 0.8;
+        QPoint end = top;
+        for (int i = 1; i <= s.moves; ++i) {
+            const double along = (down + across) * i / s.moves;
+            end = along <= down ? QPoint(top.x(), top.y() + int(along))
+                                : QPoint(top.x() + int(along - down), top.y() + int(down));
+            args << "mousemove" << QString::number(end.x()) << QString::number(end.y()) << "sleep"
+                 << "0.016";
+            if (i == s.moves / 2)
+                for (const QString& k : s.alsoHeld)
+                    args << "keydown" << k;
+        }
+        args << "sleep" << QString::number(s.pauseBeforeRelease);
+        for (const QString& k : s.alsoHeld)
+            args << "keyup" << k;
+        if (s.buttonHeld)
+            args << "mouseup"
+                 << "1";
+        for (const QString& m : s.modifiers)
+            args << "keyup" << m;
+        desktop.xdotool(args);
+        return end;
+    }
+
+    // The flash glyph sits 4 points right of and 4 points above the stroke's end, in a 120-point
+    // square; the trail of an L never reaches its middle. The glyph glows in the trail's colours,
+    // while the bare root window is black and white.
+    static int colouredPixelsInFlashArea(const QImage& shot, QPoint end) {
+        int coloured = 0;
+        for (int y = end.y() - 100; y < end.y() - 28; ++y) {
+            for (int x = end.x() + 30; x < end.x() + 100; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) -
+                        std::min({c.red(), c.green(), c.blue()}) >
+                    60)
+                    ++coloured;
+            }
+        }
+        return coloured;
+    }
+
+    X11Desktop desktop;
+    QProcess* app = nullptr;
+};
+
+TEST_F(GesturesTest, LetterRunsItsActionOnceWithAFlash) {
+    startApp();
+    const QPoint end = draw({});
+    ASSERT_TRUE(X11Desktop::waitFor([&] { return markerLines() > 0; }));
+    const QImage shot = desktop.screenshot();
+    EXPECT_GT(colouredPixelsInFlashArea(shot, end), 20);
+    QThread::msleep(500);
+    EXPECT_EQ(markerLines(), 1);
+}
+
+TEST_F(GesturesTest, StrokesThatRunNothing) {
+    startApp();
+    struct Case {
+        const char* name;
+        Stroke stroke;
+    };
+    const auto stroke = [](auto change) {
+        Stroke s;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"mouse button held", stroke([](Stroke& s) { s.buttonHeld = true; })},
+        {"Shift held too", stroke([](Stroke& s) { s.alsoHeld = {"shift"}; })},
+        {"too short", stroke([](Stroke& s) { s.size = 20, s.moves = 20; })},
+        {"too quick", stroke([](Stroke& s) { s.moves = 6, s.pauseBeforeRelease = 0; })},
+        {"held over 4 s", stroke([](Stroke& s) { s.pauseBeforeRelease = 4.0; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        draw(c.stroke);
+    }
+    // A real stroke afterwards still works, and it is the only thing that ran.
+    draw({});
+    ASSERT_TRUE(X11Desktop::waitFor([&] { return markerLines() > 0; }));
+    QThread::msleep(300);
+    EXPECT_EQ(markerLines(), 1);
+}
+
+TEST_F(GesturesTest, GesturesSwitchedOff) {
+    writeGestureSettings(false);
+    startApp();
+    draw({});
+    QThread::msleep(500);
+    EXPECT_EQ(markerLines(), 0);
+}
+
+// Training with the real pointer and keyboard: three triangles drawn with Alt held become the
+// user's Q, stored in the handwriting file, and the next triangle is recognised as Q.
+TEST_F(GesturesTest, TrainingKeepsThreeSamplesAndRecognisesTheLetterAfterwards) {
+    QProcess* trainer =
+        desktop.start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-gesture-trainer-probe"), {"Q"});
+    QByteArray said;
+    const auto hasSaid = [&](const QByteArray& line) {
+        return X11Desktop::waitFor(
+            [&] {
+                trainer->waitForReadyRead(20);
+                said += trainer->readAllStandardOutput();
+                return said.contains(line + '\n');
+            },
+            10000);
+    };
+    ASSERT_TRUE(hasSaid("ready")) << trainer->readAllStandardError().data();
+    const auto triangle = [&] {
+        QStringList args{"mousemove", "300", "500", "keydown", "alt", "sleep", "0.05"};
+        const QPoint corners[] = {{300, 500}, {450, 250}, {600, 500}, {300, 500}};
+        for (int side = 0; side < 3; ++side) {
+            for (int i = 1; i <= 25; ++i) {
+                const QPoint p = corners[side] + (corners[side + 1] - corners[side]) * i / 25;
+                args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
+                     << "0.016";
+            }
+        }
+        args << "sleep"
+             << "0.1"
+             << "keyup"
+             << "alt"
+             << "sleep"
+             << "0.2";
+        desktop.xdotool(args);
+    };
+    // The third sample ends the training.
+    for (int sample = 1; sample <= 2; ++sample) {
+        triangle();
+        ASSERT_TRUE(hasSaid("samples " + QByteArray::number(sample))) << said.data();
+    }
+    triangle();
+    ASSERT_TRUE(hasSaid("trained"));
+
+    QFile file(desktop.home() + "/.local/share/Vantaro/handwriting.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject samples = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(samples.keys(), QStringList{"Q"});
+    EXPECT_EQ(samples.value("Q").toArray().size(), 3);
+
+    triangle();
+    EXPECT_TRUE(hasSaid("recognised Q")) << said.data();
+}
+
+}  // namespace
+}  // namespace vantaro::e2e

@@ -1,0 +1,199 @@
+#include "ui/settings_view.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QToolButton>
+
+#include "app/in_memory_panel_objects.h"
+#include "support/local_http_server.h"
+#include "ui/tab_button.h"
+#include "ui/toggle_switch.h"
+#include "ui/update_banner.h"
+#include "updates/configuration.h"
+#include "updates/update_manager.h"
+
+namespace vantaro {
+namespace {
+
+class SettingsViewTest : public ::testing::Test, protected InMemoryPanelObjects {
+protected:
+    std::unique_ptr<SettingsView> makeView() { return std::make_unique<SettingsView>(objects()); }
+};
+
+TEST_F(SettingsViewTest, HelpAndItemTitlesFollowTheTrailAndTheHotKey) {
+    struct Case {
+        bool enabled;
+        bool hotKey;
+        const char* help;
+        const char* item;
+    };
+    const Case cases[] = {
+        {true, true, "Turn trail off (⌃⌥T)", "Turn Trail Off (⌃⌥T)"},
+        {false, true, "Turn trail on (⌃⌥T)", "Turn Trail On (⌃⌥T)"},
+        {true, false, "Turn trail off", "Turn Trail Off"},
+        {false, false, "Turn trail on", "Turn Trail On"},
+    };
+    auto view = makeView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        state.setEnabled(c.enabled);
+        state.setToggleShortcutAvailable(c.hotKey);
+        view->refresh();
+        EXPECT_EQ(view->masterSwitch().toolTip(), QString::fromUtf8(c.help));
+        EXPECT_EQ(view->masterSwitch().isChecked(), c.enabled);
+        EXPECT_EQ(view->toggleTrailItem().text(), QString::fromUtf8(c.item));
+        EXPECT_EQ(view->hotKeyUnavailableItem().isVisible(), !c.hotKey);
+    }
+    EXPECT_EQ(view->hotKeyUnavailableItem().text(),
+              QStringLiteral("⌃⌥T unavailable — another app may be using it"));
+    EXPECT_FALSE(view->hotKeyUnavailableItem().isEnabled());
+    EXPECT_EQ(view->resetItem().text(), QStringLiteral("Reset Trail Settings"));
+    EXPECT_EQ(view->quitItem().text(), QStringLiteral("Quit Vantaro"));
+    EXPECT_EQ(view->moreButton().toolTip(), QStringLiteral("More"));
+
+    // The menu's first item and the switch write straight into the settings.
+    view->toggleTrailItem().trigger();
+    EXPECT_TRUE(state.enabled());
+    view->refresh();
+    view->masterSwitch().click();
+    EXPECT_FALSE(state.enabled());
+}
+
+TEST_F(SettingsViewTest, GesturesBadgeCountsActiveLetters) {
+    GestureSettings::Bindings bindings;
+    for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+        bindings[letter] = GestureBinding{true, GestureActionKind::screenshot, {}, {}, {}, {}};
+    }
+    bindings["I"] = GestureBinding{false, GestureActionKind::screenshot, {}, {}, {}, {}};
+    gestures.setBindings(bindings);
+    auto view = makeView();
+    EXPECT_EQ(view->tabButton(SettingsTab::gestures).badge(), 8);
+    EXPECT_EQ(view->tabButton(SettingsTab::trail).badge(), std::nullopt);
+
+    gestures.setBindings({});
+    view->refresh();
+    EXPECT_EQ(view->tabButton(SettingsTab::gestures).badge(), 0);
+}
+
+TEST_F(SettingsViewTest, BannerAndUpdateItemFollowTheUpdateStatus) {
+    const QByteArray savedBase = qgetenv(Configuration::kApiBaseURLVariable);
+    const QByteArray savedVersion = qgetenv(Configuration::kAppVersionVariable);
+    QByteArray answer = test::LocalHttpServer::answer(204);
+    test::LocalHttpServer server([&] { return answer; });
+    qputenv(Configuration::kApiBaseURLVariable, server.baseURL().toUtf8());
+    qputenv(Configuration::kAppVersionVariable, "1.3.5");
+    auto view = makeView();
+    auto checkAndWait = [&] {
+        view->updateItem().trigger();
+        QElapsedTimer timer;
+        timer.start();
+        while (updates.status().kind == UpdateManager::Status::checking && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        view->refresh();
+    };
+
+    EXPECT_EQ(view->updateItem().text(), QStringLiteral("Check for Updates"));
+    EXPECT_FALSE(view->updateBanner().isVisibleTo(view.get()));
+
+    checkAndWait();
+    EXPECT_EQ(view->updateItem().text(), QStringLiteral("Check for Updates (Up to Date)"));
+    EXPECT_FALSE(view->updateBanner().isVisibleTo(view.get()));
+
+    answer = test::LocalHttpServer::answer(
+        200, R"({"version": "1.4.0", "downloadURL": "https://example.com/get"})");
+    checkAndWait();
+    EXPECT_EQ(view->updateItem().text(), QStringLiteral("Download Version 1.4.0"));
+    EXPECT_TRUE(view->updateBanner().isVisibleTo(view.get()));
+    EXPECT_EQ(view->updateBanner().toolTip(), QStringLiteral("Download Vantaro 1.4.0"));
+    // While an update is available, the item opens it instead of checking again.
+    view->updateItem().trigger();
+    EXPECT_EQ(updates.status().kind, UpdateManager::Status::available);
+    EXPECT_EQ(server.requestLines().size(), 2);
+
+    qputenv(Configuration::kApiBaseURLVariable, savedBase);
+    qputenv(Configuration::kAppVersionVariable, savedVersion);
+}
+
+TEST_F(SettingsViewTest, TrailOffDimsAndDisablesOnlyTheTabArea) {
+    auto view = makeView();
+    EXPECT_TRUE(view->tabArea().isEnabled());
+    EXPECT_EQ(view->tabAreaOpacity(), 1.0);
+    const int height = view->sizeHint().height();
+
+    state.setEnabled(false);
+    view->refresh();
+    EXPECT_FALSE(view->tabArea().isEnabled());
+    EXPECT_EQ(view->tabAreaOpacity(), 0.5);
+    EXPECT_TRUE(view->masterSwitch().isEnabled());
+    EXPECT_TRUE(view->moreButton().isEnabled());
+    EXPECT_TRUE(view->tabButton(SettingsTab::gestures).isEnabled());
+    EXPECT_EQ(view->sizeHint().height(), height);
+}
+
+TEST_F(SettingsViewTest, StoredTabIsReadStrictlyAndSwitchingKeepsTheSize) {
+    for (const char* stored : {"", "bogus", "Gestures", "trail"}) {
+        SCOPED_TRACE(stored);
+        defaults.setValue("settingsTab", QString::fromLatin1(stored));
+        EXPECT_EQ(makeView()->tab(), SettingsTab::trail);
+    }
+    defaults.setValue("settingsTab", 42);
+    EXPECT_EQ(makeView()->tab(), SettingsTab::trail);
+    defaults.setValue("settingsTab", QStringLiteral("gestures"));
+    auto view = makeView();
+    EXPECT_EQ(view->tab(), SettingsTab::gestures);
+    EXPECT_TRUE(view->tabButton(SettingsTab::gestures).isChecked());
+
+    view->show();
+    const QSize size = view->size();
+    view->tabButton(SettingsTab::trail).click();
+    EXPECT_EQ(view->tab(), SettingsTab::trail);
+    EXPECT_EQ(defaults.readString("settingsTab"), QStringLiteral("trail"));
+    EXPECT_TRUE(view->tabPage(SettingsTab::trail).isVisible());
+    EXPECT_FALSE(view->tabPage(SettingsTab::gestures).isVisible());
+    EXPECT_EQ(view->size(), size);
+    EXPECT_EQ(view->width(), SettingsView::panelWidth);
+}
+
+TEST_F(SettingsViewTest, SaysWhenTheTrailNeedsACompositor) {
+    auto view = makeView();
+    EXPECT_FALSE(view->compositorNotice().isVisibleTo(view.get()));
+    compositor.setRunning(false);
+    view->refresh();
+    EXPECT_TRUE(view->compositorNotice().isVisibleTo(view.get()));
+    EXPECT_EQ(view->compositorNotice().text(),
+              QStringLiteral("The trail needs a compositing window manager."));
+}
+
+TEST_F(SettingsViewTest, LaunchAtLoginItemAndItsFailureAlert) {
+    auto view = makeView();
+    view->show();
+    EXPECT_TRUE(view->launchAtLoginItem().isChecked());
+
+    view->launchAtLoginItem().trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(launchAtLogin.isEnabled());
+    EXPECT_FALSE(view->launchAtLoginItem().isChecked());
+
+    // A failed change keeps the item as it was and explains why in an alert; closing the
+    // alert dismisses the message.
+    loginItem.failure = QStringLiteral("The autostart folder is read-only.");
+    view->launchAtLoginItem().trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->launchAtLoginItem().isChecked());
+    auto* alert = view->findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Couldn’t update Launch at Login"));
+    EXPECT_EQ(alert->text(), QStringLiteral("The autostart folder is read-only."));
+    alert->reject();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(launchAtLogin.errorMessage().has_value());
+}
+
+}  // namespace
+}  // namespace vantaro
