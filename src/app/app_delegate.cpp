@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/live_trail.h"
 #include "app/welcome_launch_context.h"
 #include "app/welcome_window_controller.h"
 #include "overlay/trail_toggle_shortcut.h"
@@ -10,8 +11,8 @@
 
 namespace vantaro {
 
-AppDelegate::AppDelegate(GlobalHotKey& hotKeys, QObject* parent)
-    : QObject(parent), hotKeys_(hotKeys) {}
+AppDelegate::AppDelegate(GlobalHotKey& hotKeys, TrailFactory makeTrail, QObject* parent)
+    : QObject(parent), hotKeys_(hotKeys), makeTrail_(std::move(makeTrail)) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -23,6 +24,9 @@ void AppDelegate::configure(AppState& state) {
     if (configured_)
         return;
     configured_ = true;
+    trailController_ = makeTrail_(state);
+    if (trailController_)
+        trailController_->start();
     // The hot key holds the settings weakly: once they are gone a press does nothing.
     toggleShortcut_ =
         std::make_unique<TrailToggleShortcut>(hotKeys_, [state = QPointer<AppState>(&state)] {

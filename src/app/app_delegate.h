@@ -11,6 +11,7 @@ namespace vantaro {
 
 class AppState;
 class GlobalHotKey;
+class LiveTrail;
 class TrailToggleShortcut;
 class SettingsStore;
 class WelcomeWindowController;
@@ -21,7 +22,10 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    explicit AppDelegate(GlobalHotKey& hotKeys, QObject* parent = nullptr);
+    // Builds the trail overlays for the settings (nothing, where a test wants none).
+    using TrailFactory = std::function<std::unique_ptr<LiveTrail>(AppState&)>;
+
+    AppDelegate(GlobalHotKey& hotKeys, TrailFactory makeTrail, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Records whether this is a login launch.
@@ -44,6 +48,8 @@ public:
 
 private:
     GlobalHotKey& hotKeys_;
+    TrailFactory makeTrail_;
+    std::unique_ptr<LiveTrail> trailController_;
     std::unique_ptr<TrailToggleShortcut> toggleShortcut_;
     bool configured_ = false;
     bool launchedAtLogin_ = false;

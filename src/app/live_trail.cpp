@@ -2,11 +2,11 @@
 
 namespace vantaro {
 
-LiveTrail::LiveTrail(AppState& state)
+LiveTrail::LiveTrail(AppState& state, CompositorMonitor& compositor)
     : safetyMonitor_([this] { return activeWindow_.activeWindowClass(); },
                      // X11 has no secure-input query; password prompts are covered by the
                      // suppressing window classes.
-                     [] { return false; }, activeWindow_, session_, compositor_),
+                     [] { return false; }, activeWindow_, session_, compositor),
       controller_(state, safetyMonitor_, screens_,
                   TrailViewServices{pointer_, motion_, displayLinks_, random_}) {}
 

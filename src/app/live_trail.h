@@ -17,17 +17,16 @@ namespace vantaro {
 
 class AppState;
 
-// The live trail on the X11 desktop: the system's pointer, refreshes, screens, active window,
-// session and compositor, the safety monitor and the overlay controller, wired together.
-// Construct it once `state` exists and call start() once the program is ready.
+// The live trail on the X11 desktop: the system's pointer, refreshes, screens, active window
+// and session, the safety monitor and the overlay controller, wired together. The compositor
+// monitor is the program's shared one. Construct it once `state` exists and call start() once
+// the program is ready.
 class LiveTrail {
 public:
-    explicit LiveTrail(AppState& state);
+    LiveTrail(AppState& state, CompositorMonitor& compositor);
 
     void start() { controller_.start(); }
     TrailWindowController& controller() { return controller_; }
-    // Whether a compositing manager runs (the overlays stay hidden without one).
-    CompositorMonitor& compositor() { return compositor_; }
 
 private:
     X11PointerQuery pointer_;
@@ -37,7 +36,6 @@ private:
     QtScreenList screens_;
     X11ActiveWindowWatcher activeWindow_;
     LogindSessionWatcher session_;
-    X11CompositorMonitor compositor_;
     OverlaySafetyMonitor safetyMonitor_;
     TrailWindowController controller_;
 };

@@ -9,6 +9,7 @@
 #include "actions/installed_apps.h"
 #include "actions/launch_at_login_manager.h"
 #include "app/app_delegate.h"
+#include "app/live_trail.h"
 #include "app/render_panel_command.h"
 #include "app/single_instance.h"
 #include "app/vantaro_app.h"
@@ -146,7 +147,9 @@ int main(int argc, char** argv) {
         &vantaro::mediaTime);
 
     vantaro::X11GlobalHotKey hotKeys;
-    vantaro::AppDelegate delegate(hotKeys);
+    vantaro::AppDelegate delegate(hotKeys, [&compositor](vantaro::AppState& settings) {
+        return std::make_unique<vantaro::LiveTrail>(settings, compositor);
+    });
     delegate.applicationDidFinishLaunching(QApplication::arguments());
 
     vantaro::VantaroApp vantaroApp({{state, gestures, gestureController, launchAtLogin, updates,

@@ -15,6 +15,7 @@
 
 #include "app/live_trail.h"
 #include "overlay/trail_overlay_panel.h"
+#include "platform/compositor_monitor.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     vantaro::FileSettingsStore store;
     vantaro::AppState state(store);
-    vantaro::LiveTrail trail(state);
+    vantaro::X11CompositorMonitor compositor;
+    vantaro::LiveTrail trail(state, compositor);
     trail.start();
 
     // Raw reads: several commands may arrive in one chunk, and a buffered stream would keep

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/live_trail.h"
 #include "platform/global_hot_key.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
@@ -13,7 +14,7 @@ TEST(AppDelegateTest, ConfigureRunsOnceAndTheHotKeyTogglesTheTrail) {
     MemorySettingsStore store;
     AppState state(store);
     FakeGlobalHotKey keys;
-    AppDelegate delegate(keys);
+    AppDelegate delegate(keys, [](AppState&) { return nullptr; });
     delegate.configure(state);
     EXPECT_TRUE(state.toggleShortcutAvailable());
     state.setToggleShortcutAvailable(false);
@@ -34,7 +35,7 @@ TEST(AppDelegateTest, AnOwnedHotKeyLeavesTheTrailRunning) {
     AppState state(store);
     FakeGlobalHotKey keys;
     keys.available = false;
-    AppDelegate delegate(keys);
+    AppDelegate delegate(keys, [](AppState&) { return nullptr; });
     delegate.configure(state);
     EXPECT_TRUE(delegate.isConfigured());
     EXPECT_FALSE(state.toggleShortcutAvailable());
@@ -43,7 +44,7 @@ TEST(AppDelegateTest, AnOwnedHotKeyLeavesTheTrailRunning) {
 
 TEST(AppDelegateTest, LaunchKindComesFromTheArguments) {
     FakeGlobalHotKey keys;
-    AppDelegate delegate(keys);
+    AppDelegate delegate(keys, [](AppState&) { return nullptr; });
     delegate.applicationDidFinishLaunching({"vantaro"});
     EXPECT_FALSE(delegate.launchedAtLogin());
     delegate.applicationDidFinishLaunching({"vantaro", "--startup"});
