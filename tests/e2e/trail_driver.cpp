@@ -4,7 +4,8 @@
 //
 //   enabled 0|1   hidden 0|1   status   quit
 //
-// "status" answers "frames=N running=N overlays=N visible=N" on standard output.
+// "status" answers "frames=N running=N overlays=N visible=N" on standard output. Without
+// input it just runs, so scripts/idle-cpu can measure it.
 
 #include <unistd.h>
 
@@ -61,8 +62,8 @@ int main(int argc, char** argv) {
         char chunk[4096];
         const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (got <= 0) {
+            // No control (standard input closed or empty): keep showing the trail.
             input.setEnabled(false);
-            QApplication::quit();
             return;
         }
         pending.append(chunk, size_t(got));
