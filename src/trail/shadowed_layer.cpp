@@ -50,9 +50,12 @@ void beginGroupPainter(QPainter& groupPainter, const QTransform& transform) {
 
 // The blurred, tinted shadow of the group, composited onto the device pixels `visible`.
 void drawShadow(QPainter& painter, const DeviceView& view, const QRectF& visible, double blur,
-                const QColor& shadowColor, const std::function<void(QPainter&)>& paint) {
+                const QColor& shadowColor, const std::function<void(QPainter&)>& paint,
+                BlurResolution resolution) {
     const double sigma = blur / 2.0 * view.scale;  // device pixels
-    const int reduction = std::max(1, static_cast<int>(std::lround(sigma / 2.0)));
+    const int reduction = resolution == BlurResolution::full
+                              ? 1
+                              : std::max(1, static_cast<int>(std::lround(sigma / 2.0)));
     const int radius = Blur::boxRadius(sigma / reduction);
     // Three boxes reach 3 r working pixels; one more for the bilinear scale-up.
     const double reach = (3.0 * radius + 1.0) * reduction;
@@ -111,7 +114,8 @@ void drawShadow(QPainter& painter, const DeviceView& view, const QRectF& visible
 }  // namespace
 
 void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
-                       const QColor& shadowColor, const std::function<void(QPainter&)>& paint) {
+                       const QColor& shadowColor, const std::function<void(QPainter&)>& paint,
+                       BlurResolution resolution) {
     const DeviceView view = deviceView(painter);
     const double reach = blur > 0 ? 1.5 * blur : 0.0;  // three standard deviations
     const QRectF visible =
@@ -120,7 +124,7 @@ void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
         return;
     }
     if (blur > 0 && shadowColor.alpha() > 0) {
-        drawShadow(painter, view, visible, blur, shadowColor, paint);
+        drawShadow(painter, view, visible, blur, shadowColor, paint, resolution);
     }
 
     if (painter.compositionMode() == QPainter::CompositionMode_Plus) {

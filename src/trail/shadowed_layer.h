@@ -21,7 +21,12 @@ namespace vantaro {
 // The blur works on alpha only, at a resolution reduced so that the working radius stays at a
 // few pixels, and is scaled back up: a Gaussian of standard deviation blur / 2 whose visible
 // extent matches the radius. blur <= 0 draws no shadow.
+enum class BlurResolution {
+    reduced,  // the working radius stays at a few pixels
+    full,     // every device pixel is blurred: much slower, for comparison
+};
 void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
-                       const QColor& shadowColor, const std::function<void(QPainter&)>& paint);
+                       const QColor& shadowColor, const std::function<void(QPainter&)>& paint,
+                       BlurResolution resolution = BlurResolution::reduced);
 
 }  // namespace vantaro

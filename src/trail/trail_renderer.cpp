@@ -58,7 +58,7 @@ struct BodyChunk {
 }  // namespace
 
 void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
-               double blur) {
+               double blur, BlurResolution blurResolution) {
     const size_t n = ribbon.centers.size();
     if (n < 2 || !(width > 0)) {
         return;
@@ -132,20 +132,23 @@ void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& colo
         }
     };
     drawShadowedLayer(painter, QRectF(minX, minY, maxX - minX, maxY - minY), blur, toQColor(color),
-                      paint);
+                      paint, blurResolution);
 }
 
-void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style) {
+void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
+                  BlurResolution blurResolution) {
     const Rgba ink = withAlpha(inkColor(style.outer, 0.3), 0.55);
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    drawTrail(painter, ribbon, ink, 1.55 * style.baseWidth, 5);
-    drawTrail(painter, ribbon, style.mid, 1.25 * style.baseWidth, 0);
-    drawTrail(painter, ribbon, withAlpha(style.inner, 0.6), 0.45 * style.baseWidth, 2);
+    drawTrail(painter, ribbon, ink, 1.55 * style.baseWidth, 5, blurResolution);
+    drawTrail(painter, ribbon, style.mid, 1.25 * style.baseWidth, 0, blurResolution);
+    drawTrail(painter, ribbon, withAlpha(style.inner, 0.6), 0.45 * style.baseWidth, 2,
+              blurResolution);
     painter.restore();
 }
 
-void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style) {
+void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
+                      BlurResolution blurResolution) {
     const std::vector<double> distances = TrailTiming::cumulativeDistances(ribbon.centers);
     if (distances.empty() || distances.back() <= 0) {
         return;
@@ -167,11 +170,11 @@ void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const Tra
     auto tone = [&](const RibbonGeometry& part, const Rgba& color) {
         const Rgba glow = style.highContrast ? inkColor(color, 0.3) : color;
         drawTrail(painter, part, withAlpha(glow, 0.52), 1.55 * style.baseWidth,
-                  style.highContrast ? 5 : style.glowSize);
+                  style.highContrast ? 5 : style.glowSize, blurResolution);
         drawTrail(painter, part, withAlpha(color, 0.87), style.baseWidth,
-                  style.highContrast ? 0 : 0.32 * style.glowSize);
+                  style.highContrast ? 0 : 0.32 * style.glowSize, blurResolution);
         drawTrail(painter, part, withAlpha(blended(color, 0.2, kWhite), 0.48),
-                  std::max(0.34 * style.baseWidth, 1.5), 0);
+                  std::max(0.34 * style.baseWidth, 1.5), 0, blurResolution);
     };
     tone(headPart, style.inner);
     tone(tailPart, style.outer);
@@ -202,7 +205,8 @@ void drawTipBloom(QPainter& painter, Point at, double opacity, const TrailStyle&
     painter.restore();
 }
 
-void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailStyle& style) {
+void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailStyle& style,
+                BlurResolution blurResolution) {
     if (sparks.empty()) {
         return;
     }
@@ -215,36 +219,41 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
     for (const Spark& spark : sparks) {
         painter.setOpacity(std::max(spark.life, 0.0));
         const QRectF dot(spark.position.x - 1.5, spark.position.y - 1.5, 3, 3);
-        drawShadowedLayer(painter, dot, blur, fill, [&](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
-            p.drawEllipse(dot);
-        });
+        drawShadowedLayer(
+            painter, dot, blur, fill,
+            [&](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(fill);
+                p.drawEllipse(dot);
+            },
+            blurResolution);
     }
     painter.restore();
 }
 
 void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::optional<Point> head,
-          double headOpacity, std::span<const Spark> sparks, const TrailStyle& style) {
+          double headOpacity, std::span<const Spark> sparks, const TrailStyle& style,
+          BlurResolution blurResolution) {
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
     if (ribbon) {
         if (style.preset == Preset::viceCity) {
-            drawTwoToneTrail(painter, *ribbon, style);
+            drawTwoToneTrail(painter, *ribbon, style, blurResolution);
         } else if (style.highContrast) {
-            drawInkTrail(painter, *ribbon, style);
+            drawInkTrail(painter, *ribbon, style, blurResolution);
         } else {
             const double w = style.baseWidth;
-            drawTrail(painter, *ribbon, style.outer, 1.8 * w, 1.4 * style.glowSize);
-            drawTrail(painter, *ribbon, style.mid, 1.3 * w, style.glowSize);
-            drawTrail(painter, *ribbon, style.inner, w, 0.7 * style.glowSize);
-            drawTrail(painter, *ribbon, style.core, std::max(w * style.coreWidthFraction, 2.0), 6);
+            drawTrail(painter, *ribbon, style.outer, 1.8 * w, 1.4 * style.glowSize, blurResolution);
+            drawTrail(painter, *ribbon, style.mid, 1.3 * w, style.glowSize, blurResolution);
+            drawTrail(painter, *ribbon, style.inner, w, 0.7 * style.glowSize, blurResolution);
+            drawTrail(painter, *ribbon, style.core, std::max(w * style.coreWidthFraction, 2.0), 6,
+                      blurResolution);
         }
     }
     if (head) {
         drawTipBloom(painter, *head, headOpacity, style);
     }
-    drawSparks(painter, sparks, style);
+    drawSparks(painter, sparks, style, blurResolution);
     painter.restore();
 }
 

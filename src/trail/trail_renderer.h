@@ -8,6 +8,7 @@
 #include "common/point.h"
 #include "common/rgba.h"
 #include "trail/ribbon_geometry.h"
+#include "trail/shadowed_layer.h"
 #include "trail/spark.h"
 #include "trail/trail_style.h"
 
@@ -22,28 +23,33 @@ namespace TrailRenderer {
 
 // One whole trail frame: the ribbon layers in the style's drawing mode (additive glow, the ink
 // style with `highContrast`, the two-tone style for "viceCity"), the tip bloom at `head`, and
-// the sparks. Draws nothing for an absent ribbon, head and empty sparks.
+// the sparks. Draws nothing for an absent ribbon, head and empty sparks. `blurResolution` is
+// for measuring: glows are drawn at reduced resolution unless told otherwise.
 void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::optional<Point> head,
-          double headOpacity, std::span<const Spark> sparks, const TrailStyle& style);
+          double headOpacity, std::span<const Spark> sparks, const TrailStyle& style,
+          BlurResolution blurResolution = BlurResolution::reduced);
 
 // One ribbon layer of `width` points in `color` (its alpha scales the ribbon's opacities), with
 // a glow of `blur` points in the same colour beneath it; blended with the painter's current
 // composition mode (Plus for the additive glow, SourceOver for the ink style).
 void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
-               double blur);
+               double blur, BlurResolution blurResolution = BlurResolution::reduced);
 
 // The two-tone style of "viceCity": the head part in `inner` fading into the tail part in
 // `outer` between 27 % and 59 % of the length.
-void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style);
+void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
+                      BlurResolution blurResolution = BlurResolution::reduced);
 
 // The normally blended style for light backgrounds: a dark halo, the body and a thin core.
-void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style);
+void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
+                  BlurResolution blurResolution = BlurResolution::reduced);
 
 // The radial bloom at the pointer; nothing when `opacity` is not above 0.
 void drawTipBloom(QPainter& painter, Point at, double opacity, const TrailStyle& style);
 
 // 3-point dots with a glow in the inner colour, each at the opacity of its remaining life.
-void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailStyle& style);
+void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailStyle& style,
+                BlurResolution blurResolution = BlurResolution::reduced);
 
 }  // namespace TrailRenderer
 }  // namespace vantaro

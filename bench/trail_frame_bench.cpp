@@ -1,0 +1,119 @@
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "settings/app_state.h"
+#include "settings/settings_store.h"
+#include "trail/point_history.h"
+#include "trail/ribbon_geometry.h"
+#include "trail/spark.h"
+#include "trail/trail_renderer.h"
+#include "trail/trail_style.h"
+#include "trail/trail_style_snapshot.h"
+
+namespace vantaro {
+namespace {
+
+constexpr double kNow = 100.0;
+
+// A realistic trail in the default style: 192 samples, newest first, over about 300 points of a
+// curving path recorded during the last linger time, plus 20 sparks around the head.
+struct TrailScene {
+    PointHistory history;
+    std::vector<Spark> sparks;
+    TrailStyle style;
+
+    TrailScene() {
+        MemorySettingsStore store;
+        const AppState state(store);
+        style = makeTrailStyle(state);
+        const int n = static_cast<int>(PointHistory::kWorkingCapacity);
+        // Oldest first: a 2-radian arc of radius 150, 300 points long.
+        for (int i = 0; i < n; ++i) {
+            const double s = static_cast<double>(i) / (n - 1);  // 0 oldest ... 1 newest
+            const double angle = s * 2.0;
+            const Point p{300 + 150 * std::cos(angle), 200 + 150 * std::sin(angle)};
+            history.insertNewest(p, kNow - state.linger() * (1 - s) * 0.9, state.linger());
+        }
+        for (int i = 0; i < 20; ++i) {
+            const double a = i * 0.7;
+            sparks.push_back(
+                {history.point(0) + Point{-8.0 * i * std::cos(a), -6.0 * i * std::sin(a)},
+                 {},
+                 1.0 - i * 0.045});
+        }
+    }
+
+    std::optional<RibbonGeometry> ribbon() const {
+        return TrailRenderer::ribbon(
+            history.count(), [this](std::int64_t i) { return history.point(i); },
+            [this](double x) { return history.opacity(x, kNow); }, style);
+    }
+
+    // The frame loop's effect bounds: every sample and spark, outset by the glow's reach.
+    QRectF effectBounds() const {
+        double minX = history.point(0).x, maxX = minX, minY = history.point(0).y, maxY = minY;
+        auto grow = [&](Point p) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        };
+        for (std::int64_t i = 0; i < history.count(); ++i) {
+            grow(history.point(i));
+        }
+        for (const Spark& spark : sparks) {
+            grow(spark.position);
+        }
+        const double outset = TrailStyle::effectOutset(style.baseWidth, style.glowSize);
+        return QRectF(minX - outset, minY - outset, maxX - minX + 2 * outset,
+                      maxY - minY + 2 * outset);
+    }
+};
+
+// One whole drawing pass into an image covering the effect bounds: clear, build the ribbon, draw.
+void runTrailFrames(benchmark::State& state, BlurResolution resolution) {
+    const TrailScene scene;
+    const double dpr = static_cast<double>(state.range(0));
+    const QRectF bounds = scene.effectBounds();
+    QImage image((bounds.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        // y up, with the bounds' lower-left corner at the image's lower-left corner.
+        painter.translate(-bounds.left(), bounds.height() + bounds.top());
+        painter.scale(1, -1);
+        const auto ribbon = scene.ribbon();
+        TrailRenderer::draw(painter, ribbon, scene.history.point(0), scene.history.opacity(0, kNow),
+                            scene.sparks, scene.style, resolution);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["pixels"] = image.width() * image.height();
+}
+
+void BM_TrailFrame(benchmark::State& state) {
+    runTrailFrames(state, BlurResolution::reduced);
+}
+BENCHMARK(BM_TrailFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_TrailFrameFullResBlur(benchmark::State& state) {
+    runTrailFrames(state, BlurResolution::full);
+}
+BENCHMARK(BM_TrailFrameFullResBlur)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RibbonBuild(benchmark::State& state) {
+    const TrailScene scene;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scene.ribbon());
+    }
+}
+BENCHMARK(BM_RibbonBuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vantaro
