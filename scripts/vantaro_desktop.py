@@ -130,11 +130,6 @@ def rss_kb(pid):
     return 0
 
 
-def overlay_count(desktop, pid):
-    """Mapped override-redirect windows of the process: its trail overlays."""
-    count = 0
-    for window in desktop.xdotool("search", "--onlyvisible", "--pid", pid, "").split():
-        info = desktop.run("xwininfo", "-id", window)
-        if "Override Redirect State: yes" in info and "Map State: IsViewable" in info:
-            count += 1
-    return count
+def overlay_count(desktop):
+    """Mapped trail overlays on the desktop: the windows Vantaro names "Vantaro trail"."""
+    return len(desktop.xdotool("search", "--onlyvisible", "--name", "^Vantaro trail$").split())

@@ -30,6 +30,7 @@
 #include "platform/screen_capture.h"
 #include "platform/shortcut_runner.h"
 #include "platform/system_commands.h"
+#include "platform/termination_signals.h"
 #include "platform/uri_opener.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
@@ -159,6 +160,10 @@ int main(int argc, char** argv) {
                      &vantaro::VantaroApp::openPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &vantaro::AppDelegate::applicationWillTerminate);
+    // The session ending (or Control-C in a terminal) quits as the menu does.
+    vantaro::TerminationSignals termination;
+    QObject::connect(&termination, &vantaro::TerminationSignals::received, &app,
+                     &QCoreApplication::quit);
     vantaroApp.start();
     return QApplication::exec();
 }
