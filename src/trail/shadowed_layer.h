@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <functional>
 
+#include "trail/blurred_shadow.h"
+
 namespace vantaro {
 
 // Draws a group of shapes the way a transparency layer with a zero-offset shadow composites:
@@ -18,13 +20,8 @@ namespace vantaro {
 // translate but not rotate. Work is limited to the device and the painter's clip: a caller that
 // repaints part of a view sets a clip to that part.
 //
-// The blur works on alpha only, at a resolution reduced so that the working radius stays at a
-// few pixels, and is scaled back up: a Gaussian of standard deviation blur / 2 whose visible
-// extent matches the radius. blur <= 0 draws no shadow.
-enum class BlurResolution {
-    reduced,  // the working radius stays at a few pixels
-    full,     // every device pixel is blurred: much slower, for comparison
-};
+// The shadow is a BlurredShadow: a Gaussian of standard deviation blur / 2 whose visible extent
+// matches the radius. blur <= 0 draws no shadow.
 void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
                        const QColor& shadowColor, const std::function<void(QPainter&)>& paint,
                        BlurResolution resolution = BlurResolution::reduced);

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "trail/blurred_shadow.h"
 #include "trail/ink_color.h"
 #include "trail/shadowed_layer.h"
 #include "trail/trail_timing.h"
@@ -52,7 +53,7 @@ QPainterPath headCap(Point center, Point right, Point left, double radius) {
 
 struct BodyChunk {
     QPolygonF polygon;
-    QLinearGradient gradient;
+    QBrush brush;
 };
 
 }  // namespace
@@ -86,6 +87,21 @@ void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& colo
         return q;
     };
 
+    // The opacity runs linearly from o_s at c_s to o_e at c_e. Every chunk's gradient has the
+    // same two stops, transparent to the full colour, placed along the chunk's line where the
+    // opacity would reach 0 and 1: the painter then builds the colour table once and reuses it
+    // for every chunk of the layer (and of later frames).
+    const QGradientStops ramp = {{0.0, tinted(0)}, {1.0, tinted(1)}};
+    auto chunkBrush = [&](Point from, Point to, double opacityFrom, double opacityTo) {
+        if (std::abs(opacityTo - opacityFrom) < 1e-4) {
+            return QBrush(tinted((opacityFrom + opacityTo) / 2));
+        }
+        const Point perUnit = (to - from) * (1 / (opacityTo - opacityFrom));
+        QLinearGradient gradient(toQPoint(from - perUnit * opacityFrom),
+                                 toQPoint(from + perUnit * (1 - opacityFrom)));
+        gradient.setStops(ramp);
+        return QBrush(gradient);
+    };
     std::vector<BodyChunk> chunks;
     chunks.reserve((n - 1) / kChunkSegments + 1);
     for (size_t s = 0;; s += kChunkSegments) {
@@ -101,9 +117,7 @@ void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& colo
             for (size_t k = e + 1; k-- > s;) {
                 chunk.polygon << toQPoint(right[k]);
             }
-            chunk.gradient = QLinearGradient(toQPoint(c[s]), toQPoint(c[e]));
-            chunk.gradient.setColorAt(0, tinted(o[s]));
-            chunk.gradient.setColorAt(1, tinted(o[e]));
+            chunk.brush = chunkBrush(c[s], c[e], o[s], o[e]);
             chunks.push_back(std::move(chunk));
         }
         if (e == n - 1) {
@@ -124,7 +138,7 @@ void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& colo
     auto paint = [&](QPainter& p) {
         p.setPen(Qt::NoPen);
         for (const BodyChunk& chunk : chunks) {
-            p.setBrush(chunk.gradient);
+            p.setBrush(chunk.brush);
             p.drawPolygon(chunk.polygon, Qt::WindingFill);
         }
         if (cap) {
@@ -213,20 +227,38 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
     const Rgba color = style.highContrast ? blended(style.inner, 0.72, kBlack) : style.inner;
     const double blur = style.highContrast ? 2 : 8;
     const QColor fill = toQColor(color);
+    // Every dot has the same glow: blur it once, around a dot at the origin, and move copies of
+    // it (to the nearest device pixel) beneath each dot.
+    const QRectF dot(-1.5, -1.5, 3, 3);
+    auto paintDot = [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(dot);
+    };
+    const DeviceView view = DeviceView::of(painter);
+    const double reach = BlurredShadow::reach(blur);
+    const BlurredShadow glow(view,
+                             view.toDevice.mapRect(dot.adjusted(-reach, -reach, reach, reach)),
+                             blur, blurResolution, paintDot);
+    const QRect glowRect = glow.deviceRect();
+    const QImage glowImage = glow.image(glowRect, fill);
+    const QPointF origin = view.toDevice.map(QPointF(0, 0));
+
     painter.save();
     painter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
                                                   : QPainter::CompositionMode_Plus);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QTransform world = painter.worldTransform();
     for (const Spark& spark : sparks) {
         painter.setOpacity(std::max(spark.life, 0.0));
-        const QRectF dot(spark.position.x - 1.5, spark.position.y - 1.5, 3, 3);
-        drawShadowedLayer(
-            painter, dot, blur, fill,
-            [&](QPainter& p) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(fill);
-                p.drawEllipse(dot);
-            },
-            blurResolution);
+        const QPointF at = toQPoint(spark.position);
+        painter.setWorldTransform(view.deviceToWorld);
+        painter.drawImage(glowRect.topLeft() + (view.toDevice.map(at) - origin).toPoint(),
+                          glowImage);
+        painter.setWorldTransform(world);
+        painter.translate(at);
+        paintDot(painter);
+        painter.setWorldTransform(world);
     }
     painter.restore();
 }
