@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSettings>
-#include <gtest/gtest.h>
 
 #include "e2e/x11_desktop.h"
 
@@ -17,6 +17,8 @@ TEST(DisplayLossTest, ExitsWithFailureAndKeepsItsFiles) {
         QSettings settings(settingsPath, QSettings::IniFormat);
         settings.setValue("trailLength", 33.0);
         settings.setValue("sparks", false);
+        // Stored already, so start-up has nothing of its own to write.
+        settings.setValue("launchAtLogin", true);
     }
     QFile seeded(settingsPath);
     ASSERT_TRUE(seeded.open(QIODevice::ReadOnly));

@@ -73,6 +73,7 @@ protected:
         bool buttonHeld = false;
         double size = 200;  // height of the L in pixels
         int moves = 80;     // at 60 per second
+        double moveInterval = 0.016;
         double pauseBeforeRelease = 0.2;
     };
 
@@ -95,7 +96,7 @@ protected:
             end = along <= down ? QPoint(top.x(), top.y() + int(along))
                                 : QPoint(top.x() + int(along - down), top.y() + int(down));
             args << "mousemove" << QString::number(end.x()) << QString::number(end.y()) << "sleep"
-                 << "0.016";
+                 << QString::number(s.moveInterval);
             if (i == s.moves / 2)
                 for (const QString& k : s.alsoHeld)
                     args << "keydown" << k;
@@ -158,7 +159,9 @@ TEST_F(GesturesTest, StrokesThatRunNothing) {
         {"mouse button held", stroke([](Stroke& s) { s.buttonHeld = true; })},
         {"Shift held too", stroke([](Stroke& s) { s.alsoHeld = {"shift"}; })},
         {"too short", stroke([](Stroke& s) { s.size = 20, s.moves = 20; })},
-        {"too quick", stroke([](Stroke& s) { s.moves = 6, s.pauseBeforeRelease = 0; })},
+        // All at once: however slowly a loaded machine runs xdotool, well under 0.15 s.
+        {"too quick",
+         stroke([](Stroke& s) { s.moves = 6, s.moveInterval = 0, s.pauseBeforeRelease = 0; })},
         {"held over 4 s", stroke([](Stroke& s) { s.pauseBeforeRelease = 4.0; })},
     };
     for (const Case& c : cases) {
