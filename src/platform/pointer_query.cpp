@@ -7,22 +7,10 @@
 #include <cstdlib>
 
 #include "platform/desktop_frame.h"
+#include "platform/x11_modifiers.h"
 
 namespace vantaro {
 namespace {
-
-std::uint64_t modifierFlags(std::uint16_t mask) {
-    std::uint64_t flags = 0;
-    if (mask & XCB_MOD_MASK_SHIFT)
-        flags |= ModifierMask::shift;
-    if (mask & XCB_MOD_MASK_CONTROL)
-        flags |= ModifierMask::control;
-    if (mask & XCB_MOD_MASK_1)
-        flags |= ModifierMask::option;
-    if (mask & XCB_MOD_MASK_4)
-        flags |= ModifierMask::command;
-    return flags;
-}
 
 constexpr std::uint16_t kAnyButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
                                      XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
@@ -42,7 +30,7 @@ PointerSnapshot X11PointerQuery::query() {
     if (!reply)
         return snapshot;
     const QPointF device(reply->root_x, reply->root_y);
-    snapshot.modifierFlags = modifierFlags(reply->mask);
+    snapshot.modifierFlags = modifierFlagsFromX(reply->mask);
     snapshot.anyButtonPressed = (reply->mask & kAnyButton) != 0;
     std::free(reply);
 
