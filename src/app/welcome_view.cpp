@@ -10,17 +10,10 @@
 #include <QVBoxLayout>
 
 #include "ui/panel_style.h"
-#include "ui/symbol_painter.h"
+#include "ui/symbol_label.h"
 
 namespace vantaro {
 namespace {
-
-QLabel* symbolLabel(Symbol symbol, int size, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(SymbolPainter::pixmap(symbol, size, color, parent->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
-}
 
 // The picture of the tray: a rounded strip with the caption, our icon on a tinted plate, a
 // network symbol and a clock.
@@ -43,7 +36,7 @@ public:
         icon_ = icon;
         row->addWidget(icon, 0, Qt::AlignVCenter);
 
-        row->addWidget(symbolLabel(Symbol::wifi, 16, PanelStyle::secondary(*this), this), 0,
+        row->addWidget(new SymbolLabel(Symbol::wifi, 16, SymbolLabel::Tone::secondary, this), 0,
                        Qt::AlignVCenter);
         auto* clock = new QLabel(QStringLiteral("9:41"), this);
         clock->setFont(PanelStyle::captionMonospaced());
@@ -96,7 +89,7 @@ WelcomeView::WelcomeView(std::function<void()> openControls, std::function<void(
 
     auto* brand = new QHBoxLayout;
     brand->setSpacing(8);
-    brand->addWidget(symbolLabel(Symbol::motionArrow, 20, PanelStyle::primary(*this), this));
+    brand->addWidget(new SymbolLabel(Symbol::motionArrow, 20, SymbolLabel::Tone::primary, this));
     auto* name = new QLabel(QStringLiteral("Vantaro"), this);
     QFont nameFont = PanelStyle::headline();
     nameFont.setPixelSize(17);

@@ -21,6 +21,7 @@
 #include "ui/deferred_refresh.h"
 #include "ui/gestures_tab_view.h"
 #include "ui/panel_style.h"
+#include "ui/symbol_label.h"
 #include "ui/symbol_painter.h"
 #include "ui/tab_button.h"
 #include "ui/toggle_switch.h"
@@ -46,23 +47,6 @@ protected:
         path.addRoundedRect(QRectF(rect()), 9, 9);
         painter.fillPath(path, PanelStyle::primary(*this, 0.06));
     }
-};
-
-// A symbol drawn at a fixed size, in the text colour.
-class SymbolLabel : public QWidget {
-public:
-    SymbolLabel(Symbol symbol, int size, QWidget* parent) : QWidget(parent), symbol_(symbol) {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        SymbolPainter::paint(painter, symbol_, QRectF(rect()), PanelStyle::primary(*this));
-    }
-
-private:
-    Symbol symbol_;
 };
 
 }  // namespace
@@ -122,7 +106,7 @@ QWidget* SettingsView::buildHeader() {
 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(new SymbolLabel(Symbol::motionArrow, 15, header));
+    row->addWidget(new SymbolLabel(Symbol::motionArrow, 15, SymbolLabel::Tone::primary, header));
     auto* title = new QLabel(QStringLiteral("Vantaro"), header);
     title->setFont(PanelStyle::headline());
     row->addWidget(title);
