@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "settings/settings_store.h"
+#include "support/bright_pixels.h"
 
 namespace vantaro {
 namespace {
@@ -15,15 +16,7 @@ namespace {
 const QRgb kDark = QColor::fromRgbF(0.05f, 0.05f, 0.07f).rgb();
 const QRgb kLight = QColor::fromRgbF(0.96f, 0.96f, 0.97f).rgb();
 
-int brightPixels(const QImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
-        }
-    }
-    return count;
-}
+using test::brightPixels;
 
 // Runs build/bin/vantaro, which sits beside the test program, with a private configuration
 // folder so that only the settings a test stores are read.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "settings/app_state.h"
+#include "support/bright_pixels.h"
 
 namespace vantaro {
 namespace {
@@ -15,15 +16,7 @@ QColor corner(const QImage& image) {
     return image.pixelColor(2, 2);
 }
 
-int brightPixels(const QImage& image) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            count += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
-        }
-    }
-    return count;
-}
+using test::brightPixels;
 
 class TrailPreviewViewTest : public ::testing::Test {
 protected:
