@@ -23,14 +23,18 @@ $(ASAN_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DVANTARO_SANITIZE=ON -DVANTARO_FUZZ=ON -DVANTARO_BUILD_BENCH=OFF
 
+# What the soak runs: the program from both trees and the probe counting its trail frames.
+SOAK_TARGETS := vantaro vantaro-trail-frames-probe
+SOAK_RUN      = VANTARO_BIN=$(ASAN_BUILD)/bin/vantaro VANTARO_RELEASE_BIN=$(BUILD)/bin/vantaro scripts/soak
+
 # The unit tests run once more under AddressSanitizer and UndefinedBehaviorSanitizer, with
-# each fuzzer for a few seconds; the main build's CTest run comes last so its summary closes
-# the output.
+# each fuzzer for a few seconds; then the main build's CTest run, and a two-minute soak last.
 test: build $(ASAN_BUILD)/build.ninja
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantaro_unit_tests vantaro_fuzzers
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantaro_unit_tests vantaro_fuzzers $(SOAK_TARGETS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(SOAK_RUN) 120
 
 FUZZ_SECONDS ?= 60
 fuzz: deps $(ASAN_BUILD)/build.ninja
@@ -42,11 +46,12 @@ fuzz: deps $(ASAN_BUILD)/build.ninja
 	    $(ASAN_BUILD)/tests/fuzz/found/$$name tests/fuzz/corpus/$$name || exit 1; \
 	done
 
-# The program built with the sanitizers, used for a while on a private desktop.
+# The program, built with the sanitizers and for release, used for a while on private desktops.
 SOAK_SECONDS ?= 900
-soak: deps $(ASAN_BUILD)/build.ninja
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target vantaro
-	VANTARO_BIN=$(ASAN_BUILD)/bin/vantaro scripts/soak $(SOAK_SECONDS)
+soak: deps $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vantaro
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(SOAK_TARGETS)
+	$(SOAK_RUN) $(SOAK_SECONDS)
 
 bench: build
 	$(BUILD)/bin/vantaro-bench

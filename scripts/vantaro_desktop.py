@@ -55,7 +55,8 @@ class Desktop:
         sys.exit("no free display for Xvfb")
 
     def start(self, args, env=None, **kwargs):
-        process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL,
+        process = subprocess.Popen(args, env=env or self.env,
+                                   stdin=kwargs.pop("stdin", subprocess.DEVNULL),
                                    stdout=kwargs.pop("stdout", subprocess.DEVNULL),
                                    stderr=kwargs.pop("stderr", subprocess.DEVNULL), **kwargs)
         self.processes.append(process)
