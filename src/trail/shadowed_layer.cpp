@@ -1,6 +1,11 @@
 #include "trail/shadowed_layer.h"
 
 #include <QImage>
+#include <algorithm>
+#include <vector>
+
+#include "trail/additive_canvas.h"
+#include "trail/shadow_sum.h"
 
 namespace vantaro {
 
@@ -38,13 +43,77 @@ void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
     layer.fill(Qt::transparent);
     {
         QPainter layerPainter(&layer);
-        view.beginGroup(layerPainter, layerRect.topLeft());
+        DeviceView::beginGroup(layerPainter, view.toImageAt(layerRect.topLeft()));
         paint(layerPainter);
     }
     painter.save();
     painter.setWorldTransform(view.deviceToWorld);
     painter.drawImage(layerRect.topLeft(), layer);
     painter.restore();
+}
+
+namespace {
+
+// Where a layer and its glow may change device pixels.
+QRectF reachOf(const ShadedLayer& layer, const DeviceView& view) {
+    const double reach = layer.blur > 0 ? BlurredShadow::reach(layer.blur) : 0.0;
+    return view.visible &
+           view.toDevice.mapRect(layer.bounds.adjusted(-reach, -reach, reach, reach));
+}
+
+}  // namespace
+
+void drawShadowedLayers(QPainter& painter, std::span<const ShadedLayer> layers,
+                        BlurResolution resolution) {
+    const DeviceView view = DeviceView::of(painter);
+    if (painter.compositionMode() != QPainter::CompositionMode_Plus) {
+        for (const ShadedLayer& layer : layers) {
+            const QRectF reach = reachOf(layer, view);
+            if (layer.blur > 0 && layer.color.alpha() > 0 && !reach.isEmpty()) {
+                BlurredShadow(view, reach, layer, resolution).draw(painter, view, layer.color);
+            }
+            AdditiveCanvas body(view, reach & view.toDevice.mapRect(layer.bounds));
+            body.add(layer);
+            body.draw(painter);
+        }
+        return;
+    }
+    // Everything adds up, so the glows are summed group by group (glows of similar size share
+    // a working resolution) and the whole is drawn once.
+    QRectF area;
+    std::vector<const ShadedLayer*> glowing;
+    for (const ShadedLayer& layer : layers) {
+        const QRectF reach = reachOf(layer, view);
+        area |= reach;
+        if (layer.blur > 0 && layer.color.alpha() > 0 && !reach.isEmpty()) {
+            glowing.push_back(&layer);
+        }
+    }
+    std::sort(glowing.begin(), glowing.end(),
+              [](const ShadedLayer* a, const ShadedLayer* b) { return a->blur > b->blur; });
+    std::vector<ShadowSum> sums;
+    for (auto first = glowing.begin(); first != glowing.end();) {
+        const double largest = (*first)->blur;
+        const auto end = std::find_if(first, glowing.end(), [&](const ShadedLayer* layer) {
+            return layer->blur < largest / 2;
+        });
+        QRectF reach;
+        for (auto layer = first; layer != end; ++layer) {
+            reach |= reachOf(**layer, view);
+        }
+        sums.emplace_back(view, reach, std::span<const ShadedLayer* const>(&*first, end - first),
+                          resolution);
+        area |= view.visible & QRectF(sums.back().deviceRect());
+        first = end;
+    }
+    AdditiveCanvas canvas(view, area);
+    for (const ShadowSum& sum : sums) {
+        canvas.add(sum);
+    }
+    for (const ShadedLayer& layer : layers) {
+        canvas.add(layer);
+    }
+    canvas.draw(painter);
 }
 
 }  // namespace vantaro

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QRectF>
 #include <functional>
+#include <span>
 
 #include "trail/blurred_shadow.h"
+#include "trail/shaded_layer.h"
 
 namespace vantaro {
 
@@ -25,5 +27,11 @@ namespace vantaro {
 void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
                        const QColor& shadowColor, const std::function<void(QPainter&)>& paint,
                        BlurResolution resolution = BlurResolution::reduced);
+
+// The same for shaded layers, in order, each with its glow in its own colour and blur; their
+// polygons are filled by exact-area coverage. With the Plus mode every layer and glow is added
+// into one canvas that is drawn once.
+void drawShadowedLayers(QPainter& painter, std::span<const ShadedLayer> layers,
+                        BlurResolution resolution = BlurResolution::reduced);
 
 }  // namespace vantaro

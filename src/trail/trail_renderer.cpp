@@ -1,11 +1,10 @@
 #include "trail/trail_renderer.h"
 
-#include <QLinearGradient>
-#include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "trail/blurred_shadow.h"
@@ -35,34 +34,34 @@ QPointF toQPoint(Point p) {
 
 // The half circle ahead of the head, from R0 to L0 (clockwise with y up, bulging away from the
 // tail), closed along the diameter.
-QPainterPath headCap(Point center, Point right, Point left, double radius) {
+std::vector<Point> headCap(Point center, Point right, Point left, double radius) {
+    // Enough segments that the polygon stays within a few hundredths of a pixel of the arc.
+    constexpr int kSegments = 24;
     const double fromAngle = std::atan2(right.y - center.y, right.x - center.x);
     const double toAngle = std::atan2(left.y - center.y, left.x - center.x);
     double sweep = std::fmod(fromAngle - toAngle, 2 * std::numbers::pi);
     if (sweep <= 0) {
         sweep += 2 * std::numbers::pi;
     }
-    QPainterPath path(toQPoint(right));
-    // QPainterPath angles run the other way round (its y points down), so the clockwise sweep
-    // with y up is a positive sweep from the negated angle.
-    const QRectF box(center.x - radius, center.y - radius, 2 * radius, 2 * radius);
-    path.arcTo(box, -fromAngle * 180 / std::numbers::pi, sweep * 180 / std::numbers::pi);
-    path.closeSubpath();
-    return path;
+    std::vector<Point> cap;
+    cap.reserve(kSegments + 1);
+    cap.push_back(right);
+    for (int i = 1; i < kSegments; ++i) {
+        const double angle = fromAngle - sweep * i / kSegments;
+        cap.push_back(center + Point{std::cos(angle), std::sin(angle)} * radius);
+    }
+    cap.push_back(left);
+    return cap;
 }
 
-struct BodyChunk {
-    QPolygonF polygon;
-    QBrush brush;
-};
-
-}  // namespace
-
-void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
-               double blur, BlurResolution blurResolution) {
+// One ribbon layer: the body in chunks of a few segments, each with its opacity running
+// linearly from its first to its last centre, and the head cap at the head's opacity. None when
+// nothing of it would be visible.
+std::optional<ShadedLayer> ribbonLayer(const RibbonGeometry& ribbon, const Rgba& color,
+                                       double width, double blur) {
     const size_t n = ribbon.centers.size();
     if (n < 2 || !(width > 0)) {
-        return;
+        return std::nullopt;
     }
     const std::vector<Point>& c = ribbon.centers;
     const std::vector<double>& o = ribbon.opacities;
@@ -79,85 +78,76 @@ void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& colo
         minY = std::min({minY, left[k].y, right[k].y});
         maxY = std::max({maxY, left[k].y, right[k].y});
     }
-    const double a0 = color.a;
-    const QColor base = toQColor(withAlpha(color, 1.0));
-    auto tinted = [&](double opacity) {
-        QColor q = base;
-        q.setAlphaF(static_cast<float>(std::clamp(opacity * a0, 0.0, 1.0)));
-        return q;
-    };
-
-    // The opacity runs linearly from o_s at c_s to o_e at c_e. Every chunk's gradient has the
-    // same two stops, transparent to the full colour, placed along the chunk's line where the
-    // opacity would reach 0 and 1: the painter then builds the colour table once and reuses it
-    // for every chunk of the layer (and of later frames).
-    const QGradientStops ramp = {{0.0, tinted(0)}, {1.0, tinted(1)}};
-    auto chunkBrush = [&](Point from, Point to, double opacityFrom, double opacityTo) {
-        if (std::abs(opacityTo - opacityFrom) < 1e-4) {
-            return QBrush(tinted((opacityFrom + opacityTo) / 2));
-        }
-        const Point perUnit = (to - from) * (1 / (opacityTo - opacityFrom));
-        QLinearGradient gradient(toQPoint(from - perUnit * opacityFrom),
-                                 toQPoint(from + perUnit * (1 - opacityFrom)));
-        gradient.setStops(ramp);
-        return QBrush(gradient);
-    };
-    std::vector<BodyChunk> chunks;
-    chunks.reserve((n - 1) / kChunkSegments + 1);
+    ShadedLayer layer;
+    layer.color = toQColor(color);
+    layer.blur = blur;
+    layer.bounds = QRectF(minX, minY, maxX - minX, maxY - minY);
+    layer.polygons.reserve((n - 1) / kChunkSegments + 2);
     for (size_t s = 0;; s += kChunkSegments) {
         const size_t e = std::min(s + kChunkSegments, n - 1);
         if (std::any_of(o.begin() + static_cast<std::ptrdiff_t>(s),
                         o.begin() + static_cast<std::ptrdiff_t>(e) + 1,
                         [](double v) { return v > 0; })) {
-            BodyChunk chunk;
-            chunk.polygon.reserve(static_cast<qsizetype>(2 * (e - s + 1)));
-            for (size_t k = s; k <= e; ++k) {
-                chunk.polygon << toQPoint(left[k]);
-            }
+            ShadedPolygon chunk{{}, c[s], c[e], o[s], o[e]};
+            chunk.points.reserve(2 * (e - s + 1));
+            chunk.points.insert(chunk.points.end(), left.begin() + static_cast<std::ptrdiff_t>(s),
+                                left.begin() + static_cast<std::ptrdiff_t>(e) + 1);
             for (size_t k = e + 1; k-- > s;) {
-                chunk.polygon << toQPoint(right[k]);
+                chunk.points.push_back(right[k]);
             }
-            chunk.brush = chunkBrush(c[s], c[e], o[s], o[e]);
-            chunks.push_back(std::move(chunk));
+            layer.polygons.push_back(std::move(chunk));
         }
         if (e == n - 1) {
             break;
         }
     }
-    std::optional<QPainterPath> cap;
     if (o[0] > 0) {
-        cap = headCap(c[0], right[0], left[0], width / 2);
+        layer.polygons.push_back({headCap(c[0], right[0], left[0], width / 2), c[0], c[0], o[0],
+                                  o[0]});
     }
-    if (chunks.empty() && !cap) {
-        return;
+    if (layer.polygons.empty()) {
+        return std::nullopt;
+    }
+    return layer;
+}
+
+// Collects ribbon layers and draws them together.
+class LayerList {
+public:
+    void add(const RibbonGeometry& ribbon, const Rgba& color, double width, double blur) {
+        if (auto layer = ribbonLayer(ribbon, color, width, blur)) {
+            layers_.push_back(std::move(*layer));
+        }
+    }
+    void draw(QPainter& painter, BlurResolution blurResolution) const {
+        drawShadowedLayers(painter, layers_, blurResolution);
     }
 
-    // Chunks are filled antialiased and added up (the group painter's Plus mode), so the seams
-    // between neighbours sum to full coverage while the ribbon's outer edges stay smooth.
-    const QColor capColor = tinted(o[0]);
-    auto paint = [&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        for (const BodyChunk& chunk : chunks) {
-            p.setBrush(chunk.brush);
-            p.drawPolygon(chunk.polygon, Qt::WindingFill);
-        }
-        if (cap) {
-            p.fillPath(*cap, capColor);
-        }
-    };
-    drawShadowedLayer(painter, QRectF(minX, minY, maxX - minX, maxY - minY), blur, toQColor(color),
-                      paint, blurResolution);
+private:
+    std::vector<ShadedLayer> layers_;
+};
+
+}  // namespace
+
+// The body chunks of a layer add up where they meet (they share their end edges), so the seams
+// between neighbours sum to full coverage while the ribbon's outer edges stay smooth.
+void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
+               double blur, BlurResolution blurResolution) {
+    LayerList layers;
+    layers.add(ribbon, color, width, blur);
+    layers.draw(painter, blurResolution);
 }
 
 void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
                   BlurResolution blurResolution) {
     const Rgba ink = withAlpha(inkColor(style.outer, 0.3), 0.55);
+    LayerList layers;
+    layers.add(ribbon, ink, 1.55 * style.baseWidth, 5);
+    layers.add(ribbon, style.mid, 1.25 * style.baseWidth, 0);
+    layers.add(ribbon, withAlpha(style.inner, 0.6), 0.45 * style.baseWidth, 2);
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    drawTrail(painter, ribbon, ink, 1.55 * style.baseWidth, 5, blurResolution);
-    drawTrail(painter, ribbon, style.mid, 1.25 * style.baseWidth, 0, blurResolution);
-    drawTrail(painter, ribbon, withAlpha(style.inner, 0.6), 0.45 * style.baseWidth, 2,
-              blurResolution);
+    layers.draw(painter, blurResolution);
     painter.restore();
 }
 
@@ -177,21 +167,23 @@ void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const Tra
         headPart.opacities[k] = ribbon.opacities[k] * (1 - f);
         tailPart.opacities[k] = ribbon.opacities[k] * f;
     }
+    LayerList layers;
+    auto tone = [&](const RibbonGeometry& part, const Rgba& color) {
+        const Rgba glow = style.highContrast ? inkColor(color, 0.3) : color;
+        layers.add(part, withAlpha(glow, 0.52), 1.55 * style.baseWidth,
+                   style.highContrast ? 5 : style.glowSize);
+        layers.add(part, withAlpha(color, 0.87), style.baseWidth,
+                   style.highContrast ? 0 : 0.32 * style.glowSize);
+        layers.add(part, withAlpha(blended(color, 0.2, kWhite), 0.48),
+                   std::max(0.34 * style.baseWidth, 1.5), 0);
+    };
+    tone(headPart, style.inner);
+    tone(tailPart, style.outer);
     painter.save();
     if (style.highContrast) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    auto tone = [&](const RibbonGeometry& part, const Rgba& color) {
-        const Rgba glow = style.highContrast ? inkColor(color, 0.3) : color;
-        drawTrail(painter, part, withAlpha(glow, 0.52), 1.55 * style.baseWidth,
-                  style.highContrast ? 5 : style.glowSize, blurResolution);
-        drawTrail(painter, part, withAlpha(color, 0.87), style.baseWidth,
-                  style.highContrast ? 0 : 0.32 * style.glowSize, blurResolution);
-        drawTrail(painter, part, withAlpha(blended(color, 0.2, kWhite), 0.48),
-                  std::max(0.34 * style.baseWidth, 1.5), 0, blurResolution);
-    };
-    tone(headPart, style.inner);
-    tone(tailPart, style.outer);
+    layers.draw(painter, blurResolution);
     painter.restore();
 }
 
@@ -275,11 +267,12 @@ void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::o
             drawInkTrail(painter, *ribbon, style, blurResolution);
         } else {
             const double w = style.baseWidth;
-            drawTrail(painter, *ribbon, style.outer, 1.8 * w, 1.4 * style.glowSize, blurResolution);
-            drawTrail(painter, *ribbon, style.mid, 1.3 * w, style.glowSize, blurResolution);
-            drawTrail(painter, *ribbon, style.inner, w, 0.7 * style.glowSize, blurResolution);
-            drawTrail(painter, *ribbon, style.core, std::max(w * style.coreWidthFraction, 2.0), 6,
-                      blurResolution);
+            LayerList layers;
+            layers.add(*ribbon, style.outer, 1.8 * w, 1.4 * style.glowSize);
+            layers.add(*ribbon, style.mid, 1.3 * w, style.glowSize);
+            layers.add(*ribbon, style.inner, w, 0.7 * style.glowSize);
+            layers.add(*ribbon, style.core, std::max(w * style.coreWidthFraction, 2.0), 6);
+            layers.draw(painter, blurResolution);
         }
     }
     if (head) {

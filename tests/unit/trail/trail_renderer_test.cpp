@@ -150,6 +150,8 @@ TEST(TrailRendererTest, CoreWidthIsAtLeastTwoAndWiderForDracula) {
         const auto core = [&](double width, double dpr) {
             return render(
                 [&](QPainter& p) {
+                    // The glow style adds its layers up.
+                    p.setCompositionMode(QPainter::CompositionMode_Plus);
                     TrailRenderer::drawTrail(p, straightRibbon(), white, width, 6);
                 },
                 dpr);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QRectF>
+
+#include "trail/device_view.h"
+#include "trail/shaded_layer.h"
+#include "trail/shadow_sum.h"
+
+namespace vantaro {
+
+// Device pixels that layers and shadows are added into, each channel's sum clamped as the Plus
+// mode clamps it, and then drawn onto the painter in one go. Adding everything of a frame that
+// is blended with Plus into one canvas gives the same pixels as drawing each piece with Plus.
+class AdditiveCanvas {
+public:
+    // Covers `area` (device pixels) where it is visible in `view`.
+    AdditiveCanvas(const DeviceView& view, const QRectF& area);
+
+    bool isEmpty() const { return image_.isNull(); }
+
+    // The layer's polygons, filled by exact-area coverage in its colour.
+    void add(const ShadedLayer& layer);
+    void add(const ShadowSum& glows);
+
+    // Draws the canvas with the painter's composition mode and opacity.
+    void draw(QPainter& painter) const;
+
+private:
+    DeviceView view_;
+    QRect rect_;  // device pixels
+    QImage image_;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPainter>
+#include <QPoint>
+#include <QRectF>
+#include <QTransform>
+
+namespace vantaro {
+
+// Where a painter's logical coordinates land in device pixels, and what is visible there.
+struct DeviceView {
+    QTransform toDevice;       // logical -> device pixels
+    QTransform deviceToWorld;  // a world transform under which one unit is one device pixel
+    QRectF visible;            // device pixels that may change: the device and the clip
+    double scale = 1.0;        // device pixels per logical unit
+
+    static DeviceView of(const QPainter& painter);
+
+    // Maps logical coordinates to the pixels of an image whose top-left pixel is device pixel
+    // `origin`.
+    QTransform toImageAt(QPoint origin) const;
+
+    // Readies a painter for a group of shapes drawn in logical coordinates, mapped by
+    // `toTarget`: antialiased, with the shapes adding up (Plus).
+    static void beginGroup(QPainter& groupPainter, const QTransform& toTarget);
+};
+
+}  // namespace vantaro

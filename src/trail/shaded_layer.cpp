@@ -1,0 +1,25 @@
+#include "trail/shaded_layer.h"
+
+#include <cmath>
+
+namespace vantaro {
+
+CoverageRasterizer::Shade ShadedLayer::shadeOf(const ShadedPolygon& polygon,
+                                               const QTransform& toTarget) {
+    const double change = polygon.opacityTo - polygon.opacityFrom;
+    const Point along = polygon.to - polygon.from;
+    const double lengthSquared = along.x * along.x + along.y * along.y;
+    if (std::abs(change) < 1e-4 || !(lengthSquared > 0)) {
+        return {(polygon.opacityFrom + polygon.opacityTo) / 2, 0, 0};
+    }
+    // opacity(q) = opacityFrom + change x (p - from) . along / |along|^2, with p the logical
+    // point of grid point q: p = (m11 qx + m21 qy + dx, m12 qx + m22 qy + dy) of the inverse.
+    const QTransform back = toTarget.inverted();
+    const double k = change / lengthSquared;
+    return {polygon.opacityFrom + k * ((back.dx() - polygon.from.x) * along.x +
+                                       (back.dy() - polygon.from.y) * along.y),
+            k * (back.m11() * along.x + back.m12() * along.y),
+            k * (back.m21() * along.x + back.m22() * along.y)};
+}
+
+}  // namespace vantaro

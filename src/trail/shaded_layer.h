@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QTransform>
+#include <vector>
+
+#include "common/point.h"
+#include "trail/coverage_rasterizer.h"
+
+namespace vantaro {
+
+// A polygon whose opacity runs linearly from `opacityFrom` at `from` to `opacityTo` at `to`
+// (perpendicular to that line and beyond both ends), clamped to 0 ... 1.
+struct ShadedPolygon {
+    std::vector<Point> points;
+    Point from;
+    Point to;
+    double opacityFrom = 1.0;
+    double opacityTo = 1.0;
+};
+
+// A group of shaded polygons in one colour (whose alpha scales every opacity) with a glow of
+// `blur` points beneath it: one ribbon layer. Coordinates are logical; `bounds` contains every
+// polygon.
+struct ShadedLayer {
+    QColor color;
+    double blur = 0.0;
+    std::vector<ShadedPolygon> polygons;
+    QRectF bounds;
+
+    // Calls visit(x, y, value) for every pixel of a width x height grid the polygons cover, where
+    // value (0 ... 1) is coverage x opacity x the colour's alpha; a pixel covered by several
+    // polygons is reported once for each. `toTarget` maps logical coordinates to grid pixels; it
+    // may scale, flip and translate.
+    template <typename Visit>
+    void rasterize(const QTransform& toTarget, int width, int height, Visit&& visit) const {
+        CoverageRasterizer rasterizer;
+        std::vector<Point> mapped;
+        const double alpha = color.alphaF();
+        for (const ShadedPolygon& polygon : polygons) {
+            mapped.clear();
+            for (const Point& p : polygon.points) {
+                mapped.push_back({toTarget.m11() * p.x + toTarget.m21() * p.y + toTarget.dx(),
+                                  toTarget.m12() * p.x + toTarget.m22() * p.y + toTarget.dy()});
+            }
+            rasterizer.fill(mapped, shadeOf(polygon, toTarget), width, height,
+                            [&](int x, int y, float value) { visit(x, y, value * alpha); });
+        }
+    }
+
+private:
+    // The polygon's opacity as a function of grid pixel centres.
+    static CoverageRasterizer::Shade shadeOf(const ShadedPolygon& polygon,
+                                             const QTransform& toTarget);
+};
+
+}  // namespace vantaro

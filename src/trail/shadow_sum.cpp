@@ -1,0 +1,140 @@
+#include "trail/shadow_sum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "trail/add_saturated.h"
+#include "trail/blur.h"
+
+namespace vantaro {
+
+ShadowSum::ShadowSum(const DeviceView& view, const QRectF& area,
+                     std::span<const ShadedLayer* const> layers, BlurResolution resolution) {
+    double smallest = std::numeric_limits<double>::infinity();
+    for (const ShadedLayer* layer : layers) {
+        smallest = std::min(smallest, layer->blur);
+    }
+    if (layers.empty() || !(smallest > 0)) {
+        return;
+    }
+    const double scale = view.scale / 2.0;  // from blur in points to sigma in device pixels
+    const int reduction = WorkingGrid::reductionFor(smallest * scale, resolution);
+    std::vector<int> radii;
+    for (const ShadedLayer* layer : layers) {
+        radii.push_back(Blur::boxRadius(layer->blur * scale / reduction));
+    }
+    // Three boxes reach 3 r working pixels; one more for the bilinear scale-up.
+    const int widest = *std::max_element(radii.begin(), radii.end());
+    grid_ = WorkingGrid(area, reduction, (3.0 * widest + 1.0) * reduction);
+    const int width = grid_.width();
+    pixels_.assign(grid_.size(), 0);
+    std::vector<std::uint8_t> alpha(grid_.size());
+    const QTransform toWorking = grid_.fromLogical(view);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        std::fill(alpha.begin(), alpha.end(), 0);
+        layers[i]->rasterize(toWorking, width, grid_.height(), [&](int x, int y, float value) {
+            std::uint8_t& a = alpha[static_cast<size_t>(y) * width + x];
+            a = static_cast<std::uint8_t>(
+                std::min(a + static_cast<int>(value * 255.0f + 0.5f), 255));
+        });
+        Blur::blurAlpha(alpha.data(), width, grid_.height(), width, radii[i]);
+        const WorkingGrid::Tint tint = WorkingGrid::tint(layers[i]->color);
+        for (size_t k = 0; k < alpha.size(); ++k) {
+            if (alpha[k] != 0) {
+                pixels_[k] = addSaturated(pixels_[k], tint[alpha[k]]);
+            }
+        }
+    }
+    for (size_t k = 0; k < alpha.size(); ++k) {
+        alpha[k] = static_cast<std::uint8_t>(qAlpha(pixels_[k]));
+    }
+    grid_.findExtents(alpha.data(), static_cast<size_t>(width), 1);
+}
+
+void ShadowSum::addTo(QImage& canvas, QPoint origin) const {
+    const QRect region = grid_.deviceRect() & QRect(origin, canvas.size());
+    if (region.isEmpty()) {
+        return;
+    }
+    grid_.forEachCoveredRun(region, [&](const QRect& run) {
+        scaleUpAdding(run, canvas, run.topLeft() - origin);
+    });
+}
+
+void ShadowSum::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) const {
+    constexpr unsigned kOne = WorkingGrid::kWeightOne;
+    const int width = rect.width();
+    const size_t channels = static_cast<size_t>(width) * 4;
+    const int gridWidth = grid_.width();
+    std::vector<WorkingGrid::Sample> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        columns[static_cast<size_t>(x)] = grid_.column(rect.left() + x);
+    }
+    // Working rows are first scaled along x, each once, to 8-bit channels (the bytes of the
+    // premultiplied pixels); every device row then blends the two rows around it.
+    struct ScaledRow {
+        int index = -1;
+        bool empty = true;
+        std::vector<std::uint16_t> values;
+    };
+    ScaledRow upper, lower;
+    upper.values.resize(channels);
+    lower.values.resize(channels);
+    auto scaleRow = [&](int index, ScaledRow& row) {
+        row.index = index;
+        row.empty = grid_.rowIsEmpty(index);
+        if (row.empty) {
+            std::fill(row.values.begin(), row.values.end(), 0);
+            return;
+        }
+        const QRgb* source = pixels_.data() + static_cast<size_t>(index) * gridWidth;
+        auto at = [&](int i) -> QRgb { return i >= 0 && i < gridWidth ? source[i] : 0; };
+        for (int x = 0; x < width; ++x) {
+            const WorkingGrid::Sample& c = columns[static_cast<size_t>(x)];
+            const unsigned w = static_cast<unsigned>(c.weight);
+            const QRgb a = at(c.index);
+            const QRgb b = at(c.index + 1);
+            const auto* pa = reinterpret_cast<const std::uint8_t*>(&a);
+            const auto* pb = reinterpret_cast<const std::uint8_t*>(&b);
+            std::uint16_t* out = row.values.data() + static_cast<size_t>(x) * 4;
+            for (int k = 0; k < 4; ++k) {
+                out[k] = static_cast<std::uint16_t>((pa[k] * (kOne - w) + pb[k] * w + kOne / 2) /
+                                                    kOne);
+            }
+        }
+    };
+    for (int y = 0; y < rect.height(); ++y) {
+        const WorkingGrid::Sample s = grid_.row(rect.top() + y);
+        if (upper.index != s.index) {
+            if (lower.index == s.index) {
+                std::swap(upper, lower);
+            } else {
+                scaleRow(s.index, upper);
+            }
+        }
+        if (lower.index != s.index + 1) {
+            scaleRow(s.index + 1, lower);
+        }
+        if (upper.empty && lower.empty) {
+            continue;
+        }
+        const std::uint16_t lowerWeight = static_cast<std::uint16_t>(s.weight);
+        const std::uint16_t upperWeight = static_cast<std::uint16_t>(kOne - s.weight);
+        const std::uint16_t* u = upper.values.data();
+        const std::uint16_t* l = lower.values.data();
+        std::uint8_t* target = canvas.scanLine(at.y() + y) + static_cast<size_t>(at.x()) * 4;
+        for (size_t i = 0; i < channels; ++i) {
+            // Sixteen-bit arithmetic throughout (so that it runs eight channels at a time): the
+            // weights add up to 256, so the sum stays below 255 x 256 + 128.
+            const std::uint16_t weighted = static_cast<std::uint16_t>(
+                static_cast<std::uint16_t>(u[i] * upperWeight) +
+                static_cast<std::uint16_t>(l[i] * lowerWeight) + 128u);
+            const std::uint16_t sum = static_cast<std::uint16_t>(target[i] + (weighted >> 8));
+            target[i] = static_cast<std::uint8_t>(std::min<std::uint16_t>(sum, 255));
+        }
+    }
+}
+
+}  // namespace vantaro

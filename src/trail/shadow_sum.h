@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <span>
+#include <vector>
+
+#include "trail/device_view.h"
+#include "trail/shaded_layer.h"
+#include "trail/working_grid.h"
+
+namespace vantaro {
+
+// The glows of several layers that are added up (Plus): each layer's alpha blurred by its own
+// `blur` and tinted with its colour, summed at one working resolution (the one the smallest blur
+// needs) and scaled up to device pixels in a single pass. Best for glows of similar size.
+class ShadowSum {
+public:
+    // Every layer's blur must be above 0. `area` (device pixels) is where the glows are wanted.
+    ShadowSum(const DeviceView& view, const QRectF& area,
+              std::span<const ShadedLayer* const> layers, BlurResolution resolution);
+
+    // Device pixels the glows cover (zero beyond them).
+    QRect deviceRect() const { return grid_.deviceRect(); }
+
+    // Adds the glows into `canvas` (premultiplied; each channel's sum clamped, as Plus adds),
+    // whose top-left pixel is device pixel `origin`.
+    void addTo(QImage& canvas, QPoint origin) const;
+
+private:
+    // Scales up the glows over `rect` (device pixels) and adds them into `canvas` from `at`.
+    void scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) const;
+
+    WorkingGrid grid_;
+    std::vector<QRgb> pixels_;  // premultiplied, one per working pixel
+};
+
+}  // namespace vantaro

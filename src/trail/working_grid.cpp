@@ -1,0 +1,96 @@
+#include "trail/working_grid.h"
+
+#include <cmath>
+
+namespace vantaro {
+
+WorkingGrid::WorkingGrid(const QRectF& area, int reduction, double reach)
+    : reduction_(std::max(reduction, 1)) {
+    left_ = static_cast<int>(std::floor((area.left() - reach) / reduction_));
+    top_ = static_cast<int>(std::floor((area.top() - reach) / reduction_));
+    const int right = static_cast<int>(std::ceil((area.right() + reach) / reduction_));
+    const int bottom = static_cast<int>(std::ceil((area.bottom() + reach) / reduction_));
+    width_ = std::max(right - left_, 0);
+    height_ = std::max(bottom - top_, 0);
+}
+
+int WorkingGrid::reductionFor(double sigma, BlurResolution resolution) {
+    if (resolution == BlurResolution::full) {
+        return 1;
+    }
+    return std::max(1, static_cast<int>(std::lround(sigma / 2.0)));
+}
+
+WorkingGrid::Tint WorkingGrid::tint(const QColor& color) {
+    Tint tint;
+    const QRgb rgba = color.rgba();
+    for (int a = 0; a < 256; ++a) {
+        tint[static_cast<size_t>(a)] =
+            qPremultiply(qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), qAlpha(rgba) * a / 255));
+    }
+    return tint;
+}
+
+QTransform WorkingGrid::fromLogical(const DeviceView& view) const {
+    QTransform transform = view.toImageAt(QPoint(left_ * reduction_, top_ * reduction_));
+    transform *= QTransform::fromScale(1.0 / reduction_, 1.0 / reduction_);
+    return transform;
+}
+
+WorkingGrid::Sample WorkingGrid::sample(int device, int origin) const {
+    const double u = (device + 0.5) / reduction_ - 0.5 - origin;
+    int index = static_cast<int>(std::floor(u));
+    int weight = static_cast<int>(std::lround((u - index) * kWeightOne));
+    if (weight == kWeightOne) {
+        ++index;
+        weight = 0;
+    }
+    return {index, weight};
+}
+
+void WorkingGrid::findExtents(const std::uint8_t* first, size_t rowStep, size_t step) {
+    rowExtents_.resize(static_cast<size_t>(height_));
+    int minColumn = width_, maxColumn = -1, minRow = height_, maxRow = -1;
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = first + static_cast<size_t>(y) * rowStep;
+        auto at = [&](int x) { return row[static_cast<size_t>(x) * step]; };
+        int begin = 0;
+        while (begin < width_ && at(begin) == 0) {
+            ++begin;
+        }
+        int last = width_ - 1;
+        while (last >= begin && at(last) == 0) {
+            --last;
+        }
+        rowExtents_[static_cast<size_t>(y)] = {begin, last};
+        if (begin <= last) {
+            minColumn = std::min(minColumn, begin);
+            maxColumn = std::max(maxColumn, last);
+            minRow = std::min(minRow, y);
+            maxRow = std::max(maxRow, y);
+        }
+    }
+    deviceRect_ = QRect();
+    if (maxRow >= 0) {
+        // A device pixel blends the working pixels on either side of its centre.
+        deviceRect_ =
+            QRect((left_ + minColumn - 1) * reduction_, (top_ + minRow - 1) * reduction_,
+                  (maxColumn - minColumn + 3) * reduction_, (maxRow - minRow + 3) * reduction_);
+    }
+}
+
+bool WorkingGrid::covers(int x0, int x1, int y0, int y1) const {
+    const int firstColumn = column(x0).index;
+    const int lastColumn = column(x1 - 1).index + 1;
+    const int firstRow = std::max(row(y0).index, 0);
+    const int lastRow = std::min(row(y1 - 1).index + 1, height_ - 1);
+    for (int y = firstRow; y <= lastRow; ++y) {
+        const auto extent = rowExtents_[static_cast<size_t>(y)];
+        if (extent.first <= lastColumn && extent.second >= firstColumn) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace vantaro

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QRectF>
+#include <QTransform>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "trail/device_view.h"
+
+namespace vantaro {
+
+// How finely a glow is blurred.
+enum class BlurResolution {
+    reduced,  // at a resolution where the working radius stays at a few pixels
+    full,     // every device pixel: much slower, for comparison
+};
+
+// Working pixels laid over device pixels, for a glow blurred at reduced resolution: each working
+// pixel is `reduction` device pixels wide, and the grid spans width x height of them from
+// working pixel (left, top). It records where its contents are non-zero, so that scaling them up
+// to device pixels (bilinearly, between working pixel centres) can leave out the empty parts.
+class WorkingGrid {
+public:
+    // Bilinear weights are fixed point with this many steps.
+    static constexpr int kWeightOne = 256;
+    // Device pixels are scaled up in tiles of this size at most; tiles where the contents are
+    // zero are left out.
+    static constexpr int kTile = 32;
+
+    // The working pixel to the left of (or above) the centre of a device pixel, and the weight
+    // (0 ... kWeightOne - 1) of the next one.
+    struct Sample {
+        int index;
+        int weight;
+    };
+
+    // The premultiplied colour for each alpha of the grid's contents.
+    using Tint = std::array<QRgb, 256>;
+    static Tint tint(const QColor& color);
+
+    WorkingGrid() = default;
+    // Covers `area` (device pixels) and `reach` device pixels around it.
+    WorkingGrid(const QRectF& area, int reduction, double reach);
+
+    // Device pixels per working pixel for a Gaussian of standard deviation `sigma` device pixels.
+    static int reductionFor(double sigma, BlurResolution resolution);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int reduction() const { return reduction_; }
+    size_t size() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
+
+    // Maps the logical coordinates of `view` to working pixels.
+    QTransform fromLogical(const DeviceView& view) const;
+    Sample column(int deviceX) const { return sample(deviceX, left_); }
+    Sample row(int deviceY) const { return sample(deviceY, top_); }
+
+    // Records where each row is non-zero from the contents' alpha: working pixel (x, y) has
+    // alpha `first[y * rowStep + x * step]`.
+    void findExtents(const std::uint8_t* first, size_t rowStep, size_t step);
+    bool rowIsEmpty(int index) const {
+        return index < 0 || index >= height_ ||
+               rowExtents_[static_cast<size_t>(index)].first >
+                   rowExtents_[static_cast<size_t>(index)].second;
+    }
+    // Device pixels the scaled-up contents cover (zero beyond them).
+    QRect deviceRect() const { return deviceRect_; }
+
+    // Calls run(rect) for the parts of `region` (device pixels) where the scaled-up contents
+    // are non-zero: tiles, with neighbouring tiles of a row joined into one rect.
+    template <typename Run>
+    void forEachCoveredRun(const QRect& region, Run&& run) const {
+        const int right = region.left() + region.width();
+        const int bottom = region.top() + region.height();
+        for (int y0 = region.top(); y0 < bottom; y0 += kTile) {
+            const int y1 = std::min(y0 + kTile, bottom);
+            int x0 = region.left();
+            while (x0 < right) {
+                int x1 = std::min(x0 + kTile, right);
+                if (!covers(x0, x1, y0, y1)) {
+                    x0 = x1;
+                    continue;
+                }
+                while (x1 < right && covers(x1, std::min(x1 + kTile, right), y0, y1)) {
+                    x1 = std::min(x1 + kTile, right);
+                }
+                run(QRect(x0, y0, x1 - x0, y1 - y0));
+                x0 = x1;
+            }
+        }
+    }
+
+private:
+    Sample sample(int device, int origin) const;
+    // Whether any working pixel sampled for device pixels [x0, x1) x [y0, y1) is non-zero.
+    bool covers(int x0, int x1, int y0, int y1) const;
+
+    int reduction_ = 1;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    // The first and last non-zero column of each row; first > last for an empty row.
+    std::vector<std::pair<int, int>> rowExtents_;
+    QRect deviceRect_;
+};
+
+}  // namespace vantaro
