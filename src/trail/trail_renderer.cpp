@@ -219,38 +219,43 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
     const Rgba color = style.highContrast ? blended(style.inner, 0.72, kBlack) : style.inner;
     const double blur = style.highContrast ? 2 : 8;
     const QColor fill = toQColor(color);
-    // Every dot has the same glow: blur it once, around a dot at the origin, and move copies of
-    // it (to the nearest device pixel) beneath each dot.
+    // Every dot looks the same: draw it once with its glow, blurred around a dot at the origin,
+    // and place copies of that picture (to the nearest device pixel) at each spark.
     const QRectF dot(-1.5, -1.5, 3, 3);
     auto paintDot = [&](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawEllipse(dot);
     };
+    const QPainter::CompositionMode mode = style.highContrast
+                                               ? QPainter::CompositionMode_SourceOver
+                                               : QPainter::CompositionMode_Plus;
     const DeviceView view = DeviceView::of(painter);
     const double reach = BlurredShadow::reach(blur);
     const BlurredShadow glow(view,
                              view.toDevice.mapRect(dot.adjusted(-reach, -reach, reach, reach)),
                              blur, blurResolution, paintDot);
-    const QRect glowRect = glow.deviceRect();
-    const QImage glowImage = glow.image(glowRect, fill);
+    const QRect spriteRect = glow.deviceRect();
+    QImage sprite = glow.image(spriteRect, fill);
+    if (sprite.isNull()) {
+        return;
+    }
+    {
+        QPainter spritePainter(&sprite);
+        spritePainter.setCompositionMode(mode);
+        spritePainter.setRenderHint(QPainter::Antialiasing);
+        spritePainter.setTransform(view.toImageAt(spriteRect.topLeft()));
+        paintDot(spritePainter);
+    }
     const QPointF origin = view.toDevice.map(QPointF(0, 0));
 
     painter.save();
-    painter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
-                                                  : QPainter::CompositionMode_Plus);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QTransform world = painter.worldTransform();
+    painter.setCompositionMode(mode);
+    painter.setWorldTransform(view.deviceToWorld);
     for (const Spark& spark : sparks) {
         painter.setOpacity(std::max(spark.life, 0.0));
-        const QPointF at = toQPoint(spark.position);
-        painter.setWorldTransform(view.deviceToWorld);
-        painter.drawImage(glowRect.topLeft() + (view.toDevice.map(at) - origin).toPoint(),
-                          glowImage);
-        painter.setWorldTransform(world);
-        painter.translate(at);
-        paintDot(painter);
-        painter.setWorldTransform(world);
+        const QPointF at = view.toDevice.map(toQPoint(spark.position));
+        painter.drawImage(spriteRect.topLeft() + (at - origin).toPoint(), sprite);
     }
     painter.restore();
 }
