@@ -38,9 +38,13 @@ QTransform WorkingGrid::fromLogical(const DeviceView& view) const {
 }
 
 WorkingGrid::Sample WorkingGrid::sample(int device, int origin) const {
-    const double u = (device + 0.5) / reduction_ - 0.5 - origin;
-    int index = static_cast<int>(std::floor(u));
-    int weight = static_cast<int>(std::lround((u - index) * kWeightOne));
+    // The centre of device pixel d lies at u = (d + 0.5) / reduction - 0.5 - origin working
+    // pixels; in units of 1 / (2 x reduction) that is a whole number.
+    const int twice = 2 * reduction_;
+    const int numerator = 2 * device + 1 - reduction_ - twice * origin;
+    int index = numerator >= 0 ? numerator / twice : -((-numerator + twice - 1) / twice);
+    const int remainder = numerator - index * twice;  // 0 ... twice - 1
+    int weight = (remainder * kWeightOne + reduction_) / twice;
     if (weight == kWeightOne) {
         ++index;
         weight = 0;
