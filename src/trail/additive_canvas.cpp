@@ -29,8 +29,8 @@ void AdditiveCanvas::add(const ShadedLayer& layer) {
     layer.rasterize(toCanvas, image_.width(), image_.height(), [&](int x, int y, float value) {
         auto channel = [value](float full) { return static_cast<int>(full * value + 0.5f); };
         QRgb& pixel = pixels[y * stride + x];
-        pixel = addSaturated(
-            pixel, qRgba(channel(red), channel(green), channel(blue), channel(255.0f)));
+        pixel = addSaturated(pixel,
+                             qRgba(channel(red), channel(green), channel(blue), channel(255.0f)));
     });
 }
 

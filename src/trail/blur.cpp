@@ -74,21 +74,37 @@ void columnPass(const std::uint8_t* in, std::ptrdiff_t inStride, std::uint8_t* o
 
 }  // namespace
 
-int boxRadius(double sigma) {
+Boxes boxesFor(double sigma) {
     if (!(sigma > 0)) {
-        return 0;
+        return {0, 0, 0};
     }
-    return std::max(
-        1, static_cast<int>(std::lround((std::sqrt(1.0 + 4.0 * sigma * sigma) - 1.0) / 2.0)));
+    // Boxes of the odd widths w and w + 2 around the ideal width, as many of the smaller as
+    // brings the total variance (w^2 - 1) / 12 per box nearest to sigma^2.
+    constexpr int kPasses = 3;
+    const double variance = sigma * sigma;
+    int smaller = static_cast<int>(std::floor(std::sqrt(12.0 * variance / kPasses + 1.0)));
+    if (smaller % 2 == 0) {
+        --smaller;
+    }
+    const double ideal =
+        (12.0 * variance - kPasses * smaller * smaller - 4.0 * kPasses * smaller - 3.0 * kPasses) /
+        (-4.0 * smaller - 4.0);
+    const int count = std::clamp(static_cast<int>(std::lround(ideal)), 0, kPasses);
+    Boxes boxes{};
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const int width = pass < count ? smaller : smaller + 2;
+        boxes[static_cast<size_t>(pass)] = (width - 1) / 2;
+    }
+    return boxes;
 }
 
-void blurAlpha(std::uint8_t* alpha, int width, int height, int stride, int radius) {
-    if (radius <= 0 || width <= 0 || height <= 0) {
+void blurAlpha(std::uint8_t* alpha, int width, int height, int stride, const Boxes& boxes) {
+    if (reach(boxes) <= 0 || width <= 0 || height <= 0) {
         return;
     }
-    // Three passes spread each value 3 r places; everything further from a non-zero value
-    // stays 0, so only the rows and columns within that reach are worked on.
-    const int spread = 3 * radius;
+    // The passes spread each value by the sum of their radii; everything further from a
+    // non-zero value stays 0, so only the rows and columns within that reach are worked on.
+    const int spread = reach(boxes);
     std::vector<std::uint8_t> scratch(static_cast<size_t>(std::max(width, height)));
     int firstRow = height, lastRow = -1, firstColumn = width, lastColumn = -1;
     for (int y = 0; y < height; ++y) {
@@ -106,9 +122,11 @@ void blurAlpha(std::uint8_t* alpha, int width, int height, int stride, int radiu
         }
         const int from = std::max(first - spread, 0);
         const int count = std::min(last + spread, width - 1) - from + 1;
-        for (int pass = 0; pass < 3; ++pass) {
-            boxPass(row + from, scratch.data(), count, radius);
-            std::copy_n(scratch.data(), count, row + from);
+        for (const int radius : boxes) {
+            if (radius > 0) {
+                boxPass(row + from, scratch.data(), count, radius);
+                std::copy_n(scratch.data(), count, row + from);
+            }
         }
         firstRow = std::min(firstRow, y);
         lastRow = y;
@@ -124,9 +142,9 @@ void blurAlpha(std::uint8_t* alpha, int width, int height, int stride, int radiu
     std::uint8_t* area = alpha + static_cast<std::ptrdiff_t>(top) * stride + firstColumn;
     std::vector<std::uint8_t> buffer(static_cast<size_t>(count) * rows);
     std::vector<std::uint32_t> sums(static_cast<size_t>(count));
-    columnPass(area, stride, buffer.data(), count, count, rows, radius, sums);
-    columnPass(buffer.data(), count, area, stride, count, rows, radius, sums);
-    columnPass(area, stride, buffer.data(), count, count, rows, radius, sums);
+    columnPass(area, stride, buffer.data(), count, count, rows, boxes[0], sums);
+    columnPass(buffer.data(), count, area, stride, count, rows, boxes[1], sums);
+    columnPass(area, stride, buffer.data(), count, count, rows, boxes[2], sums);
     for (int y = 0; y < rows; ++y) {
         std::copy_n(buffer.data() + static_cast<std::ptrdiff_t>(y) * count, count,
                     area + static_cast<std::ptrdiff_t>(y) * stride);

@@ -7,21 +7,21 @@
 
 namespace vantaro {
 
-int BlurredShadow::layOut(const DeviceView& view, const QRectF& area, double blur,
-                          BlurResolution resolution) {
+Blur::Boxes BlurredShadow::layOut(const DeviceView& view, const QRectF& area, double blur,
+                                  BlurResolution resolution) {
     const double sigma = blur / 2.0 * view.scale;  // device pixels
     const int reduction = WorkingGrid::reductionFor(sigma, resolution);
-    const int radius = Blur::boxRadius(sigma / reduction);
-    // Three boxes reach 3 r working pixels; one more for the bilinear scale-up.
-    grid_ = WorkingGrid(area, reduction, (3.0 * radius + 1.0) * reduction);
+    const Blur::Boxes boxes = Blur::boxesFor(sigma / reduction);
+    // One working pixel more than the boxes reach, for the bilinear scale-up.
+    grid_ = WorkingGrid(area, reduction, (Blur::reach(boxes) + 1.0) * reduction);
     alpha_.assign(grid_.size(), 0);
-    return radius;
+    return boxes;
 }
 
 BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, double blur,
                              BlurResolution resolution,
                              const std::function<void(QPainter&)>& paint) {
-    const int radius = layOut(view, area, blur, resolution);
+    const Blur::Boxes boxes = layOut(view, area, blur, resolution);
     QImage small(grid_.width(), grid_.height(), QImage::Format_ARGB32_Premultiplied);
     if (small.isNull()) {
         return;
@@ -39,28 +39,27 @@ BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, double 
             out[x] = static_cast<std::uint8_t>(qAlpha(line[x]));
         }
     }
-    finish(radius);
+    finish(boxes);
 }
 
 BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, const ShadedLayer& layer,
                              BlurResolution resolution) {
-    const int radius = layOut(view, area, layer.blur, resolution);
+    const Blur::Boxes boxes = layOut(view, area, layer.blur, resolution);
     const int width = grid_.width();
-    layer.rasterize(grid_.fromLogical(view), width, grid_.height(),
-                    [&](int x, int y, float value) {
-                        std::uint8_t& a = alpha_[static_cast<size_t>(y) * width + x];
-                        a = static_cast<std::uint8_t>(
-                            std::min(a + static_cast<int>(value * 255.0f + 0.5f), 255));
-                    });
-    finish(radius);
+    layer.rasterize(grid_.fromLogical(view), width, grid_.height(), [&](int x, int y, float value) {
+        std::uint8_t& a = alpha_[static_cast<size_t>(y) * width + x];
+        a = static_cast<std::uint8_t>(std::min(a + static_cast<int>(value * 255.0f + 0.5f), 255));
+    });
+    finish(boxes);
 }
 
-void BlurredShadow::finish(int radius) {
-    Blur::blurAlpha(alpha_.data(), grid_.width(), grid_.height(), grid_.width(), radius);
+void BlurredShadow::finish(const Blur::Boxes& boxes) {
+    Blur::blurAlpha(alpha_.data(), grid_.width(), grid_.height(), grid_.width(), boxes);
     grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1);
 }
 
-void BlurredShadow::scaleUp(const QRect& rect, const WorkingGrid::Tint& tint, QImage& target) const {
+void BlurredShadow::scaleUp(const QRect& rect, const WorkingGrid::Tint& tint,
+                            QImage& target) const {
     constexpr int kOne = WorkingGrid::kWeightOne;
     const int width = rect.width();
     const int gridWidth = grid_.width();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "trail/blur.h"
 #include "trail/device_view.h"
 #include "trail/shaded_layer.h"
 #include "trail/working_grid.h"
@@ -43,11 +44,11 @@ public:
     void draw(QPainter& painter, const DeviceView& view, const QColor& color) const;
 
 private:
-    // Lays out the working grid for `area` and returns the box blur radius in working pixels.
-    int layOut(const DeviceView& view, const QRectF& area, double blur,
-               BlurResolution resolution);
+    // Lays out the working grid for `area` and returns the blur's boxes in working pixels.
+    Blur::Boxes layOut(const DeviceView& view, const QRectF& area, double blur,
+                       BlurResolution resolution);
     // Blurs the working alpha and finds where it is non-zero.
-    void finish(int radius);
+    void finish(const Blur::Boxes& boxes);
     // The shadow over `rect` (device pixels) into `target` from its top-left pixel.
     void scaleUp(const QRect& rect, const WorkingGrid::Tint& tint, QImage& target) const;
 

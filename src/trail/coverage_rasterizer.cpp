@@ -10,7 +10,7 @@ bool CoverageRasterizer::accumulate(std::span<const Point> polygon, int width, i
     }
     double minX = polygon[0].x, maxX = minX, minY = polygon[0].y, maxY = minY;
     for (const Point& p : polygon) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        if (!(std::abs(p.x) <= kFarthest) || !(std::abs(p.y) <= kFarthest)) {
             return false;
         }
         minX = std::min(minX, p.x);
@@ -18,10 +18,14 @@ bool CoverageRasterizer::accumulate(std::span<const Point> polygon, int width, i
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    const int left = static_cast<int>(std::floor(std::clamp(minX, 0.0, static_cast<double>(width))));
-    const int right = static_cast<int>(std::ceil(std::clamp(maxX, 0.0, static_cast<double>(width))));
-    const int top = static_cast<int>(std::floor(std::clamp(minY, 0.0, static_cast<double>(height))));
-    const int bottom = static_cast<int>(std::ceil(std::clamp(maxY, 0.0, static_cast<double>(height))));
+    const int left =
+        static_cast<int>(std::floor(std::clamp(minX, 0.0, static_cast<double>(width))));
+    const int right =
+        static_cast<int>(std::ceil(std::clamp(maxX, 0.0, static_cast<double>(width))));
+    const int top =
+        static_cast<int>(std::floor(std::clamp(minY, 0.0, static_cast<double>(height))));
+    const int bottom =
+        static_cast<int>(std::ceil(std::clamp(maxY, 0.0, static_cast<double>(height))));
     if (top >= bottom || maxX < 0 || minX > width) {
         return false;
     }
@@ -46,10 +50,14 @@ void CoverageRasterizer::addClippedLine(Point from, Point to) {
         return Point{from.x + (to.x - from.x) * t, y};
     };
     Point a = from, b = to;
-    if (a.y < 0) a = atY(0);
-    if (a.y > h) a = atY(h);
-    if (b.y < 0) b = atY(0);
-    if (b.y > h) b = atY(h);
+    if (a.y < 0)
+        a = atY(0);
+    if (a.y > h)
+        a = atY(h);
+    if (b.y < 0)
+        b = atY(0);
+    if (b.y > h)
+        b = atY(h);
     // Split where the edge crosses the box's sides, then move every piece onto or inside them.
     std::array<double, 2> cuts{};
     size_t count = 0;

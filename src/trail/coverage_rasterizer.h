@@ -25,6 +25,7 @@ public:
 
     // Calls visit(x, y, value) for the pixels of [0, width) x [0, height) the polygon covers, row
     // by row, where value = coverage x opacity is in (0, 1]. The polygon is closed implicitly.
+    // A polygon with a point that is not finite or lies beyond kFarthest fills nothing.
     template <typename Visit>
     void fill(std::span<const Point> polygon, const Shade& shade, int width, int height,
               Visit&& visit) {
@@ -44,14 +45,15 @@ public:
                     continue;
                 }
                 const int x = box_.left + column;
-                const double opacity =
-                    std::clamp(rowOpacity + shade.perX * (x + 0.5), 0.0, 1.0);
+                const double opacity = std::clamp(rowOpacity + shade.perX * (x + 0.5), 0.0, 1.0);
                 if (opacity > 0) {
                     visit(x, y, coverage * opacity);
                 }
             }
         }
     }
+
+    static constexpr double kFarthest = 1e7;
 
 private:
     // Coverage below this cannot change an 8-bit channel.

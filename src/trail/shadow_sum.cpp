@@ -21,13 +21,14 @@ ShadowSum::ShadowSum(const DeviceView& view, const QRectF& area,
     }
     const double scale = view.scale / 2.0;  // from blur in points to sigma in device pixels
     const int reduction = WorkingGrid::reductionFor(smallest * scale, resolution);
-    std::vector<int> radii;
+    std::vector<Blur::Boxes> boxes;
+    int widest = 0;
     for (const ShadedLayer* layer : layers) {
-        radii.push_back(Blur::boxRadius(layer->blur * scale / reduction));
+        boxes.push_back(Blur::boxesFor(layer->blur * scale / reduction));
+        widest = std::max(widest, Blur::reach(boxes.back()));
     }
-    // Three boxes reach 3 r working pixels; one more for the bilinear scale-up.
-    const int widest = *std::max_element(radii.begin(), radii.end());
-    grid_ = WorkingGrid(area, reduction, (3.0 * widest + 1.0) * reduction);
+    // One working pixel more than the boxes reach, for the bilinear scale-up.
+    grid_ = WorkingGrid(area, reduction, (widest + 1.0) * reduction);
     const int width = grid_.width();
     pixels_.assign(grid_.size(), 0);
     std::vector<std::uint8_t> alpha(grid_.size());
@@ -39,7 +40,7 @@ ShadowSum::ShadowSum(const DeviceView& view, const QRectF& area,
             a = static_cast<std::uint8_t>(
                 std::min(a + static_cast<int>(value * 255.0f + 0.5f), 255));
         });
-        Blur::blurAlpha(alpha.data(), width, grid_.height(), width, radii[i]);
+        Blur::blurAlpha(alpha.data(), width, grid_.height(), width, boxes[i]);
         const WorkingGrid::Tint tint = WorkingGrid::tint(layers[i]->color);
         for (size_t k = 0; k < alpha.size(); ++k) {
             if (alpha[k] != 0) {
@@ -58,9 +59,8 @@ void ShadowSum::addTo(QImage& canvas, QPoint origin) const {
     if (region.isEmpty()) {
         return;
     }
-    grid_.forEachCoveredRun(region, [&](const QRect& run) {
-        scaleUpAdding(run, canvas, run.topLeft() - origin);
-    });
+    grid_.forEachCoveredRun(
+        region, [&](const QRect& run) { scaleUpAdding(run, canvas, run.topLeft() - origin); });
 }
 
 void ShadowSum::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) const {
@@ -100,8 +100,8 @@ void ShadowSum::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) cons
             const auto* pb = reinterpret_cast<const std::uint8_t*>(&b);
             std::uint16_t* out = row.values.data() + static_cast<size_t>(x) * 4;
             for (int k = 0; k < 4; ++k) {
-                out[k] = static_cast<std::uint16_t>((pa[k] * (kOne - w) + pb[k] * w + kOne / 2) /
-                                                    kOne);
+                out[k] =
+                    static_cast<std::uint16_t>((pa[k] * (kOne - w) + pb[k] * w + kOne / 2) / kOne);
             }
         }
     };
@@ -128,9 +128,9 @@ void ShadowSum::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) cons
         for (size_t i = 0; i < channels; ++i) {
             // Sixteen-bit arithmetic throughout (so that it runs eight channels at a time): the
             // weights add up to 256, so the sum stays below 255 x 256 + 128.
-            const std::uint16_t weighted = static_cast<std::uint16_t>(
-                static_cast<std::uint16_t>(u[i] * upperWeight) +
-                static_cast<std::uint16_t>(l[i] * lowerWeight) + 128u);
+            const std::uint16_t weighted =
+                static_cast<std::uint16_t>(static_cast<std::uint16_t>(u[i] * upperWeight) +
+                                           static_cast<std::uint16_t>(l[i] * lowerWeight) + 128u);
             const std::uint16_t sum = static_cast<std::uint16_t>(target[i] + (weighted >> 8));
             target[i] = static_cast<std::uint8_t>(std::min<std::uint16_t>(sum, 255));
         }

@@ -102,8 +102,8 @@ std::optional<ShadedLayer> ribbonLayer(const RibbonGeometry& ribbon, const Rgba&
         }
     }
     if (o[0] > 0) {
-        layer.polygons.push_back({headCap(c[0], right[0], left[0], width / 2), c[0], c[0], o[0],
-                                  o[0]});
+        layer.polygons.push_back(
+            {headCap(c[0], right[0], left[0], width / 2), c[0], c[0], o[0], o[0]});
     }
     if (layer.polygons.empty()) {
         return std::nullopt;
@@ -227,9 +227,8 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
         p.setBrush(fill);
         p.drawEllipse(dot);
     };
-    const QPainter::CompositionMode mode = style.highContrast
-                                               ? QPainter::CompositionMode_SourceOver
-                                               : QPainter::CompositionMode_Plus;
+    const QPainter::CompositionMode mode =
+        style.highContrast ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Plus;
     const DeviceView view = DeviceView::of(painter);
     const double reach = BlurredShadow::reach(blur);
     const BlurredShadow glow(view,

@@ -6,7 +6,8 @@ namespace vantaro {
 namespace {
 
 // Inserts the given points oldest first, so the last one becomes logical index 0.
-PointHistory historyOf(std::initializer_list<Point> oldestFirst, double time = 0.0, double lifetime = 1.0) {
+PointHistory historyOf(std::initializer_list<Point> oldestFirst, double time = 0.0,
+                       double lifetime = 1.0) {
     PointHistory h;
     for (Point p : oldestFirst) {
         h.insertNewest(p, time, lifetime);
@@ -52,7 +53,8 @@ TEST(PointHistoryTest, OpacityAndExpiry) {
         double now;
         double opacity;
     };
-    for (Case c : {Case{10.0, 1.0}, Case{10.2, 0.5}, Case{10.4, 0.0}, Case{9.0, 1.0}, Case{20.0, 0.0}}) {
+    for (Case c :
+         {Case{10.0, 1.0}, Case{10.2, 0.5}, Case{10.4, 0.0}, Case{9.0, 1.0}, Case{20.0, 0.0}}) {
         EXPECT_NEAR(h.opacity(0, c.now), c.opacity, 1e-12) << "now " << c.now;
     }
     EXPECT_TRUE(h.isExpired(10.4));
