@@ -26,10 +26,10 @@ bool CoverageRasterizer::accumulate(std::span<const Point> polygon, int width, i
         static_cast<int>(std::floor(std::clamp(minY, 0.0, static_cast<double>(height))));
     const int bottom =
         static_cast<int>(std::ceil(std::clamp(maxY, 0.0, static_cast<double>(height))));
-    if (top >= bottom || maxX < 0 || minX > width) {
-        return false;
+    if (top >= bottom || left >= right) {
+        return false;  // nothing of it on the grid
     }
-    box_ = {left, top, std::max(right - left, 1), bottom - top};
+    box_ = {left, top, right - left, bottom - top};
     cells_.assign(static_cast<size_t>(box_.width + 2) * box_.height, 0.0f);
     const Point origin{static_cast<double>(left), static_cast<double>(top)};
     for (size_t i = 0; i < polygon.size(); ++i) {

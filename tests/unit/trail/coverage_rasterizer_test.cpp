@@ -64,6 +64,9 @@ TEST(CoverageRasterizerTest, CoverageIsTheCoveredAreaOfEachPixel) {
          1.0},
         {"wider than the grid", rectangle(-5, 2, 15, 3), {{{0, 2}, 1.0}, {{7, 2}, 1.0}}, 8.0},
         {"entirely outside", rectangle(9, 1, 12, 3), {}, 0.0},
+        {"touching the right edge from outside", rectangle(8, 1, 12, 3), {}, 0.0},
+        {"touching the bottom edge from outside", rectangle(1, 8, 3, 9), {}, 0.0},
+        {"touching the left edge from outside", rectangle(-3, 1, 0, 3), {}, 0.0},
         {"a line has no area", {{1, 1}, {6, 6}, {1, 1}}, {}, 0.0},
     };
     for (const Case& c : cases) {
