@@ -95,7 +95,8 @@ void CoverageRasterizer::addLine(Point from, Point to) {
     for (int row = firstRow; row < endRow; ++row) {
         float* cells = cells_.data() + static_cast<std::ptrdiff_t>(row) * stride;
         const double dy = std::min(row + 1.0, to.y) - std::max(static_cast<double>(row), from.y);
-        const double xNext = x + dxdy * dy;
+        // The edge lies within the box; keep rounding from stepping outside it.
+        const double xNext = std::clamp(x + dxdy * dy, 0.0, static_cast<double>(box_.width));
         const float d = static_cast<float>(dy) * direction;
         const double x0 = std::min(x, xNext);
         const double x1 = std::max(x, xNext);

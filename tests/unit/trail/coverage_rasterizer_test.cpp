@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace vantaro {
@@ -124,6 +125,24 @@ TEST(CoverageRasterizerTest, OpacityRunsAlongTheShadeAndIsClamped) {
     EXPECT_NEAR(grid.at(4, 2), 0.625, 1e-6);
     EXPECT_NEAR(grid.at(7, 2), 1.0, 1e-6);  // clamped at 1
     EXPECT_DOUBLE_EQ(grid.at(4, 1), 0.0);
+}
+
+TEST(CoverageRasterizerTest, PolygonsAcrossTheEdgesStayOnTheGrid) {
+    // Random slanted shapes reaching past every side: no pixel outside the grid is touched (the
+    // sanitizer build checks the memory too) and no pixel gets more than full coverage.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-3.3, kSize + 3.3);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<Point> polygon;
+        for (int i = 0; i < 4; ++i) {
+            polygon.push_back({coordinate(random), coordinate(random)});
+        }
+        Grid grid;
+        grid.fill(polygon);
+        for (double v : grid.values) {
+            ASSERT_LE(v, 2.0 + 1e-4);  // a self-crossing quad may cover a pixel twice
+        }
+    }
 }
 
 TEST(CoverageRasterizerTest, AbsurdPointsFillNothing) {
