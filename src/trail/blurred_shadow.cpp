@@ -60,67 +60,35 @@ void BlurredShadow::finish(const Blur::Boxes& boxes) {
 
 void BlurredShadow::scaleUp(const QRect& rect, const WorkingGrid::Tint& tint,
                             QImage& target) const {
-    constexpr int kOne = WorkingGrid::kWeightOne;
+    constexpr std::uint32_t kOne = WorkingGrid::kWeightOne;
     const int width = rect.width();
     const int gridWidth = grid_.width();
-    std::vector<WorkingGrid::Sample> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        columns[static_cast<size_t>(x)] = grid_.column(rect.left() + x);
-    }
-    // Working rows are first scaled along x (values x kOne), each once, then every device row
-    // blends the two around it.
-    struct ScaledRow {
-        int index = -1;
-        bool empty = true;
-        std::vector<std::uint16_t> values;
-    };
-    ScaledRow upper, lower;
-    upper.values.resize(static_cast<size_t>(width));
-    lower.values.resize(static_cast<size_t>(width));
-    auto scaleRow = [&](int index, ScaledRow& row) {
-        row.index = index;
-        row.empty = grid_.rowIsEmpty(index);
-        if (row.empty) {
-            return;
-        }
+    // Working rows are scaled along x to alpha x kOne.
+    auto scaleRow = [&](int index, const std::vector<WorkingGrid::Sample>& columns,
+                        std::uint16_t* values) {
         const std::uint8_t* a = alpha_.data() + static_cast<size_t>(index) * gridWidth;
         auto at = [&](int i) -> std::uint32_t { return i >= 0 && i < gridWidth ? a[i] : 0; };
-        for (int x = 0; x < width; ++x) {
-            const WorkingGrid::Sample& c = columns[static_cast<size_t>(x)];
-            const std::uint32_t w = static_cast<std::uint32_t>(c.weight);
-            row.values[static_cast<size_t>(x)] =
-                static_cast<std::uint16_t>(at(c.index) * (kOne - w) + at(c.index + 1) * w);
+        for (size_t x = 0; x < columns.size(); ++x) {
+            const std::uint32_t w = static_cast<std::uint32_t>(columns[x].weight);
+            values[x] = static_cast<std::uint16_t>(at(columns[x].index) * (kOne - w) +
+                                                   at(columns[x].index + 1) * w);
         }
     };
-    for (int y = 0; y < rect.height(); ++y) {
+    auto blendRow = [&](int y, const std::uint16_t* u, const std::uint16_t* l, int weight,
+                        bool empty) {
         QRgb* line = reinterpret_cast<QRgb*>(target.scanLine(y));
-        const WorkingGrid::Sample s = grid_.row(rect.top() + y);
-        if (upper.index != s.index) {
-            if (lower.index == s.index) {
-                std::swap(upper, lower);
-            } else {
-                scaleRow(s.index, upper);
-            }
-        }
-        if (lower.index != s.index + 1) {
-            scaleRow(s.index + 1, lower);
-        }
-        const std::uint32_t lowerWeight = static_cast<std::uint32_t>(s.weight);
-        const std::uint32_t upperWeight = kOne - lowerWeight;
-        if (upper.empty && (lower.empty || lowerWeight == 0)) {
+        if (empty) {
             std::fill_n(line, width, tint[0]);
-            continue;
+            return;
         }
-        const std::uint16_t* u = upper.values.data();
-        const std::uint16_t* l = lower.values.data();
-        const bool useUpper = !upper.empty;
-        const bool useLower = !lower.empty;
+        const std::uint32_t lowerWeight = static_cast<std::uint32_t>(weight);
+        const std::uint32_t upperWeight = kOne - lowerWeight;
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t v =
-                (useUpper ? u[x] * upperWeight : 0) + (useLower ? l[x] * lowerWeight : 0);
+            const std::uint32_t v = u[x] * upperWeight + l[x] * lowerWeight;
             line[x] = tint[(v + (1u << 15)) >> 16];
         }
-    }
+    };
+    grid_.scaleUpRows<std::uint16_t>(rect, static_cast<size_t>(width), scaleRow, blendRow);
 }
 
 QImage BlurredShadow::image(const QRect& rect, const QColor& color) const {

@@ -65,65 +65,32 @@ void ShadowSum::addTo(QImage& canvas, QPoint origin) const {
 
 void ShadowSum::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) const {
     constexpr unsigned kOne = WorkingGrid::kWeightOne;
-    const int width = rect.width();
-    const size_t channels = static_cast<size_t>(width) * 4;
+    const size_t channels = static_cast<size_t>(rect.width()) * 4;
     const int gridWidth = grid_.width();
-    std::vector<WorkingGrid::Sample> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        columns[static_cast<size_t>(x)] = grid_.column(rect.left() + x);
-    }
-    // Working rows are first scaled along x, each once, to 8-bit channels (the bytes of the
-    // premultiplied pixels); every device row then blends the two rows around it.
-    struct ScaledRow {
-        int index = -1;
-        bool empty = true;
-        std::vector<std::uint16_t> values;
-    };
-    ScaledRow upper, lower;
-    upper.values.resize(channels);
-    lower.values.resize(channels);
-    auto scaleRow = [&](int index, ScaledRow& row) {
-        row.index = index;
-        row.empty = grid_.rowIsEmpty(index);
-        if (row.empty) {
-            std::fill(row.values.begin(), row.values.end(), 0);
-            return;
-        }
+    // Working rows are scaled along x to 8-bit channels (the bytes of the premultiplied pixels).
+    auto scaleRow = [&](int index, const std::vector<WorkingGrid::Sample>& columns,
+                        std::uint16_t* values) {
         const QRgb* source = pixels_.data() + static_cast<size_t>(index) * gridWidth;
-        auto at = [&](int i) -> QRgb { return i >= 0 && i < gridWidth ? source[i] : 0; };
-        for (int x = 0; x < width; ++x) {
-            const WorkingGrid::Sample& c = columns[static_cast<size_t>(x)];
-            const unsigned w = static_cast<unsigned>(c.weight);
-            const QRgb a = at(c.index);
-            const QRgb b = at(c.index + 1);
+        auto pixel = [&](int i) -> QRgb { return i >= 0 && i < gridWidth ? source[i] : 0; };
+        for (size_t x = 0; x < columns.size(); ++x) {
+            const unsigned w = static_cast<unsigned>(columns[x].weight);
+            const QRgb a = pixel(columns[x].index);
+            const QRgb b = pixel(columns[x].index + 1);
             const auto* pa = reinterpret_cast<const std::uint8_t*>(&a);
             const auto* pb = reinterpret_cast<const std::uint8_t*>(&b);
-            std::uint16_t* out = row.values.data() + static_cast<size_t>(x) * 4;
-            for (int k = 0; k < 4; ++k) {
-                out[k] =
+            for (size_t k = 0; k < 4; ++k) {
+                values[x * 4 + k] =
                     static_cast<std::uint16_t>((pa[k] * (kOne - w) + pb[k] * w + kOne / 2) / kOne);
             }
         }
     };
-    for (int y = 0; y < rect.height(); ++y) {
-        const WorkingGrid::Sample s = grid_.row(rect.top() + y);
-        if (upper.index != s.index) {
-            if (lower.index == s.index) {
-                std::swap(upper, lower);
-            } else {
-                scaleRow(s.index, upper);
-            }
+    auto blendRow = [&](int y, const std::uint16_t* u, const std::uint16_t* l, int weight,
+                        bool empty) {
+        if (empty) {
+            return;
         }
-        if (lower.index != s.index + 1) {
-            scaleRow(s.index + 1, lower);
-        }
-        if (upper.empty && lower.empty) {
-            continue;
-        }
-        const std::uint16_t lowerWeight = static_cast<std::uint16_t>(s.weight);
-        const std::uint16_t upperWeight = static_cast<std::uint16_t>(kOne - s.weight);
-        const std::uint16_t* u = upper.values.data();
-        const std::uint16_t* l = lower.values.data();
+        const std::uint16_t lowerWeight = static_cast<std::uint16_t>(weight);
+        const std::uint16_t upperWeight = static_cast<std::uint16_t>(kOne - weight);
         std::uint8_t* target = canvas.scanLine(at.y() + y) + static_cast<size_t>(at.x()) * 4;
         for (size_t i = 0; i < channels; ++i) {
             // Sixteen-bit arithmetic throughout (so that it runs eight channels at a time): the
@@ -134,7 +101,8 @@ void ShadowSum::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) cons
             const std::uint16_t sum = static_cast<std::uint16_t>(target[i] + (weighted >> 8));
             target[i] = static_cast<std::uint8_t>(std::min<std::uint16_t>(sum, 255));
         }
-    }
+    };
+    grid_.scaleUpRows<std::uint16_t>(rect, channels, scaleRow, blendRow);
 }
 
 }  // namespace vantaro

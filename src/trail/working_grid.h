@@ -95,6 +95,54 @@ public:
         }
     }
 
+    // Scales the contents up over `rect` (device pixels) row by row, bilinearly. Each working
+    // row is first scaled along x once: scaleRow(index, samples, values) fills `valuesPerRow`
+    // values from the row's working pixels at the device columns' samples. Every device row y
+    // (0 ... rect height - 1) is then produced by blendRow(y, upper, lower, lowerWeight, empty)
+    // from the scaled working rows above and below its centre (zeros for rows without
+    // contents; `empty` when both are such).
+    template <typename Value, typename ScaleRow, typename BlendRow>
+    void scaleUpRows(const QRect& rect, size_t valuesPerRow, ScaleRow&& scaleRow,
+                     BlendRow&& blendRow) const {
+        std::vector<Sample> columns(static_cast<size_t>(rect.width()));
+        for (int x = 0; x < rect.width(); ++x) {
+            columns[static_cast<size_t>(x)] = column(rect.left() + x);
+        }
+        struct ScaledRow {
+            int index = -1;
+            bool empty = true;
+            std::vector<Value> values;
+        };
+        ScaledRow upper, lower;
+        upper.values.resize(valuesPerRow);
+        lower.values.resize(valuesPerRow);
+        auto load = [&](int index, ScaledRow& scaled) {
+            const bool wasEmpty = scaled.empty;
+            scaled.index = index;
+            scaled.empty = rowIsEmpty(index);
+            if (!scaled.empty) {
+                scaleRow(index, columns, scaled.values.data());
+            } else if (!wasEmpty) {
+                std::fill(scaled.values.begin(), scaled.values.end(), Value{});
+            }
+        };
+        for (int y = 0; y < rect.height(); ++y) {
+            const Sample s = row(rect.top() + y);
+            if (upper.index != s.index) {
+                if (lower.index == s.index) {
+                    std::swap(upper, lower);
+                } else {
+                    load(s.index, upper);
+                }
+            }
+            if (lower.index != s.index + 1) {
+                load(s.index + 1, lower);
+            }
+            blendRow(y, upper.values.data(), lower.values.data(), s.weight,
+                     upper.empty && lower.empty);
+        }
+    }
+
 private:
     Sample sample(int device, int origin) const;
     // Whether any working pixel sampled for device pixels [x0, x1) x [y0, y1) is non-zero.
