@@ -176,8 +176,11 @@ TEST_F(TrailViewTest, OnlyTheRegionTheTrailCoversIsRepainted) {
     PaintRecorder recorder(view);
     // Pointer at (500, 100) with y up: 500 from the top in the widget's own coordinates.
     movePointer({500, 100});
-    for (int i = 0; i < 10; ++i)
+    // Refreshes a display's frame apart: the trail eases towards the pointer in real time.
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(16);
         refresh();
+    }
     const QRect painted = recorder.painted.boundingRect();
     EXPECT_TRUE(painted.contains(QPoint(500, 500))) << painted.x() << "," << painted.y();
     EXPECT_TRUE(painted.contains(QPoint(400, 300)));
