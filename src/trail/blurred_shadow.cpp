@@ -45,11 +45,7 @@ BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, double 
 BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, const ShadedLayer& layer,
                              BlurResolution resolution) {
     const Blur::Boxes boxes = layOut(view, area, layer.blur, resolution);
-    const int width = grid_.width();
-    layer.rasterize(grid_.fromLogical(view), width, grid_.height(), [&](int x, int y, float value) {
-        std::uint8_t& a = alpha_[static_cast<size_t>(y) * width + x];
-        a = static_cast<std::uint8_t>(std::min(a + static_cast<int>(value * 255.0f + 0.5f), 255));
-    });
+    layer.addAlpha(grid_.fromLogical(view), grid_.width(), grid_.height(), alpha_.data());
     finish(boxes);
 }
 

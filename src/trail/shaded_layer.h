@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QRectF>
 #include <QTransform>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "common/point.h"
@@ -47,6 +49,17 @@ struct ShadedLayer {
             rasterizer.fill(mapped, shadeOf(polygon, toTarget), width, height,
                             [&](int x, int y, float value) { visit(x, y, value * alpha); });
         }
+    }
+
+    // Adds the layer's alpha (0 ... 255, clamped) into a width x height grid of values, row by
+    // row without gaps.
+    void addAlpha(const QTransform& toTarget, int width, int height, std::uint8_t* alpha) const {
+        rasterize(toTarget, width, height, [&](int x, int y, float value) {
+            std::uint8_t& a =
+                alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            a = static_cast<std::uint8_t>(
+                std::min(a + static_cast<int>(value * 255.0f + 0.5f), 255));
+        });
     }
 
 private:

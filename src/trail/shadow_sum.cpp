@@ -35,11 +35,7 @@ ShadowSum::ShadowSum(const DeviceView& view, const QRectF& area,
     const QTransform toWorking = grid_.fromLogical(view);
     for (size_t i = 0; i < layers.size(); ++i) {
         std::fill(alpha.begin(), alpha.end(), 0);
-        layers[i]->rasterize(toWorking, width, grid_.height(), [&](int x, int y, float value) {
-            std::uint8_t& a = alpha[static_cast<size_t>(y) * width + x];
-            a = static_cast<std::uint8_t>(
-                std::min(a + static_cast<int>(value * 255.0f + 0.5f), 255));
-        });
+        layers[i]->addAlpha(toWorking, width, grid_.height(), alpha.data());
         Blur::blurAlpha(alpha.data(), width, grid_.height(), width, boxes[i]);
         const WorkingGrid::Tint tint = WorkingGrid::tint(layers[i]->color);
         for (size_t k = 0; k < alpha.size(); ++k) {
