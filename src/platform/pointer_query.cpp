@@ -8,6 +8,7 @@
 
 #include "platform/desktop_frame.h"
 #include "platform/x11_modifiers.h"
+#include "platform/xcb_connection.h"
 
 namespace vantaro {
 namespace {
@@ -17,16 +18,27 @@ constexpr std::uint16_t kAnyButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB
 
 }  // namespace
 
+X11PointerQuery::X11PointerQuery() : x_(std::make_unique<XcbConnection>()) {}
+
+X11PointerQuery::~X11PointerQuery() = default;
+
 PointerSnapshot X11PointerQuery::query() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastAskedAt_ >= std::chrono::milliseconds(1)) {
+        last_ = ask();
+        lastAskedAt_ = now;
+    }
+    return last_;
+}
+
+PointerSnapshot X11PointerQuery::ask() {
     PointerSnapshot snapshot;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!c || !primary)
+    if (!x_->isUp() || !primary)
         return snapshot;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_connection_t* c = x_->get();
     xcb_query_pointer_reply_t* reply =
-        xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr);
     if (!reply)
         return snapshot;
     const QPointF device(reply->root_x, reply->root_y);
