@@ -15,6 +15,13 @@ struct Point {
     friend constexpr bool operator==(Point a, Point b) = default;
 };
 
-inline double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+inline double distance(Point a, Point b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    // The squares overflow or lose everything only at absurd magnitudes; there the slower
+    // hypot, which never does.
+    return d < 1e150 && d > 1e-150 ? d : std::hypot(dx, dy);
+}
 
 }  // namespace vantaro

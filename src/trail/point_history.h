@@ -34,7 +34,10 @@ public:
     std::int64_t capacity() const { return capacity_; }
 
 private:
-    std::int64_t slot(std::int64_t i) const { return (head_ + i) % capacity_; }
+    std::int64_t slot(std::int64_t i) const {
+        const std::int64_t s = head_ + i;
+        return s < capacity_ ? s : s % capacity_;  // the division only when wrapping
+    }
 
     std::vector<Point> storage_;
     std::vector<double> times_;

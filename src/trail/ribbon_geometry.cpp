@@ -86,9 +86,10 @@ std::optional<RibbonGeometry> ribbon(std::int64_t count, const SamplePoint& poin
     geometry.normals.reserve(n);
     geometry.profile.reserve(n);
     for (size_t k = 0; k < n; ++k) {
-        const Point d =
-            k == 0 ? centers[1] - centers[0] : centers[std::min(k + 1, n - 1)] - centers[k - 1];
-        const double length = std::max(0.001, std::hypot(d.x, d.y));
+        const Point from = centers[k == 0 ? 0 : k - 1];
+        const Point to = centers[k == 0 ? 1 : std::min(k + 1, n - 1)];
+        const Point d = to - from;
+        const double length = std::max(0.001, distance(from, to));
         geometry.normals.push_back({-d.y / length, d.x / length});
         const double t = distances[k] / total;
         geometry.profile.push_back(std::max(0.0, 1.0 - style.taper * t) * std::pow(1.0 - t, 0.6));
