@@ -1,6 +1,7 @@
 #include "trail/additive_canvas.h"
 
 #include "trail/add_saturated.h"
+#include "trail/working_grid.h"
 
 namespace vantaro {
 
@@ -20,17 +21,13 @@ void AdditiveCanvas::add(const ShadedLayer& layer) {
         return;
     }
     const QTransform toCanvas = view_.toImageAt(rect_.topLeft());
-    const QRgb rgb = layer.color.rgb();
-    const float red = static_cast<float>(qRed(rgb));
-    const float green = static_cast<float>(qGreen(rgb));
-    const float blue = static_cast<float>(qBlue(rgb));
+    // The colour at every opacity; the rasteriser's values already hold the colour's alpha.
+    const WorkingGrid::Tint tint = WorkingGrid::tint(QColor(layer.color.rgb()));
     QRgb* const pixels = reinterpret_cast<QRgb*>(image_.bits());
     const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     layer.rasterize(toCanvas, image_.width(), image_.height(), [&](int x, int y, float value) {
-        auto channel = [value](float full) { return static_cast<int>(full * value + 0.5f); };
         QRgb& pixel = pixels[y * stride + x];
-        pixel = addSaturated(pixel,
-                             qRgba(channel(red), channel(green), channel(blue), channel(255.0f)));
+        pixel = addSaturated(pixel, tint[static_cast<size_t>(value * 255.0f + 0.5f)]);
     });
 }
 

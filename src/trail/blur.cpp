@@ -8,17 +8,18 @@ namespace vantaro::Blur {
 
 namespace {
 
-// The division by the box size is a fixed-point multiplication with this many bits; a box sum
-// times the factor stays below 2^24.
+// The division by the box size is a fixed-point multiplication: the box sum plus half the box
+// (for rounding) times 2^16 / size, shifted down by 16 bits.
 constexpr int kScaleBits = 16;
 
 std::uint32_t boxScale(int radius) {
     return (std::uint32_t{1} << kScaleBits) / static_cast<std::uint32_t>(2 * radius + 1);
 }
 
-std::uint8_t boxValue(std::uint32_t sum, std::uint32_t scale) {
-    return static_cast<std::uint8_t>((sum * scale + (std::uint32_t{1} << (kScaleBits - 1))) >>
-                                     kScaleBits);
+template <typename Sum>
+std::uint8_t boxValue(Sum sum, int radius, std::uint32_t scale) {
+    return static_cast<std::uint8_t>(
+        ((static_cast<std::uint32_t>(static_cast<Sum>(sum + radius))) * scale) >> kScaleBits);
 }
 
 // One box pass over `count` values from `in` to `out` (which may not alias).
@@ -32,7 +33,7 @@ void boxPass(const std::uint8_t* in, std::uint8_t* out, int count, int radius) {
         if (i + radius < count) {
             sum += in[i + radius];
         }
-        out[i] = boxValue(sum, scale);
+        out[i] = boxValue(sum, radius, scale);
         if (i - radius >= 0) {
             sum -= in[i - radius];
         }
@@ -40,16 +41,17 @@ void boxPass(const std::uint8_t* in, std::uint8_t* out, int count, int radius) {
 }
 
 // One box pass down the columns of `rows` rows of `count` values, from `in` to `out` (rows
-// `inStride` and `outStride` bytes apart). All columns advance together, row by row.
+// `inStride` and `outStride` bytes apart). All columns advance together, row by row, their sums
+// in `Sum`, which must hold 255 x (2 x radius + 1) + radius.
+template <typename Sum>
 void columnPass(const std::uint8_t* in, std::ptrdiff_t inStride, std::uint8_t* out,
-                std::ptrdiff_t outStride, int count, int rows, int radius,
-                std::vector<std::uint32_t>& sums) {
+                std::ptrdiff_t outStride, int count, int rows, int radius, Sum* sums) {
     const std::uint32_t scale = boxScale(radius);
-    std::fill_n(sums.begin(), count, 0u);
+    std::fill_n(sums, count, Sum{0});
     auto add = [&](int y) {
         const std::uint8_t* row = in + y * inStride;
         for (int x = 0; x < count; ++x) {
-            sums[static_cast<size_t>(x)] += row[x];
+            sums[x] = static_cast<Sum>(sums[x] + row[x]);
         }
     };
     for (int y = 0; y < std::min(radius, rows); ++y) {
@@ -61,15 +63,25 @@ void columnPass(const std::uint8_t* in, std::ptrdiff_t inStride, std::uint8_t* o
         }
         std::uint8_t* row = out + y * outStride;
         for (int x = 0; x < count; ++x) {
-            row[x] = boxValue(sums[static_cast<size_t>(x)], scale);
+            row[x] = boxValue(sums[x], radius, scale);
         }
         if (y - radius >= 0) {
             const std::uint8_t* leaving = in + (y - radius) * inStride;
             for (int x = 0; x < count; ++x) {
-                sums[static_cast<size_t>(x)] -= leaving[x];
+                sums[x] = static_cast<Sum>(sums[x] - leaving[x]);
             }
         }
     }
+}
+
+// The three column passes, from `area` through `buffer` (count values a row) and back.
+template <typename Sum>
+void columnPasses(std::uint8_t* area, std::ptrdiff_t stride, std::uint8_t* buffer, int count,
+                  int rows, const Boxes& boxes) {
+    std::vector<Sum> sums(static_cast<size_t>(count));
+    columnPass(area, stride, buffer, count, count, rows, boxes[0], sums.data());
+    columnPass(buffer, count, area, stride, count, rows, boxes[1], sums.data());
+    columnPass(area, stride, buffer, count, count, rows, boxes[2], sums.data());
 }
 
 }  // namespace
@@ -141,10 +153,12 @@ void blurAlpha(std::uint8_t* alpha, int width, int height, int stride, const Box
     const int count = lastColumn - firstColumn + 1;
     std::uint8_t* area = alpha + static_cast<std::ptrdiff_t>(top) * stride + firstColumn;
     std::vector<std::uint8_t> buffer(static_cast<size_t>(count) * rows);
-    std::vector<std::uint32_t> sums(static_cast<size_t>(count));
-    columnPass(area, stride, buffer.data(), count, count, rows, boxes[0], sums);
-    columnPass(buffer.data(), count, area, stride, count, rows, boxes[1], sums);
-    columnPass(area, stride, buffer.data(), count, count, rows, boxes[2], sums);
+    // Sixteen-bit sums, when they cannot overflow, run twice as many columns at a time.
+    if (*std::max_element(boxes.begin(), boxes.end()) <= 127) {
+        columnPasses<std::uint16_t>(area, stride, buffer.data(), count, rows, boxes);
+    } else {
+        columnPasses<std::uint32_t>(area, stride, buffer.data(), count, rows, boxes);
+    }
     for (int y = 0; y < rows; ++y) {
         std::copy_n(buffer.data() + static_cast<std::ptrdiff_t>(y) * count, count,
                     area + static_cast<std::ptrdiff_t>(y) * stride);
