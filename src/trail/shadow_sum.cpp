@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "trail/add_saturated.h"
@@ -68,16 +69,20 @@ void ShadowSum::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) cons
                         std::uint16_t* values) {
         const QRgb* source = pixels_.data() + static_cast<size_t>(index) * gridWidth;
         auto pixel = [&](int i) -> QRgb { return i >= 0 && i < gridWidth ? source[i] : 0; };
+        // The four bytes of a pixel in the four 16-bit lanes of a word, in memory order, so
+        // that one multiplication weighs all of them: a lane stays below 255 x 256 + 128.
+        auto lanes = [](QRgb p) {
+            std::uint64_t v = p;
+            v = (v | (v << 16)) & 0x0000ffff0000ffffull;
+            return (v | (v << 8)) & 0x00ff00ff00ff00ffull;
+        };
         for (size_t x = 0; x < columns.size(); ++x) {
-            const unsigned w = static_cast<unsigned>(columns[x].weight);
-            const QRgb a = pixel(columns[x].index);
-            const QRgb b = pixel(columns[x].index + 1);
-            const auto* pa = reinterpret_cast<const std::uint8_t*>(&a);
-            const auto* pb = reinterpret_cast<const std::uint8_t*>(&b);
-            for (size_t k = 0; k < 4; ++k) {
-                values[x * 4 + k] =
-                    static_cast<std::uint16_t>((pa[k] * (kOne - w) + pb[k] * w + kOne / 2) / kOne);
-            }
+            const std::uint64_t w = static_cast<std::uint64_t>(columns[x].weight);
+            const std::uint64_t mixed = lanes(pixel(columns[x].index)) * (kOne - w) +
+                                        lanes(pixel(columns[x].index + 1)) * w +
+                                        0x0080008000800080ull;
+            const std::uint64_t scaled = (mixed >> 8) & 0x00ff00ff00ff00ffull;
+            std::memcpy(values + x * 4, &scaled, sizeof scaled);
         }
     };
     auto blendRow = [&](int y, const std::uint16_t* u, const std::uint16_t* l, int weight,
