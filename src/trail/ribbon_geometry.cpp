@@ -42,8 +42,12 @@ std::optional<RibbonGeometry> ribbon(std::int64_t count, const SamplePoint& poin
             const double u = static_cast<double>(j) / subdivisions;
             const Point c =
                 start * ((1 - u) * (1 - u)) + current * (2 * (1 - u) * u) + end * (u * u);
-            if (!collected.empty() && distance(collected.back(), c) < 0.01) {
-                continue;
+            if (!collected.empty()) {
+                // Closer than 0.01 to the previous point (compared squared: no root needed).
+                const Point d = c - collected.back();
+                if (d.x * d.x + d.y * d.y < 1e-4) {
+                    continue;
+                }
             }
             collected.push_back(c);
             collectedOpacities.push_back(opacity(std::max(0.0, static_cast<double>(i) - 0.5 + u)));
