@@ -1,5 +1,6 @@
 #include "trail/additive_canvas.h"
 
+#include "common/vector_state.h"
 #include "trail/add_saturated.h"
 #include "trail/working_grid.h"
 
@@ -13,6 +14,7 @@ AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area)
     image_ = QImage(rect_.size(), QImage::Format_ARGB32_Premultiplied);
     if (!image_.isNull()) {
         image_.fill(Qt::transparent);
+        VectorState::clearUpper();
     }
 }
 

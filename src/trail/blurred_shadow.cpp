@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/vector_state.h"
 #include "trail/blur.h"
 
 namespace vantaro {
@@ -32,6 +33,7 @@ BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, double 
         DeviceView::beginGroup(smallPainter, grid_.fromLogical(view));
         paint(smallPainter);
     }
+    VectorState::clearUpper();
     for (int y = 0; y < grid_.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(small.constScanLine(y));
         std::uint8_t* out = alpha_.data() + static_cast<size_t>(y) * grid_.width();

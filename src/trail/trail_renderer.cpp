@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/vector_state.h"
 #include "trail/blurred_shadow.h"
 #include "trail/ink_color.h"
 #include "trail/shadowed_layer.h"
@@ -262,6 +263,7 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
 void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::optional<Point> head,
           double headOpacity, std::span<const Spark> sparks, const TrailStyle& style,
           BlurResolution blurResolution) {
+    VectorState::clearUpper();  // after the caller's clearing of the target
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
     if (ribbon) {
