@@ -15,7 +15,8 @@ OverlaySafetyMonitor::OverlaySafetyMonitor(FrontmostBundleID frontmostBundleID,
     : QObject(parent),
       frontmostBundleID_(std::move(frontmostBundleID)),
       secureInputEnabled_(std::move(secureInputEnabled)),
-      compositor_(compositor) {
+      compositor_(compositor),
+      sessionIsActive_(session.isActive()) {
     refresh();
     connect(&activation, &ActiveWindowWatcher::activeWindowChanged, this,
             &OverlaySafetyMonitor::refresh);

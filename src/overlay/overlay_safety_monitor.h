@@ -48,7 +48,8 @@ private:
     CompositorMonitor& compositor_;
     std::function<void()> onChange_;
     bool isSuppressed_ = false;
-    bool sessionIsActive_ = true;
+    // The watcher may already know the session is locked or inactive when the monitor starts.
+    bool sessionIsActive_;
     // Secure input has no notification, so it is polled.
     QTimer timer_;
 };

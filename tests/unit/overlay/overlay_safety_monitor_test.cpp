@@ -108,5 +108,20 @@ TEST(OverlaySafetyMonitorStartTest, AMonitorMadeWhileSuppressedKnowsAtOnce) {
     EXPECT_TRUE(monitor.isSuppressed());
 }
 
+TEST(OverlaySafetyMonitorStartTest,
+     AMonitorMadeWhileTheSessionIsInactiveSuppressesUntilItIsActive) {
+    FakeActiveWindowWatcher activeWindow;
+    FakeSessionWatcher session;
+    session.setActive(false);
+    FakeCompositorMonitor compositor;
+    OverlaySafetyMonitor monitor([&] { return activeWindow.activeWindowClass(); },
+                                 [] { return false; }, activeWindow, session, compositor);
+    EXPECT_TRUE(monitor.isSuppressed());
+    monitor.refresh();
+    EXPECT_TRUE(monitor.isSuppressed()) << "a later look still knows the session is inactive";
+    session.setActive(true);
+    EXPECT_FALSE(monitor.isSuppressed());
+}
+
 }  // namespace
 }  // namespace vantaro
