@@ -138,10 +138,11 @@ int main(int argc, char** argv) {
 
     // Letters drawn while the modifier is held.
     vantaro::X11PointerQuery pointer;
-    vantaro::X11ModifierMonitor modifiers;
+    const std::unique_ptr<vantaro::ModifierMonitor> modifiers =
+        vantaro::makeModifierMonitor(pointer);
     vantaro::GestureTemplateStore handwriting;
     vantaro::GestureController gestureController(
-        pointer, modifiers, handwriting,
+        pointer, *modifiers, handwriting,
         [&actions](const vantaro::GestureBinding& binding, vantaro::AppState& target) {
             actions.perform(binding, target);
         },

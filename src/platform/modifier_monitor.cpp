@@ -7,6 +7,8 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include "common/modifier_mask.h"
+#include "platform/pointer_query.h"
 #include "platform/x11_modifiers.h"
 #include "platform/xcb_event_connection.h"
 
@@ -39,6 +41,7 @@ X11ModifierMonitor::X11ModifierMonitor(const QString& displayName, QObject* pare
         std::free(state);
     }
 
+    following_ = true;
     const std::uint8_t xkbEvent = xkb->first_event;
     connection_->listen([this, xkbEvent](const xcb_generic_event_t& event) {
         if ((event.response_type & 0x7f) != xkbEvent)
@@ -58,6 +61,29 @@ void X11ModifierMonitor::update(std::uint16_t xMods) {
         return;
     flags_ = flags;
     emit changed();
+}
+
+PolledModifierMonitor::PolledModifierMonitor(PointerQuery& pointer, QObject* parent)
+    : ModifierMonitor(parent), pointer_(pointer) {
+    flags_ = pointer_.query().modifierFlags & ModifierMask::relevant;
+    timer_.setInterval(pollMilliseconds);
+    connect(&timer_, &QTimer::timeout, this, &PolledModifierMonitor::poll);
+    timer_.start();
+}
+
+void PolledModifierMonitor::poll() {
+    const std::uint64_t flags = pointer_.query().modifierFlags & ModifierMask::relevant;
+    if (flags == flags_)
+        return;
+    flags_ = flags;
+    emit changed();
+}
+
+std::unique_ptr<ModifierMonitor> makeModifierMonitor(PointerQuery& pointer) {
+    auto xkb = std::make_unique<X11ModifierMonitor>();
+    if (xkb->isFollowing())
+        return xkb;
+    return std::make_unique<PolledModifierMonitor>(pointer);
 }
 
 }  // namespace vantaro

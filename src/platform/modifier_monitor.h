@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,7 @@ signals:
     void changed();
 };
 
+class PointerQuery;
 class XcbEventConnection;
 
 // XKB state notifications on a connection of our own.
@@ -36,13 +38,38 @@ public:
     ~X11ModifierMonitor() override;
 
     std::uint64_t modifierFlags() const override { return flags_; }
+    // False when the server has no XKB extension: then nothing is ever reported.
+    bool isFollowing() const { return following_; }
 
 private:
     void update(std::uint16_t xMods);
 
     std::unique_ptr<XcbEventConnection> connection_;
     std::uint64_t flags_ = 0;
+    bool following_ = false;
 };
+
+// The modifier mask of the pointer query, asked on a short timer: the way to learn the
+// modifiers from a server without XKB.
+class PolledModifierMonitor final : public ModifierMonitor {
+    Q_OBJECT
+
+public:
+    static constexpr int pollMilliseconds = 16;
+
+    explicit PolledModifierMonitor(PointerQuery& pointer, QObject* parent = nullptr);
+
+    std::uint64_t modifierFlags() const override { return flags_; }
+    void poll();
+
+private:
+    PointerQuery& pointer_;
+    QTimer timer_;
+    std::uint64_t flags_ = 0;
+};
+
+// XKB's notifications where the server has XKB, else the polled pointer query.
+std::unique_ptr<ModifierMonitor> makeModifierMonitor(PointerQuery& pointer);
 
 // In-memory stand-in for tests.
 class FakeModifierMonitor final : public ModifierMonitor {
