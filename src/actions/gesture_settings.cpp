@@ -176,7 +176,7 @@ QByteArray GestureSettings::Snapshot::encode() const {
 
 GestureSettings::Bindings GestureSettings::defaultBindings(DefaultApplications& apps) {
     GestureBinding closeWindow = action(GestureActionKind::pressKeys);
-    closeWindow.keys = KeyCombo{13, ModifierMask::command, "⌘W"};
+    closeWindow.keys = KeyCombo{13, ModifierMask::control, "Ctrl+W"};
     return {
         {"C", openApp(apps.defaultHandler("text/calendar"))},
         {"F", openApp(apps.defaultHandler("inode/directory"))},

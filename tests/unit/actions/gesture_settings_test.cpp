@@ -47,7 +47,7 @@ TEST_F(GestureSettingsTest, FirstLaunchHasTheDefaultsAndWritesNothing) {
     const GestureBinding w = s.binding("W");
     EXPECT_TRUE(w.enabled);
     EXPECT_EQ(w.kind, GestureActionKind::pressKeys);
-    EXPECT_EQ(w.keys, (KeyCombo{13, 1048576, "⌘W"}));
+    EXPECT_EQ(w.keys, (KeyCombo{13, 0x40000, "Ctrl+W"})) << "what closes a tab or window on Linux";
     EXPECT_EQ(s.binding("I"), binding(GestureActionKind::none, false));
     EXPECT_EQ(s.binding("L"), binding(GestureActionKind::none, false));
     EXPECT_EQ(s.binding("A"), GestureSettings::fallbackBinding());
