@@ -2,11 +2,11 @@
 
 namespace vantaro {
 
-LiveTrail::LiveTrail(AppState& state, CompositorMonitor& compositor)
+LiveTrail::LiveTrail(AppState& state, CompositorMonitor& compositor, SessionWatcher& session)
     : safetyMonitor_([this] { return activeWindow_.activeWindowClass(); },
                      // X11 has no secure-input query; password prompts are covered by the
                      // suppressing window classes.
-                     [] { return false; }, activeWindow_, session_, compositor),
+                     [] { return false; }, activeWindow_, session, compositor),
       controller_(state, safetyMonitor_, screens_,
                   TrailViewServices{pointer_, motion_, displayLinks_, random_}) {}
 

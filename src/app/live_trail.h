@@ -17,13 +17,13 @@ namespace vantaro {
 
 class AppState;
 
-// The live trail on the X11 desktop: the system's pointer, refreshes, screens, active window
-// and session, the safety monitor and the overlay controller, wired together. The compositor
-// monitor is the program's shared one. Construct it once `state` exists and call start() once
-// the program is ready.
+// The live trail on the X11 desktop: the system's pointer, refreshes, screens and active window,
+// the safety monitor and the overlay controller, wired together. The compositor monitor and the
+// session watcher are the program's shared ones. Construct it once `state` exists and call
+// start() once the program is ready.
 class LiveTrail {
 public:
-    LiveTrail(AppState& state, CompositorMonitor& compositor);
+    LiveTrail(AppState& state, CompositorMonitor& compositor, SessionWatcher& session);
 
     void start() { controller_.start(); }
     TrailWindowController& controller() { return controller_; }
@@ -35,7 +35,6 @@ private:
     SecureSparkRandom random_;
     QtScreenList screens_;
     X11ActiveWindowWatcher activeWindow_;
-    LogindSessionWatcher session_;
     OverlaySafetyMonitor safetyMonitor_;
     TrailWindowController controller_;
 };

@@ -28,6 +28,7 @@
 #include "platform/modifier_monitor.h"
 #include "platform/pointer_query.h"
 #include "platform/screen_capture.h"
+#include "platform/session_watcher.h"
 #include "platform/shortcut_runner.h"
 #include "platform/system_commands.h"
 #include "platform/termination_signals.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     vantaro::GestureSettings gestures(defaults, defaultApplications);
     vantaro::UpdateManager updates([](const QUrl& url) { QDesktopServices::openUrl(url); });
     vantaro::X11CompositorMonitor compositor;
+    vantaro::LogindSessionWatcher session;
     vantaro::XdgAutostartLoginItem loginItem(QCoreApplication::applicationFilePath());
     vantaro::LaunchAtLoginManager launchAtLogin(defaults, loginItem);
     vantaro::GioDesktopEntryReader entryReader;
@@ -131,7 +133,9 @@ int main(int argc, char** argv) {
     vantaro::FolderShortcutRunner shortcuts;
     vantaro::X11KeyInjector keys;
     vantaro::X11ScreenCapture screen;
-    vantaro::DetachedSystemCommands commands;
+    vantaro::ProcessSystemCommands commands(session, [](const QString& failure) {
+        QTextStream(stderr) << "vantaro: " << failure << "\n";
+    });
     vantaro::X11AccessibilityTrust trust;
     vantaro::GestureActions actions(
         {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust});
@@ -149,8 +153,8 @@ int main(int argc, char** argv) {
         &vantaro::mediaTime);
 
     vantaro::X11GlobalHotKey hotKeys;
-    vantaro::AppDelegate delegate(hotKeys, [&compositor](vantaro::AppState& settings) {
-        return std::make_unique<vantaro::LiveTrail>(settings, compositor);
+    vantaro::AppDelegate delegate(hotKeys, [&compositor, &session](vantaro::AppState& settings) {
+        return std::make_unique<vantaro::LiveTrail>(settings, compositor, session);
     });
     delegate.applicationDidFinishLaunching(QApplication::arguments());
 

@@ -1,37 +1,113 @@
 #include "platform/system_commands.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <memory>
+
+#include "platform/session_watcher.h"
 
 namespace vantaro {
 
-void DetachedSystemCommands::toggleMute() {
-    runFirstAvailable({
-        {"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "toggle"}},
-        {"pactl", {"set-sink-mute", "@DEFAULT_SINK@", "toggle"}},
-        {"amixer", {"-q", "sset", "Master", "toggle"}},
-    });
+ProcessSystemCommands::ProcessSystemCommands(SessionWatcher& session, Report report,
+                                             std::chrono::milliseconds lockConfirmation,
+                                             QObject* parent)
+    : QObject(parent),
+      session_(session),
+      report_(std::move(report)),
+      lockConfirmation_(lockConfirmation) {}
+
+void ProcessSystemCommands::toggleMute() {
+    runFrom(
+        {
+            {"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "toggle"}},
+            {"pactl", {"set-sink-mute", "@DEFAULT_SINK@", "toggle"}},
+            {"amixer", {"-q", "sset", "Master", "toggle"}},
+        },
+        0, tr("The sound was not muted: neither PipeWire, PulseAudio nor ALSA answered."));
 }
 
-void DetachedSystemCommands::lockScreen() {
-    runFirstAvailable({
-        {"loginctl", {"lock-session"}},
-        {"xdg-screensaver", {"lock"}},
-    });
+void ProcessSystemCommands::lockScreen() {
+    runFrom(
+        {
+            {"loginctl", {"lock-session"}, true},
+            {"xdg-screensaver", {"lock"}},
+            {"dm-tool", {"lock"}},
+            {"xflock4", {}},
+            {"light-locker-command", {"-l"}},
+            {"xscreensaver-command", {"-lock"}},
+        },
+        0, tr("The screen was not locked: no screen locker answered."));
 }
 
-void DetachedSystemCommands::sleepDisplay() {
-    runFirstAvailable({{"xset", {"dpms", "force", "off"}}});
+void ProcessSystemCommands::sleepDisplay() {
+    runFrom({{"xset", {"dpms", "force", "off"}}}, 0,
+            tr("The display was not put to sleep: xset did not answer."));
 }
 
-void DetachedSystemCommands::runFirstAvailable(const std::vector<Command>& candidates) {
-    for (const Command& command : candidates) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(command.program));
+void ProcessSystemCommands::runFrom(Candidates candidates, std::size_t index, QString failure) {
+    QString path;
+    while (index < candidates.size() && path.isEmpty()) {
+        path = QStandardPaths::findExecutable(candidates[index].program);
         if (path.isEmpty())
-            continue;
-        QProcess::startDetached(path, command.arguments);
+            ++index;
+    }
+    if (path.isEmpty()) {
+        if (report_)
+            report_(failure);
         return;
     }
+
+    auto* process = new QProcess(this);
+    process->setProgram(path);
+    process->setArguments(candidates[index].arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const bool confirmsLock = candidates[index].confirmsLock;
+    auto next = [this, candidates, index, failure] { runFrom(candidates, index + 1, failure); };
+    connect(process, &QProcess::errorOccurred, this, [process, next](QProcess::ProcessError error) {
+        // A program that could not start never finishes; every other error also ends in
+        // `finished`, which carries on.
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        next();
+    });
+    connect(process, &QProcess::finished, this,
+            [this, process, next, confirmsLock](int exitCode, QProcess::ExitStatus status) {
+                process->deleteLater();
+                if (status != QProcess::NormalExit || exitCode != 0) {
+                    next();
+                } else if (confirmsLock) {
+                    confirmLock([next](bool locked) {
+                        if (!locked)
+                            next();
+                    });
+                }
+            });
+    process->start();
+}
+
+void ProcessSystemCommands::confirmLock(std::function<void(bool locked)> then) {
+    if (!session_.isActive()) {
+        then(true);
+        return;
+    }
+    // Whichever comes first, the session locking or the time running out, decides once; the
+    // connection and the timer go with the guard.
+    auto* guard = new QObject(this);
+    auto decided = std::make_shared<bool>(false);
+    auto decide = [guard, decided, then](bool locked) {
+        if (*decided)
+            return;
+        *decided = true;
+        guard->deleteLater();
+        then(locked);
+    };
+    connect(&session_, &SessionWatcher::resignedActive, guard, [decide] { decide(true); });
+    QTimer::singleShot(lockConfirmation_, guard, [decide] { decide(false); });
 }
 
 }  // namespace vantaro

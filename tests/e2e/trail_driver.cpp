@@ -17,6 +17,7 @@
 #include "app/live_trail.h"
 #include "overlay/trail_overlay_panel.h"
 #include "platform/compositor_monitor.h"
+#include "platform/session_watcher.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     vantaro::FileSettingsStore store;
     vantaro::AppState state(store);
     vantaro::X11CompositorMonitor compositor;
-    vantaro::LiveTrail trail(state, compositor);
+    vantaro::LogindSessionWatcher session;
+    vantaro::LiveTrail trail(state, compositor, session);
     trail.start();
 
     // Raw reads: several commands may arrive in one chunk, and a buffered stream would keep

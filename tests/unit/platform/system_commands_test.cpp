@@ -1,11 +1,11 @@
 #include "platform/system_commands.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
 #include <QTest>
 #include <functional>
-#include <map>
+#include <optional>
 
+#include "platform/session_watcher.h"
 #include "unit/executable_file.h"
 #include "unit/temporary_home.h"
 
@@ -14,72 +14,141 @@ namespace {
 
 using testing::readFile;
 using testing::TemporaryHome;
-using testing::writeRecordingProgram;
+using testing::writeExecutable;
 
 using Call = std::function<void(SystemCommands&)>;
+
+struct Program {
+    QString name;
+    int exitStatus = 0;
+};
 
 struct Case {
     const char* name;
     Call call;
-    QStringList installed;  // the programs on PATH
-    Call witness;           // called afterwards; once it has run, the call has had its chance
-    std::map<QString, QByteArray> expectedRuns;  // program -> one line per run
+    std::vector<Program> installed;  // the programs on PATH
+    bool logindLocks;                // the session locks once loginctl has run
+    QByteArray expectedRuns;         // "program arguments" lines, in order
+    bool reportsFailure;
 };
 
-// The commands are looked up on PATH when they are needed; every case installs stand-ins
-// that record their arguments, in a PATH of its own.
-TEST(DetachedSystemCommandsTest, RunsTheFirstInstalledProgramWithItsFixedArguments) {
+// The commands are looked up on PATH when they are needed; every case installs stand-ins that
+// log their name and arguments to one file and exit with a chosen status, in a PATH of its own.
+TEST(ProcessSystemCommandsTest, TriesTheCandidatesInOrderUntilOneSucceeds) {
     const Call mute = [](SystemCommands& c) { c.toggleMute(); };
     const Call lock = [](SystemCommands& c) { c.lockScreen(); };
     const Call sleep = [](SystemCommands& c) { c.sleepDisplay(); };
-    const Call nothing = [](SystemCommands&) {};
+    const Program failing[] = {
+        {"loginctl", 1}, {"xdg-screensaver", 1},      {"dm-tool", 1},
+        {"xflock4", 1},  {"light-locker-command", 1}, {"xscreensaver-command", 1}};
     const Case cases[] = {
-        {"mute, all three",
+        {"mute, PipeWire",
          mute,
-         {"wpctl", "pactl", "amixer"},
-         nothing,
-         {{"wpctl", "set-mute @DEFAULT_AUDIO_SINK@ toggle\n"}}},
-        {"mute, PulseAudio",
+         {{"wpctl"}, {"pactl"}, {"amixer"}},
+         false,
+         "wpctl set-mute @DEFAULT_AUDIO_SINK@ toggle\n",
+         false},
+        {"mute, PipeWire not running",
          mute,
-         {"pactl", "amixer"},
-         nothing,
-         {{"pactl", "set-sink-mute @DEFAULT_SINK@ toggle\n"}}},
-        {"mute, ALSA", mute, {"amixer"}, nothing, {{"amixer", "-q sset Master toggle\n"}}},
-        {"mute, none", mute, {"xset"}, sleep, {{"xset", "dpms force off\n"}}},
-        {"lock, logind",
+         {{"wpctl", 1}, {"pactl"}, {"amixer"}},
+         false,
+         "wpctl set-mute @DEFAULT_AUDIO_SINK@ toggle\npactl set-sink-mute @DEFAULT_SINK@ toggle\n",
+         false},
+        {"mute, ALSA only", mute, {{"amixer"}}, false, "amixer -q sset Master toggle\n", false},
+        {"mute, every one fails",
+         mute,
+         {{"wpctl", 1}, {"pactl", 1}, {"amixer", 1}},
+         false,
+         "wpctl set-mute @DEFAULT_AUDIO_SINK@ toggle\npactl set-sink-mute @DEFAULT_SINK@ "
+         "toggle\namixer -q sset Master toggle\n",
+         true},
+        {"mute, none installed", mute, {{"xset"}}, false, "", true},
+        {"lock, logind locks",
          lock,
-         {"loginctl", "xdg-screensaver"},
-         nothing,
-         {{"loginctl", "lock-session\n"}}},
-        {"lock, screensaver", lock, {"xdg-screensaver"}, nothing, {{"xdg-screensaver", "lock\n"}}},
-        {"lock, none", lock, {"xset"}, sleep, {{"xset", "dpms force off\n"}}},
-        {"sleep", sleep, {"xset", "loginctl"}, nothing, {{"xset", "dpms force off\n"}}},
-        {"sleep, none", sleep, {"loginctl"}, lock, {{"loginctl", "lock-session\n"}}},
+         {{"loginctl"}, {"xdg-screensaver"}},
+         true,
+         "loginctl lock-session\n",
+         false},
+        {"lock, logind answers but nothing locks",
+         lock,
+         {{"loginctl"}, {"xdg-screensaver"}},
+         false,
+         "loginctl lock-session\nxdg-screensaver lock\n",
+         false},
+        {"lock, no session id",
+         lock,
+         {{"loginctl", 1}, {"dm-tool"}},
+         false,
+         "loginctl lock-session\ndm-tool lock\n",
+         false},
+        {"lock, every one fails",
+         lock,
+         {std::begin(failing), std::end(failing)},
+         false,
+         "loginctl lock-session\nxdg-screensaver lock\ndm-tool lock\nxflock4 \n"
+         "light-locker-command -l\nxscreensaver-command -lock\n",
+         true},
+        {"lock, XScreenSaver only",
+         lock,
+         {{"xscreensaver-command"}},
+         false,
+         "xscreensaver-command -lock\n",
+         false},
+        {"lock, none installed", lock, {{"xset"}}, false, "", true},
+        {"sleep", sleep, {{"xset"}, {"loginctl"}}, false, "xset dpms force off\n", false},
+        {"sleep, fails", sleep, {{"xset", 1}}, false, "xset dpms force off\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryHome home;
         const QString bin = home.root() + "/bin";
         home.set("PATH", bin);
-        const auto marker = [&](const QString& program) { return home.root() + "/ran-" + program; };
-        for (const QString& program : c.installed) {
-            ASSERT_TRUE(writeRecordingProgram(bin + "/" + program, marker(program)));
+        const QString log = home.root() + "/runs";
+        for (const Program& program : c.installed) {
+            ASSERT_TRUE(writeExecutable(bin + "/" + program.name,
+                                        "#!/bin/sh\nprintf '%s %s\\n' " + program.name.toUtf8() +
+                                            " \"$*\" >> '" + log.toLocal8Bit() + "'\nexit " +
+                                            QByteArray::number(program.exitStatus) + "\n"));
         }
-        DetachedSystemCommands commands;
+        FakeSessionWatcher session;
+        std::optional<QString> report;
+        ProcessSystemCommands commands(
+            session, [&](const QString& text) { report = text; }, std::chrono::milliseconds(200));
         c.call(commands);
-        c.witness(commands);
-        for (const auto& expected : c.expectedRuns) {
-            const QString& program = expected.first;
-            const QString& runs = expected.second;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(marker(program)) == runs; }, 10000))
-                << program.toStdString() << ": " << readFile(marker(program)).toStdString();
-        }
-        for (const QString& program : c.installed) {
-            if (!c.expectedRuns.count(program)) {
-                EXPECT_FALSE(QFile::exists(marker(program))) << program.toStdString();
-            }
-        }
+        // Done once the last run has been decided on: no process left, no lock awaited.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (c.logindLocks && session.isActive() && readFile(log).startsWith("loginctl"))
+                    session.setActive(false);
+                return commands.children().isEmpty() && (report || !c.reportsFailure);
+            },
+            10000));
+        QTest::qWait(50);
+        EXPECT_EQ(readFile(log), c.expectedRuns);
+        EXPECT_EQ(report.has_value(), c.reportsFailure) << report.value_or("").toStdString();
     }
+}
+
+// A lock request while the session is locked already has nothing left to do.
+TEST(ProcessSystemCommandsTest, LogindConfirmsAtOnceWhenTheSessionIsAlreadyLocked) {
+    TemporaryHome home;
+    const QString bin = home.root() + "/bin";
+    home.set("PATH", bin);
+    const QString log = home.root() + "/runs";
+    for (const char* program : {"loginctl", "xdg-screensaver"}) {
+        ASSERT_TRUE(writeExecutable(bin + "/" + program, "#!/bin/sh\nprintf '%s\\n' " +
+                                                             QByteArray(program) + " >> '" +
+                                                             log.toLocal8Bit() + "'\n"));
+    }
+    FakeSessionWatcher session;
+    session.setActive(false);
+    bool reported = false;
+    ProcessSystemCommands commands(session, [&](const QString&) { reported = true; });
+    commands.lockScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.children().isEmpty(); }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(readFile(log), "loginctl\n");
+    EXPECT_FALSE(reported);
 }
 
 }  // namespace
