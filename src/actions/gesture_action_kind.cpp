@@ -15,7 +15,7 @@ KindNames names(GestureActionKind kind) {
         case GestureActionKind::openApp:
             return {"openApp", "Open app"};
         case GestureActionKind::quitApp:
-            return {"quitApp", "Quit current app (⌘Q)"};
+            return {"quitApp", "Quit current app"};
         case GestureActionKind::runShortcut:
             return {"runShortcut", "Run Shortcut"};
         case GestureActionKind::pressKeys:
@@ -23,7 +23,7 @@ KindNames names(GestureActionKind kind) {
         case GestureActionKind::openLink:
             return {"openLink", "Open link"};
         case GestureActionKind::screenshot:
-            return {"screenshot", "Take screenshot (⌘⇧3)"};
+            return {"screenshot", "Take screenshot"};
         case GestureActionKind::mute:
             return {"mute", "Mute / unmute"};
         case GestureActionKind::lockScreen:

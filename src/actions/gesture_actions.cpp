@@ -48,11 +48,7 @@ bool needsAccessibility(GestureActionKind kind) {
 std::optional<std::string_view> accessibilityHint(GestureActionKind kind) {
     switch (kind) {
         case GestureActionKind::pressKeys:
-            return "Needs Accessibility access to press keys.";
-        case GestureActionKind::screenshot:
-            return "Needs Accessibility access to press ⌘⇧3.";
-        case GestureActionKind::lockScreen:
-            return "Without Accessibility access this sleeps the display instead.";
+            return "Pressing keys needs the XTest extension, which this X server does not offer.";
         default:
             return std::nullopt;
     }
@@ -99,11 +95,7 @@ void GestureActions::perform(const GestureBinding& binding, AppState& state) {
             platform_.commands.toggleMute();
             return;
         case GestureActionKind::lockScreen:
-            if (platform_.trust.isTrusted()) {
-                platform_.commands.lockScreen();
-            } else {
-                platform_.commands.sleepDisplay();
-            }
+            platform_.commands.lockScreen();
             return;
         case GestureActionKind::nextPreset:
             state.applyPreset(nextPreset(state.currentPreset()));
@@ -137,10 +129,6 @@ void GestureActions::openLink(const std::string& link) {
 }
 
 void GestureActions::takeScreenshot(AppState& state) {
-    if (!platform_.trust.isTrusted()) {
-        platform_.trust.requestTrust();
-        return;
-    }
     // The trail must not be in the picture.
     state.setOverlayHidden(true);
     QTimer::singleShot(screenshotDelay, this, [this, weakState = QPointer<AppState>(&state)] {

@@ -18,8 +18,8 @@
 
 namespace vantaro {
 
-// Whether the kind needs the permission to synthesise input (pressKeys, screenshot,
-// lockScreen), and the hint shown under a letter of that kind while it is missing.
+// Whether the kind needs to synthesise input (only pressKeys: the X server's XTest extension),
+// and the hint shown under a letter of that kind while it is missing.
 bool needsAccessibility(GestureActionKind kind);
 std::optional<std::string_view> accessibilityHint(GestureActionKind kind);
 

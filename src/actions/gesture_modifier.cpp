@@ -1,5 +1,7 @@
 #include "actions/gesture_modifier.h"
 
+#include "actions/key_names.h"
+
 #include "common/modifier_mask.h"
 
 namespace vantaro {
@@ -18,18 +20,8 @@ std::string_view rawValue(GestureModifier modifier) {
     return {};
 }
 
-std::string_view symbol(GestureModifier modifier) {
-    switch (modifier) {
-        case GestureModifier::option:
-            return "⌥";
-        case GestureModifier::control:
-            return "⌃";
-        case GestureModifier::command:
-            return "⌘";
-        case GestureModifier::shift:
-            return "⇧";
-    }
-    return {};
+std::string_view displayName(GestureModifier modifier) {
+    return KeyNames::modifierName(flags(modifier));
 }
 
 std::uint64_t flags(GestureModifier modifier) {

@@ -15,9 +15,9 @@ inline constexpr std::array<GestureModifier, 4> allGestureModifiers = {
     GestureModifier::option, GestureModifier::control, GestureModifier::command,
     GestureModifier::shift};
 
-std::string_view rawValue(GestureModifier modifier);  // "option", "control", ...
-std::string_view symbol(GestureModifier modifier);    // "⌥", "⌃", "⌘", "⇧"
-std::uint64_t flags(GestureModifier modifier);        // its ModifierMask bit
+std::string_view rawValue(GestureModifier modifier);     // "option", "control", ...
+std::string_view displayName(GestureModifier modifier);  // "Alt", "Ctrl", "Super", "Shift"
+std::uint64_t flags(GestureModifier modifier);           // its ModifierMask bit
 // Exact raw values only: "Option" is not a modifier.
 std::optional<GestureModifier> gestureModifierFromRawValue(std::string_view raw);
 

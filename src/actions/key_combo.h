@@ -9,7 +9,9 @@ namespace vantaro {
 struct KeyCombo {
     std::uint16_t keyCode = 0;    // virtual key code (13 = W, 20 = 3, 12 = Q; see VirtualKeyTable)
     std::uint64_t modifiers = 0;  // ModifierMask bits
-    std::string display;          // shown to the user, e.g. "⌘W"; stored, never recomputed
+    // Stored with the combination for compatibility ("Ctrl+W" for new ones, "⌘W" in older
+    // documents); what the user sees is always KeyNames::combination.
+    std::string display;
 
     friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
 };

@@ -1,50 +1,75 @@
 #include "actions/key_names.h"
 
+#include <optional>
+#include <utility>
+
 #include "actions/unicode_text.h"
+#include "actions/virtual_key_table.h"
 #include "common/modifier_mask.h"
 
 namespace vantaro::KeyNames {
 
-std::string symbols(std::uint64_t modifiers) {
-    std::string text;
-    if (modifiers & ModifierMask::control)
-        text += "⌃";
-    if (modifiers & ModifierMask::option)
-        text += "⌥";
-    if (modifiers & ModifierMask::shift)
-        text += "⇧";
-    if (modifiers & ModifierMask::command)
-        text += "⌘";
-    return text;
+namespace {
+
+constexpr std::pair<std::uint64_t, std::string_view> kModifiers[] = {
+    {ModifierMask::control, "Ctrl"},
+    {ModifierMask::option, "Alt"},
+    {ModifierMask::shift, "Shift"},
+    {ModifierMask::command, "Super"},
+};
+
+constexpr std::pair<std::uint32_t, std::string_view> kNamedKeys[] = {
+    {0xff0d, "Return"},          {0xff09, "Tab"},          {' ', "Space"},
+    {0xff08, "Backspace"},       {0xff1b, "Escape"},       {0xffff, "Delete"},
+    {0xff63, "Insert"},          {0xff50, "Home"},         {0xff57, "End"},
+    {0xff55, "Page Up"},         {0xff56, "Page Down"},    {0xff51, "Left"},
+    {0xff53, "Right"},           {0xff52, "Up"},           {0xff54, "Down"},
+    {0xff0b, "Clear"},           {0xff8d, "Keypad Enter"}, {0x1008ff13, "Volume Up"},
+    {0x1008ff11, "Volume Down"}, {0x1008ff12, "Mute"},
+};
+
+constexpr std::uint32_t kF1 = 0xffbe;
+constexpr std::uint32_t kF35 = 0xffe0;
+constexpr std::uint32_t kKeypadFirst = 0xffaa;  // KP_Multiply
+constexpr std::uint32_t kKeypadLast = 0xffbd;   // KP_Equal
+
+}  // namespace
+
+std::string_view modifierName(std::uint64_t modifier) {
+    for (const auto& [bit, name] : kModifiers) {
+        if (bit == modifier)
+            return name;
+    }
+    return {};
 }
 
-std::string keyName(std::uint16_t keyCode, std::string_view characters) {
-    switch (keyCode) {
-        case 36:
-            return "↩";
-        case 48:
-            return "⇥";
-        case 49:
-            return "Space";
-        case 51:
-            return "⌫";
-        case 117:
-            return "⌦";
-        case 123:
-            return "←";
-        case 124:
-            return "→";
-        case 125:
-            return "↓";
-        case 126:
-            return "↑";
-        default:
-            break;
-    }
-    if (characters.empty()) {
+std::string keyName(std::uint16_t keyCode) {
+    const std::optional<std::uint32_t> keysym = VirtualKeyTable::keysym(keyCode);
+    if (!keysym)
         return "?";
+    for (const auto& [sym, name] : kNamedKeys) {
+        if (sym == *keysym)
+            return std::string(name);
     }
-    return UnicodeText::uppercased(characters);
+    if (*keysym >= kF1 && *keysym <= kF35)
+        return std::string("F").append(std::to_string(*keysym - kF1 + 1));
+    const std::string typed = characters(*keysym);
+    if (typed.empty())
+        return "?";
+    if (*keysym >= kKeypadFirst && *keysym <= kKeypadLast)
+        return std::string("Keypad ").append(typed);
+    return UnicodeText::uppercased(typed);
+}
+
+std::string combination(std::uint16_t keyCode, std::uint64_t modifiers) {
+    std::string text;
+    for (const auto& [bit, name] : kModifiers) {
+        if (modifiers & bit) {
+            text += name;
+            text += '+';
+        }
+    }
+    return text + keyName(keyCode);
 }
 
 std::string characters(std::uint32_t keysym) {

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "ui/panel_style.h"
 #include "ui/symbol_label.h"
@@ -15,15 +17,15 @@
 namespace vantaro {
 namespace {
 
-// The picture of the tray: a rounded strip with the caption, our icon on a tinted plate, a
-// network symbol and a clock.
+// The picture of the tray: a neutral panel strip with the caption and our icon on a tinted
+// plate among a few plain slots.
 class TrayPicture : public QWidget {
 public:
     explicit TrayPicture(QWidget* parent) : QWidget(parent) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 14, 14, 14);
         row->setSpacing(14);
-        auto* caption = new QLabel(QStringLiteral("Top of your screen"), this);
+        auto* caption = new QLabel(QStringLiteral("System tray"), this);
         caption->setFont(PanelStyle::caption());
         caption->setForegroundRole(PanelStyle::secondaryRole);
         row->addWidget(caption, 0, Qt::AlignVCenter);
@@ -31,16 +33,19 @@ public:
 
         auto* icon = new QWidget(this);
         icon->setFixedSize(20 + 2 * 9, 20 + 2 * 9);
-        icon->setAccessibleName(QStringLiteral("Vantaro menu-bar icon"));
+        icon->setAccessibleName(QStringLiteral("Vantaro tray icon"));
         icon->installEventFilter(this);
         icon_ = icon;
         row->addWidget(icon, 0, Qt::AlignVCenter);
 
-        row->addWidget(new SymbolLabel(Symbol::wifi, 16, SymbolLabel::Tone::secondary, this), 0,
-                       Qt::AlignVCenter);
-        auto* clock = new QLabel(QStringLiteral("9:41"), this);
-        clock->setFont(PanelStyle::captionMonospaced());
-        row->addWidget(clock, 0, Qt::AlignVCenter);
+        // Other programs' icons, drawn as plain slots: which ones they are does not matter.
+        for (int i = 0; i < 2; ++i) {
+            auto* slot = new QWidget(this);
+            slot->setFixedSize(16, 16);
+            slot->installEventFilter(this);
+            slots_.push_back(slot);
+            row->addWidget(slot, 0, Qt::AlignVCenter);
+        }
     }
 
 protected:
@@ -70,11 +75,22 @@ protected:
                                  PanelStyle::primary(*this));
             return true;
         }
+        if (event->type() == QEvent::Paint &&
+            std::find(slots_.begin(), slots_.end(), watched) != slots_.end()) {
+            auto* slot = static_cast<QWidget*>(watched);
+            QPainter painter(slot);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(slot->rect()).adjusted(1, 1, -1, -1), 4, 4);
+            painter.fillPath(path, PanelStyle::primary(*this, 0.18));
+            return true;
+        }
         return QWidget::eventFilter(watched, event);
     }
 
 private:
     QWidget* icon_ = nullptr;
+    std::vector<QWidget*> slots_;
 };
 
 }  // namespace
@@ -99,7 +115,7 @@ WelcomeView::WelcomeView(std::function<void()> openControls, std::function<void(
     brand->addStretch(1);
     column->addLayout(brand);
 
-    auto* headline = new QLabel(QStringLiteral("Your trail lives in the menu bar."), this);
+    auto* headline = new QLabel(QStringLiteral("Your trail lives in the system tray."), this);
     QFont headlineFont = PanelStyle::headline();
     headlineFont.setPixelSize(26);
     headlineFont.setWeight(QFont::DemiBold);
@@ -108,8 +124,8 @@ WelcomeView::WelcomeView(std::function<void()> openControls, std::function<void(
     column->addWidget(headline);
 
     auto* explanation = new QLabel(
-        QStringLiteral("Look for this cursor icon at the top of your screen. Click it to change "
-                       "the trail and the letter gestures."),
+        QStringLiteral("Look for this cursor icon in your panel's system tray. Click it to "
+                       "change the trail and the letter gestures."),
         this);
     explanation->setForegroundRole(PanelStyle::secondaryRole);
     explanation->setWordWrap(true);
@@ -118,7 +134,7 @@ WelcomeView::WelcomeView(std::function<void()> openControls, std::function<void(
     column->addWidget(new TrayPicture(this));
 
     auto* closing = new QLabel(
-        QStringLiteral("Closing this window keeps Vantaro running in the menu bar."), this);
+        QStringLiteral("Closing this window keeps Vantaro running in the system tray."), this);
     closing->setFont(PanelStyle::caption());
     closing->setForegroundRole(PanelStyle::secondaryRole);
     closing->setWordWrap(true);

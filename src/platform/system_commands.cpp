@@ -41,11 +41,6 @@ void ProcessSystemCommands::lockScreen() {
         0, tr("The screen was not locked: no screen locker answered."));
 }
 
-void ProcessSystemCommands::sleepDisplay() {
-    runFrom({{"xset", {"dpms", "force", "off"}}}, 0,
-            tr("The display was not put to sleep: xset did not answer."));
-}
-
 void ProcessSystemCommands::runFrom(Candidates candidates, std::size_t index, QString failure) {
     QString path;
     while (index < candidates.size() && path.isEmpty()) {

@@ -11,14 +11,13 @@ namespace vantaro {
 
 class SessionWatcher;
 
-// The fixed system commands behind the mute, lock-screen and display-sleep actions. Each
-// returns at once; the outcome arrives later.
+// The fixed system commands behind the mute and lock-screen actions. Each returns at once; the
+// outcome arrives later.
 class SystemCommands {
 public:
     virtual ~SystemCommands() = default;
     virtual void toggleMute() = 0;
     virtual void lockScreen() = 0;
-    virtual void sleepDisplay() = 0;
 };
 
 // Tries the programs of a fixed list in order, each one found on PATH, with a fixed argument
@@ -39,7 +38,6 @@ public:
 
     void toggleMute() override;
     void lockScreen() override;
-    void sleepDisplay() override;
 
 private:
     struct Command {
@@ -62,7 +60,6 @@ class FakeSystemCommands final : public SystemCommands {
 public:
     void toggleMute() override { calls.append(QStringLiteral("toggleMute")); }
     void lockScreen() override { calls.append(QStringLiteral("lockScreen")); }
-    void sleepDisplay() override { calls.append(QStringLiteral("sleepDisplay")); }
     QStringList calls;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/gesture_detail_card.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,10 +8,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "actions/gesture_actions.h"
 #include "actions/gesture_settings.h"
 #include "actions/installed_apps.h"
 #include "gestures/gesture_controller.h"
 #include "platform/accessibility_trust.h"
+#include "platform/shortcut_runner.h"
 #include "ui/big_letter.h"
 #include "ui/deferred_refresh.h"
 #include "ui/key_recorder.h"
@@ -44,14 +47,25 @@ QString ownedItem(const QString& name, const std::optional<std::string>& owner) 
     return owner ? name + QStringLiteral(" — on ") + QString::fromUtf8(*owner) : name;
 }
 
-std::optional<QString> accessibilityNoteText(GestureActionKind kind) {
+// The shortcuts folder as the user would type it: "~/.config/vantaro/shortcuts/".
+QString shortcutsFolder() {
+    QString folder = FolderShortcutRunner::defaultFolder();
+    const QString home = QDir::homePath();
+    if (folder.startsWith(home + QLatin1Char('/')))
+        folder.replace(0, home.size(), QStringLiteral("~"));
+    return folder + QLatin1Char('/');
+}
+
+// What a kind does that its title cannot say.
+std::optional<QString> actionHintText(GestureActionKind kind) {
     switch (kind) {
-        case GestureActionKind::pressKeys:
-            return QStringLiteral("Needs Accessibility access to press keys.");
         case GestureActionKind::screenshot:
-            return QStringLiteral("Needs Accessibility access to press ⌘⇧3.");
-        case GestureActionKind::lockScreen:
-            return QStringLiteral("Without Accessibility access this sleeps the display instead.");
+            return QStringLiteral("Saves a PNG of every screen in your Pictures folder.");
+        case GestureActionKind::runShortcut:
+            return QStringLiteral(
+                       "A shortcut is an executable file in %1; it runs with no "
+                       "arguments.")
+                .arg(shortcutsFolder());
         default:
             return std::nullopt;
     }
@@ -121,7 +135,7 @@ QWidget* GestureDetailCard::buildRightColumn() {
     layout->addWidget(appMenu_, 0, Qt::AlignLeft);
 
     shortcutField_ = new QLineEdit(column);
-    shortcutField_->setPlaceholderText(QStringLiteral("Shortcut name"));
+    shortcutField_->setPlaceholderText(QStringLiteral("File name in ") + shortcutsFolder());
     shortcutField_->setFont(PanelStyle::caption());
     connect(shortcutField_, &QLineEdit::textEdited, this, [this](const QString& typed) {
         gestures_.update(
@@ -152,15 +166,11 @@ QWidget* GestureDetailCard::buildRightColumn() {
     duplicateWarning_->setPalette(orange);
     layout->addWidget(duplicateWarning_);
 
-    accessibilityNote_ = new QWidget(column);
-    auto* note = new QVBoxLayout(accessibilityNote_);
-    note->setContentsMargins(0, 0, 0, 0);
-    note->setSpacing(2);
-    accessibilityText_ = captionLabel(accessibilityNote_);
-    note->addWidget(accessibilityText_);
-    auto* allow = new LinkButton(QStringLiteral("Allow in System Settings…"), accessibilityNote_);
-    connect(allow, &LinkButton::clicked, this, [this] { trust_.requestTrust(); });
-    note->addWidget(allow);
+    actionHint_ = captionLabel(column);
+    layout->addWidget(actionHint_);
+
+    // X11 has nothing to grant: the note only says what is missing.
+    accessibilityNote_ = captionLabel(column);
     layout->addWidget(accessibilityNote_);
 
     tip_ = captionLabel(column);
@@ -215,8 +225,8 @@ void GestureDetailCard::setLetter(const std::string& letter) {
     refresh();
 }
 
-QString GestureDetailCard::modifierSymbol() const {
-    return QString::fromUtf8(symbol(gestures_.modifier()));
+QString GestureDetailCard::modifierName() const {
+    return QString::fromUtf8(displayName(gestures_.modifier()));
 }
 
 void GestureDetailCard::refresh() {
@@ -224,7 +234,7 @@ void GestureDetailCard::refresh() {
     const QString letter = QString::fromStdString(letter_);
 
     bigLetter_->setLetter(letter);
-    drawHint_->setText(modifierSymbol() + QStringLiteral(" + draw"));
+    drawHint_->setText(modifierName() + QStringLiteral(" + draw"));
     title_->setText(QStringLiteral("When I draw ") + letter);
     enabledSwitch_->setAccessibleName(title_->text());
     enabledSwitch_->setCheckedSilently(binding.enabled);
@@ -239,6 +249,9 @@ void GestureDetailCard::refresh() {
             QString::fromUtf8(*owner) +
             QStringLiteral(" already does this, so both letters would do the same thing."));
     }
+    const std::optional<QString> hint = actionHintText(binding.kind);
+    actionHint_->setVisible(hint.has_value());
+    actionHint_->setText(hint.value_or(QString()));
     refreshAccessibilityNote(binding);
 
     const std::optional<std::string> tip = GestureSettings::tip(letter_);
@@ -328,11 +341,11 @@ void GestureDetailCard::refreshAppMenu(const GestureBinding& binding) {
 }
 
 void GestureDetailCard::refreshAccessibilityNote(const GestureBinding& binding) {
-    const std::optional<QString> note = accessibilityNoteText(binding.kind);
+    const std::optional<std::string_view> note = accessibilityHint(binding.kind);
     const bool shown = note && !trust_.isTrusted();
     accessibilityNote_->setVisible(shown);
     if (shown) {
-        accessibilityText_->setText(*note);
+        accessibilityNote_->setText(QString::fromUtf8(note->data(), qsizetype(note->size())));
     }
 }
 
@@ -342,7 +355,7 @@ void GestureDetailCard::refreshHandwriting(const GestureBinding& binding) {
     teachRow_->setVisible(!training);
     if (training) {
         trainingPrompt_->setText(QStringLiteral("Draw %1 3 times while holding %2")
-                                     .arg(QString::fromStdString(letter_), modifierSymbol()));
+                                     .arg(QString::fromStdString(letter_), modifierName()));
         trainingDots_->setFilled(static_cast<int>(controller_.trainingSamples().size()));
     }
     teachRow_->setEnabled(binding.enabled);

@@ -44,7 +44,8 @@ public:
     QLineEdit& linkField() const { return *linkField_; }
     KeyRecorder& keyRecorder() const { return *keyRecorder_; }
     QLabel& duplicateWarning() const { return *duplicateWarning_; }
-    QWidget& accessibilityNote() const { return *accessibilityNote_; }
+    QLabel& accessibilityNote() const { return *accessibilityNote_; }
+    QLabel& actionHint() const { return *actionHint_; }
     QLabel& tip() const { return *tip_; }
     QWidget& trainingRows() const { return *trainingRows_; }
     TrainingDots& trainingDots() const { return *trainingDots_; }
@@ -62,7 +63,7 @@ private:
     void refreshAppMenu(const GestureBinding& binding);
     void refreshAccessibilityNote(const GestureBinding& binding);
     void refreshHandwriting(const GestureBinding& binding);
-    QString modifierSymbol() const;
+    QString modifierName() const;
 
     GestureSettings& gestures_;
     GestureController& controller_;
@@ -81,8 +82,8 @@ private:
     QLineEdit* linkField_ = nullptr;
     KeyRecorder* keyRecorder_ = nullptr;
     QLabel* duplicateWarning_ = nullptr;
-    QWidget* accessibilityNote_ = nullptr;
-    QLabel* accessibilityText_ = nullptr;
+    QLabel* actionHint_ = nullptr;
+    QLabel* accessibilityNote_ = nullptr;
     QLabel* tip_ = nullptr;
     QWidget* trainingRows_ = nullptr;
     QLabel* trainingPrompt_ = nullptr;

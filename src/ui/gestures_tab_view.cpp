@@ -23,13 +23,6 @@ namespace {
 constexpr int kColumns = 7;
 constexpr int kGap = 6;
 
-// "⌥ Option": the symbol, a space and the name with its first letter upper case.
-QString pickerItem(GestureModifier modifier) {
-    QString name = QString::fromUtf8(rawValue(modifier));
-    name[0] = name[0].toUpper();
-    return QString::fromUtf8(symbol(modifier)) + QLatin1Char(' ') + name;
-}
-
 }  // namespace
 
 GesturesTabView::GesturesTabView(AppState& state, GestureSettings& gestures,
@@ -78,7 +71,8 @@ QWidget* GesturesTabView::buildHeader() {
     modifierPicker_ = new MenuButton(MenuButton::Size::regular, header);
     modifierPicker_->setAccessibleName(QStringLiteral("Modifier"));
     for (GestureModifier modifier : allGestureModifiers) {
-        QAction* item = modifierPicker_->popup().addAction(pickerItem(modifier));
+        QAction* item =
+            modifierPicker_->popup().addAction(QString::fromUtf8(displayName(modifier)));
         item->setCheckable(true);
         item->setData(static_cast<int>(modifier));
         connect(item, &QAction::triggered, this,
@@ -132,7 +126,7 @@ void GesturesTabView::refresh() {
     PanelStyle::setAccent(*this, state_.midColor());
 
     const GestureModifier modifier = gestures_.modifier();
-    modifierPicker_->setText(pickerItem(modifier));
+    modifierPicker_->setText(QString::fromUtf8(displayName(modifier)));
     for (QAction* item : modifierPicker_->popup().actions()) {
         item->setChecked(item->data().toInt() == static_cast<int>(modifier));
     }

@@ -90,10 +90,7 @@ std::optional<KeyCombo> KeyRecorder::comboFor(const QKeyEvent& event) {
         return std::nullopt;
     }
     const std::uint64_t bits = modifierMask(event.modifiers());
-    const std::string display =
-        KeyNames::symbols(bits) +
-        KeyNames::keyName(*code, KeyNames::characters(event.nativeVirtualKey()));
-    return KeyCombo{*code, bits, display};
+    return KeyCombo{*code, bits, KeyNames::combination(*code, bits)};
 }
 
 bool KeyRecorder::eventFilter(QObject* watched, QEvent* event) {
@@ -131,7 +128,9 @@ void KeyRecorder::refresh() {
     if (recording_) {
         setText(QStringLiteral("Press keys…"));
     } else if (combo_) {
-        setText(QString::fromStdString(combo_->display));
+        // The stored display text may be another system's; the combination is shown the
+        // Linux way.
+        setText(QString::fromStdString(KeyNames::combination(combo_->keyCode, combo_->modifiers)));
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(font.pixelSize());
         font = mono;

@@ -17,7 +17,7 @@ public:
     enum class Look { active, unassigned, off };
 
     static Look lookOf(const GestureBinding& binding);
-    // "S, Take screenshot (⌘⇧3)", "A, no action", "I, off".
+    // "S, Take screenshot", "A, no action", "I, off".
     static QString accessibleLabel(const QString& letter, const GestureBinding& binding);
 
     explicit LetterTile(const QString& letter, QWidget* parent = nullptr);

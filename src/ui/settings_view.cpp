@@ -14,7 +14,10 @@
 #include <QVBoxLayout>
 
 #include "actions/gesture_settings.h"
+#include "actions/key_names.h"
 #include "actions/launch_at_login_manager.h"
+#include "actions/virtual_key_table.h"
+#include "overlay/trail_toggle_shortcut.h"
 #include "platform/compositor_monitor.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
@@ -32,7 +35,12 @@
 namespace vantaro {
 namespace {
 
-const QString kHotKeyHint = QStringLiteral(" (⌃⌥T)");
+// "Ctrl+Alt+T", the way every combination is shown.
+QString toggleKeyText() {
+    const HotKey key = TrailToggleShortcut::hotKey;
+    return QString::fromStdString(
+        KeyNames::combination(VirtualKeyTable::keyCode(key.keySym).value_or(0), key.modifierFlags));
+}
 
 // The tab switcher's plate: a rounded rectangle of the text colour at 6 %.
 class SwitcherPlate : public QWidget {
@@ -149,7 +157,7 @@ void SettingsView::buildMenu() {
     connect(toggleTrailItem_, &QAction::triggered, this,
             [this] { objects_.state.setEnabled(!objects_.state.enabled()); });
     hotKeyUnavailableItem_ =
-        moreMenu_->addAction(QStringLiteral("⌃⌥T unavailable — another app may be using it"));
+        moreMenu_->addAction(toggleKeyText() + QStringLiteral(" is in use by another program"));
     hotKeyUnavailableItem_->setEnabled(false);
     moreMenu_->addSeparator();
     launchAtLoginItem_ = moreMenu_->addAction(QStringLiteral("Launch at Login"));
@@ -245,7 +253,8 @@ double SettingsView::tabAreaOpacity() const {
 void SettingsView::refresh() {
     const bool enabled = objects_.state.enabled();
     const bool hotKey = objects_.state.toggleShortcutAvailable();
-    const QString hint = hotKey ? kHotKeyHint : QString();
+    const QString hint =
+        hotKey ? QStringLiteral(" (") + toggleKeyText() + QLatin1Char(')') : QString();
     PanelStyle::setAccent(*this, objects_.state.midColor());
 
     masterSwitch_->setCheckedSilently(enabled);

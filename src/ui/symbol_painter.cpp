@@ -82,17 +82,6 @@ void paintUnit(QPainter& painter, Symbol symbol, const QColor& color, const QCol
             painter.setBrush(Qt::NoBrush);
             painter.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
             break;
-        case Symbol::wifi: {
-            painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
-            painter.setBrush(Qt::NoBrush);
-            for (double r : {6.0, 11.0}) {
-                painter.drawArc(QRectF(12 - r, 19 - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
-            }
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(color);
-            painter.drawEllipse(QPointF(12, 18.5), 1.8, 1.8);
-            break;
-        }
         case Symbol::progress:
             if (outline.isValid()) {
                 painter.setPen(QPen(outline, 5.0, Qt::SolidLine, Qt::RoundCap));

@@ -15,7 +15,6 @@ enum class Symbol {
     ellipsis,         // "more"
     arrowDownCircle,  // a filled circle holding a downward arrow
     chevronRight,
-    wifi,
     progress,  // a ring with a gap, for "starting"
 };
 

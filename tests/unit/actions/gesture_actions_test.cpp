@@ -158,14 +158,11 @@ TEST(GestureActionsTest, EachKindAsksThePlatformForItsOwnAction) {
         {"link, unparsable", withLink("exa mple.com"), true, {}, {}},
         {"link, no scheme before ://", withLink("://example.com"), true, {}, {}},
         {"link, scheme starting with a digit", withLink("1a://b"), true, {}, {}},
-        {"screenshot, not trusted",
-         binding(GestureActionKind::screenshot),
-         false,
-         {},
-         {"requestTrust"}},
+
         {"mute", binding(GestureActionKind::mute), false, {}, {"toggleMute"}},
         {"lock", binding(GestureActionKind::lockScreen), true, {}, {"lockScreen"}},
-        {"lock, not trusted", binding(GestureActionKind::lockScreen), false, {}, {"sleepDisplay"}},
+        // Locking and screenshots press no keys: they work without XTest.
+        {"lock, without XTest", binding(GestureActionKind::lockScreen), false, {}, {"lockScreen"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +205,7 @@ TEST(GestureActionsTest, ToggleTrailTwiceLeavesTheTrailAsItWas) {
 // a moment after that; overlapping screenshots each run their own sequence.
 TEST(GestureActionsTest, ScreenshotHidesTheTrailAroundThePicture) {
     Bench bench;
+    bench.trust.trusted = false;  // the picture is read from the server: no key is pressed
     bench.perform(binding(GestureActionKind::screenshot));
     EXPECT_TRUE(bench.state.overlayHidden());
     EXPECT_EQ(bench.screen.screenshots, 0);
@@ -219,20 +217,16 @@ TEST(GestureActionsTest, ScreenshotHidesTheTrailAroundThePicture) {
     EXPECT_EQ(bench.trust.requests, 0);
 }
 
-TEST(GestureActionsTest, OnlyThreeKindsNeedAccessibilityEachWithItsHint) {
+TEST(GestureActionsTest, OnlyPressingKeysNeedsXTestAndSaysSo) {
     for (const GestureActionKind kind : allGestureActionKinds) {
         SCOPED_TRACE(std::string(rawValue(kind)));
         const std::optional<std::string_view> hint = accessibilityHint(kind);
         EXPECT_EQ(needsAccessibility(kind), hint.has_value());
         switch (kind) {
             case GestureActionKind::pressKeys:
-                EXPECT_EQ(hint, "Needs Accessibility access to press keys.");
-                break;
-            case GestureActionKind::screenshot:
-                EXPECT_EQ(hint, "Needs Accessibility access to press ⌘⇧3.");
-                break;
-            case GestureActionKind::lockScreen:
-                EXPECT_EQ(hint, "Without Accessibility access this sleeps the display instead.");
+                EXPECT_EQ(hint,
+                          "Pressing keys needs the XTest extension, which this X server "
+                          "does not offer.");
                 break;
             default:
                 EXPECT_EQ(hint, std::nullopt);

@@ -99,10 +99,9 @@ TEST(GestureActionKindTest, RawValuesLabelsAndOrder) {
     const char* const raw[] = {"none",       "openApp",    "quitApp",    "runShortcut",
                                "pressKeys",  "openLink",   "screenshot", "mute",
                                "lockScreen", "nextPreset", "toggleTrail"};
-    const char* const labels[] = {
-        "No action",   "Open app",    "Quit current app (⌘Q)", "Run Shortcut",
-        "Press keys",  "Open link",   "Take screenshot (⌘⇧3)", "Mute / unmute",
-        "Lock screen", "Next preset", "Trail on / off"};
+    const char* const labels[] = {"No action",   "Open app",    "Quit current app", "Run Shortcut",
+                                  "Press keys",  "Open link",   "Take screenshot",  "Mute / unmute",
+                                  "Lock screen", "Next preset", "Trail on / off"};
     for (size_t i = 0; i < allGestureActionKinds.size(); ++i) {
         const GestureActionKind k = allGestureActionKinds[i];
         EXPECT_EQ(rawValue(k), raw[i]);
@@ -113,19 +112,19 @@ TEST(GestureActionKindTest, RawValuesLabelsAndOrder) {
     EXPECT_EQ(gestureActionKindFromRawValue(""), std::nullopt);
 }
 
-TEST(GestureModifierTest, RawValuesSymbolsAndFlags) {
+TEST(GestureModifierTest, RawValuesNamesAndFlags) {
     const struct {
         const char* raw;
-        const char* symbol;
+        const char* name;
         std::uint64_t flags;
-    } expected[] = {{"option", "⌥", 0x80000},
-                    {"control", "⌃", 0x40000},
-                    {"command", "⌘", 0x100000},
-                    {"shift", "⇧", 0x20000}};
+    } expected[] = {{"option", "Alt", 0x80000},
+                    {"control", "Ctrl", 0x40000},
+                    {"command", "Super", 0x100000},
+                    {"shift", "Shift", 0x20000}};
     for (size_t i = 0; i < allGestureModifiers.size(); ++i) {
         const GestureModifier m = allGestureModifiers[i];
         EXPECT_EQ(rawValue(m), expected[i].raw);
-        EXPECT_EQ(symbol(m), expected[i].symbol);
+        EXPECT_EQ(displayName(m), expected[i].name);
         EXPECT_EQ(flags(m), expected[i].flags);
         EXPECT_EQ(gestureModifierFromRawValue(expected[i].raw), m);
     }

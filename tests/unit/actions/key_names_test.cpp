@@ -7,26 +7,70 @@
 namespace vantaro {
 namespace {
 
-TEST(KeyNamesTest, SymbolsComeInAFixedOrder) {
-    EXPECT_EQ(KeyNames::symbols(0), "");
-    EXPECT_EQ(KeyNames::symbols(0x100000), "⌘");
-    EXPECT_EQ(KeyNames::symbols(0x120000), "⇧⌘");
-    EXPECT_EQ(KeyNames::symbols(0x1e0000), "⌃⌥⇧⌘");
-    EXPECT_EQ(KeyNames::symbols(0x1e0000 | 0x10000 | 0x800000), "⌃⌥⇧⌘");  // Caps Lock, Fn
-}
-
-TEST(KeyNamesTest, KeyNames) {
+// Every combination the user sees is formatted here, from the stored key code and flags.
+TEST(KeyNamesTest, CombinationsReadTheLinuxWay) {
+    constexpr std::uint64_t ctrl = 0x40000, alt = 0x80000, shift = 0x20000, super = 0x100000;
     const struct {
         std::uint16_t code;
-        const char* characters;
-        const char* name;
+        std::uint64_t modifiers;
+        const char* text;
     } cases[] = {
-        {36, "\r", "↩"}, {48, "\t", "⇥"}, {49, " ", "Space"}, {51, "", "⌫"},  {117, "", "⌦"},
-        {123, "", "←"},  {124, "", "→"},  {125, "", "↓"},     {126, "", "↑"}, {13, "w", "W"},
-        {20, "#", "#"},  {7, "ß", "SS"},  {122, "", "?"},
+        {17, ctrl | alt, "Ctrl+Alt+T"},
+        {13, ctrl, "Ctrl+W"},
+        {13, super, "Super+W"},
+        {20, shift | super, "Shift+Super+3"},  // the key, not the symbol Shift makes
+        {12, super | shift | alt | ctrl, "Ctrl+Alt+Shift+Super+Q"},
+        {12, ctrl | 0x10000 | 0x800000, "Ctrl+Q"},  // Caps Lock and other bits are not shown
+        {0, 0, "A"},
+        {36, ctrl, "Ctrl+Return"},
+        {48, shift, "Shift+Tab"},
+        {49, 0, "Space"},
+        {51, 0, "Backspace"},
+        {117, 0, "Delete"},
+        {53, 0, "Escape"},
+        {123, 0, "Left"},
+        {124, 0, "Right"},
+        {126, 0, "Up"},
+        {125, 0, "Down"},
+        {116, ctrl, "Ctrl+Page Up"},
+        {121, 0, "Page Down"},
+        {115, 0, "Home"},
+        {119, 0, "End"},
+        {114, 0, "Insert"},
+        {122, 0, "F1"},
+        {96, shift, "Shift+F5"},
+        {111, 0, "F12"},
+        {90, 0, "F20"},
+        {87, 0, "Keypad 5"},
+        {76, 0, "Keypad Enter"},
+        {74, 0, "Mute"},
+        {24, ctrl, "Ctrl+="},
+        {10, 0, "§"},
+        {52, ctrl, "Ctrl+?"},  // a code without a key
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(KeyNames::keyName(c.code, c.characters), c.name) << c.code;
+        EXPECT_EQ(KeyNames::combination(c.code, c.modifiers), c.text) << c.code;
+    }
+}
+
+TEST(KeyNamesTest, ModifierNames) {
+    EXPECT_EQ(KeyNames::modifierName(0x40000), "Ctrl");
+    EXPECT_EQ(KeyNames::modifierName(0x80000), "Alt");
+    EXPECT_EQ(KeyNames::modifierName(0x20000), "Shift");
+    EXPECT_EQ(KeyNames::modifierName(0x100000), "Super");
+    EXPECT_EQ(KeyNames::modifierName(0x10000), "");
+    EXPECT_EQ(KeyNames::modifierName(0x60000), "");
+}
+
+// No key of the table formats as "?" or as a macOS symbol.
+TEST(KeyNamesTest, EveryKeyOfTheTableHasAName) {
+    for (std::uint32_t code = 0; code <= 0xffff; ++code) {
+        if (!VirtualKeyTable::keysym(std::uint16_t(code)))
+            continue;
+        const std::string name = KeyNames::keyName(std::uint16_t(code));
+        EXPECT_NE(name, "?") << code;
+        for (const char* symbol : {"⌘", "⌥", "⌃", "⇧", "↩", "⌫", "⌦", "←", "→", "↑", "↓"})
+            EXPECT_EQ(name.find(symbol), std::string::npos) << code;
     }
 }
 

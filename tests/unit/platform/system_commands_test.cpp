@@ -37,7 +37,6 @@ struct Case {
 TEST(ProcessSystemCommandsTest, TriesTheCandidatesInOrderUntilOneSucceeds) {
     const Call mute = [](SystemCommands& c) { c.toggleMute(); };
     const Call lock = [](SystemCommands& c) { c.lockScreen(); };
-    const Call sleep = [](SystemCommands& c) { c.sleepDisplay(); };
     const Program failing[] = {
         {"loginctl", 1}, {"xdg-screensaver", 1},      {"dm-tool", 1},
         {"xflock4", 1},  {"light-locker-command", 1}, {"xscreensaver-command", 1}};
@@ -95,8 +94,6 @@ TEST(ProcessSystemCommandsTest, TriesTheCandidatesInOrderUntilOneSucceeds) {
          "xscreensaver-command -lock\n",
          false},
         {"lock, none installed", lock, {{"xset"}}, false, "", true},
-        {"sleep", sleep, {{"xset"}, {"loginctl"}}, false, "xset dpms force off\n", false},
-        {"sleep, fails", sleep, {{"xset", 1}}, false, "xset dpms force off\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

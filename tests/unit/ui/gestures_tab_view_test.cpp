@@ -116,7 +116,7 @@ TEST_F(GesturesTabViewTest, TilesShowTheDefaultBindings) {
         const char* label;
     };
     const Case cases[] = {
-        {"S", LetterTile::Look::active, "S, Take screenshot (⌘⇧3)"},
+        {"S", LetterTile::Look::active, "S, Take screenshot"},
         {"W", LetterTile::Look::active, "W, Press keys"},
         {"A", LetterTile::Look::unassigned, "A, no action"},
         {"I", LetterTile::Look::off, "I, off"},
@@ -172,16 +172,16 @@ TEST_F(GesturesTabViewTest, ModifierPickerListsTheFourModifiersAndPersistsTheCho
     for (QAction* action : tab.modifierPicker().popup().actions()) {
         texts << action->text();
     }
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("⌥ Option"), QStringLiteral("⌃ Control"),
-                                  QStringLiteral("⌘ Command"), QStringLiteral("⇧ Shift")}));
-    EXPECT_EQ(tab.modifierPicker().text(), QStringLiteral("⌥ Option"));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Alt"), QStringLiteral("Ctrl"),
+                                  QStringLiteral("Super"), QStringLiteral("Shift")}));
+    EXPECT_EQ(tab.modifierPicker().text(), QStringLiteral("Alt"));
 
-    item(tab.modifierPicker().popup(), QStringLiteral("⌘"))->trigger();
+    item(tab.modifierPicker().popup(), QStringLiteral("Super"))->trigger();
     EXPECT_EQ(gestures.modifier(), GestureModifier::command);
     EXPECT_TRUE(
         store.value(QStringLiteral("gestureSettings")).toByteArray().contains("\"command\""));
     settle();
-    EXPECT_EQ(tab.modifierPicker().text(), QStringLiteral("⌘ Command"));
+    EXPECT_EQ(tab.modifierPicker().text(), QStringLiteral("Super"));
     QLabel* hint = nullptr;
     for (QLabel* label : card().findChildren<QLabel*>()) {
         if (label->text().endsWith(QStringLiteral(" + draw"))) {
@@ -189,7 +189,7 @@ TEST_F(GesturesTabViewTest, ModifierPickerListsTheFourModifiersAndPersistsTheCho
         }
     }
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->text(), QStringLiteral("⌘ + draw"));
+    EXPECT_EQ(hint->text(), QStringLiteral("Super + draw"));
 }
 
 TEST_F(GesturesTabViewTest, ActionItemsOwnedByAnotherLetterAreDisabled) {
@@ -200,7 +200,7 @@ TEST_F(GesturesTabViewTest, ActionItemsOwnedByAnotherLetterAreDisabled) {
         QMenu& menu = card().actionMenu().popup();
         ASSERT_EQ(menu.actions().size(), 11);
         QAction* quit = item(menu, QStringLiteral("Quit current app"));
-        EXPECT_EQ(quit->text(), QStringLiteral("Quit current app (⌘Q) — on X")) << letter;
+        EXPECT_EQ(quit->text(), QStringLiteral("Quit current app — on X")) << letter;
         EXPECT_FALSE(quit->isEnabled());
         for (const char* free :
              {"No action", "Open app", "Run Shortcut", "Press keys", "Open link"}) {
@@ -210,10 +210,10 @@ TEST_F(GesturesTabViewTest, ActionItemsOwnedByAnotherLetterAreDisabled) {
     // S's screenshot is owned by S itself, so only other letters see it taken.
     select("A");
     EXPECT_EQ(item(card().actionMenu().popup(), QStringLiteral("Take"))->text(),
-              QStringLiteral("Take screenshot (⌘⇧3) — on S"));
+              QStringLiteral("Take screenshot — on S"));
     select("X");
     QAction* own = item(card().actionMenu().popup(), QStringLiteral("Quit current app"));
-    EXPECT_EQ(own->text(), QStringLiteral("Quit current app (⌘Q)"));
+    EXPECT_EQ(own->text(), QStringLiteral("Quit current app"));
     EXPECT_TRUE(own->isEnabled());
 }
 
@@ -342,22 +342,40 @@ TEST_F(GesturesTabViewTest, UseDefaultRemovesTheLettersSamples) {
     EXPECT_FALSE(card().useDefaultButton().isVisibleTo(&card()));
 }
 
-TEST_F(GesturesTabViewTest, AccessibilityNoteOnlyWithoutTrust) {
+TEST_F(GesturesTabViewTest, TheXTestNoteShowsOnlyForPressingKeysWithoutXTest) {
     trust.trusted = false;
-    select("S");  // screenshot
+    gestures.update("K", [](GestureBinding& b) { b.kind = GestureActionKind::pressKeys; });
+    select("K");
     card().refresh();
     ASSERT_TRUE(card().accessibilityNote().isVisibleTo(&card()));
-    auto* allow = card().accessibilityNote().findChild<LinkButton*>();
-    EXPECT_EQ(allow->text(), QStringLiteral("Allow in System Settings…"));
-    QTest::mouseClick(allow, Qt::LeftButton);
-    EXPECT_EQ(trust.requests, 1);
+    EXPECT_EQ(card().accessibilityNote().text(),
+              QStringLiteral(
+                  "Pressing keys needs the XTest extension, which this X server does not offer."));
+    EXPECT_TRUE(card().accessibilityNote().findChildren<QAbstractButton*>().isEmpty())
+        << "there is nothing to grant, so no button";
 
-    select("M");  // mute needs no access
-    EXPECT_FALSE(card().accessibilityNote().isVisibleTo(&card()));
+    for (const char* letter : {"S", "M"}) {  // a screenshot and mute press no keys
+        select(letter);
+        EXPECT_FALSE(card().accessibilityNote().isVisibleTo(&card())) << letter;
+    }
 
     trust.trusted = true;
-    select("S");
+    select("K");
     EXPECT_FALSE(card().accessibilityNote().isVisibleTo(&card()));
+}
+
+TEST_F(GesturesTabViewTest, ScreenshotAndShortcutSayWhereTheirFilesAre) {
+    select("S");
+    ASSERT_TRUE(card().actionHint().isVisibleTo(&card()));
+    EXPECT_TRUE(card().actionHint().text().contains(QStringLiteral("Pictures folder")));
+    gestures.update("R", [](GestureBinding& b) { b.kind = GestureActionKind::runShortcut; });
+    select("R");
+    settle();
+    EXPECT_TRUE(card().actionHint().text().contains(QStringLiteral("vantaro/shortcuts/")));
+    EXPECT_TRUE(
+        card().shortcutField().placeholderText().contains(QStringLiteral("vantaro/shortcuts/")));
+    select("M");
+    EXPECT_FALSE(card().actionHint().isVisibleTo(&card()));
 }
 
 }  // namespace

@@ -44,23 +44,23 @@ TEST_F(KeyRecorderTest, RecordsTheFirstKeyPress) {
         quint32 keysym;
         KeyCombo combo;
     } cases[] = {
-        {"command W", Qt::Key_W, Qt::MetaModifier, 'w', {13, 0x100000, "⌘W"}},
-        {"shift command 3",
+        {"super W", Qt::Key_W, Qt::MetaModifier, 'w', {13, 0x100000, "Super+W"}},
+        {"shift super 3",
          Qt::Key_NumberSign,
          Qt::ShiftModifier | Qt::MetaModifier,
          '#',
-         {20, 0x120000, "⇧⌘#"}},
+         {20, 0x120000, "Shift+Super+3"}},
         {"all four with Q",
          Qt::Key_Q,
          Qt::ShiftModifier | Qt::MetaModifier | Qt::AltModifier | Qt::ControlModifier,
          'Q',
-         {12, 0x1e0000, "⌃⌥⇧⌘Q"}},
-        {"left arrow", Qt::Key_Left, Qt::NoModifier, 0xff51, {123, 0, "←"}},
+         {12, 0x1e0000, "Ctrl+Alt+Shift+Super+Q"}},
+        {"left arrow", Qt::Key_Left, Qt::NoModifier, 0xff51, {123, 0, "Left"}},
         {"space", Qt::Key_Space, Qt::NoModifier, ' ', {49, 0, "Space"}},
         {"caps lock letter", Qt::Key_W, Qt::NoModifier, 'W', {13, 0, "W"}},
-        {"keypad flag dropped", Qt::Key_5, Qt::KeypadModifier, 0xffb5, {87, 0, "5"}},
-        {"return", Qt::Key_Return, Qt::ControlModifier, 0xff0d, {36, 0x40000, "⌃↩"}},
-        {"function key", Qt::Key_F1, Qt::NoModifier, 0xffbe, {122, 0, "?"}},
+        {"keypad flag dropped", Qt::Key_5, Qt::KeypadModifier, 0xffb5, {87, 0, "Keypad 5"}},
+        {"return", Qt::Key_Return, Qt::ControlModifier, 0xff0d, {36, 0x40000, "Ctrl+Return"}},
+        {"function key", Qt::Key_F1, Qt::NoModifier, 0xffbe, {122, 0, "F1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +100,7 @@ TEST_F(KeyRecorderTest, EscapeCancelsWhateverTheModifiers) {
         EXPECT_FALSE(recorder->isRecording());
         EXPECT_EQ(recorder->combo(), previous);
         EXPECT_EQ(spy.count(), 0);
-        EXPECT_EQ(recorder->text(), "⌘W");
+        EXPECT_EQ(recorder->text(), "Super+W") << "an older document's display text is not shown";
     }
 }
 

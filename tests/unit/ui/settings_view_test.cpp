@@ -32,8 +32,8 @@ TEST_F(SettingsViewTest, HelpAndItemTitlesFollowTheTrailAndTheHotKey) {
         const char* item;
     };
     const Case cases[] = {
-        {true, true, "Turn trail off (⌃⌥T)", "Turn Trail Off (⌃⌥T)"},
-        {false, true, "Turn trail on (⌃⌥T)", "Turn Trail On (⌃⌥T)"},
+        {true, true, "Turn trail off (Ctrl+Alt+T)", "Turn Trail Off (Ctrl+Alt+T)"},
+        {false, true, "Turn trail on (Ctrl+Alt+T)", "Turn Trail On (Ctrl+Alt+T)"},
         {true, false, "Turn trail off", "Turn Trail Off"},
         {false, false, "Turn trail on", "Turn Trail On"},
     };
@@ -49,7 +49,7 @@ TEST_F(SettingsViewTest, HelpAndItemTitlesFollowTheTrailAndTheHotKey) {
         EXPECT_EQ(view->hotKeyUnavailableItem().isVisible(), !c.hotKey);
     }
     EXPECT_EQ(view->hotKeyUnavailableItem().text(),
-              QStringLiteral("⌃⌥T unavailable — another app may be using it"));
+              QStringLiteral("Ctrl+Alt+T is in use by another program"));
     EXPECT_FALSE(view->hotKeyUnavailableItem().isEnabled());
     EXPECT_EQ(view->resetItem().text(), QStringLiteral("Reset Trail Settings"));
     EXPECT_EQ(view->quitItem().text(), QStringLiteral("Quit Vantaro"));
