@@ -214,6 +214,8 @@ QWidget* GestureDetailCard::buildRightColumn() {
     teach->addWidget(useDefault_);
     teach->addStretch(1);
     layout->addWidget(teachRow_);
+    // Extra height goes below the rows, not between them.
+    layout->addStretch(1);
     return column;
 }
 

@@ -1,6 +1,8 @@
 #include "ui/menu_button.h"
 
+#include <QFontMetricsF>
 #include <QMenu>
+#include <cmath>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -25,7 +27,9 @@ MenuButton::MenuButton(Size size, QWidget* parent)
 }
 
 QSize MenuButton::sizeHint() const {
-    int width = fontMetrics().horizontalAdvance(text()) + 2 * kPadding + kChevron;
+    // Rounded up: a text a fraction wider than its room would be drawn elided.
+    int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 2 * kPadding +
+                kChevron;
     if (!icon().isNull()) {
         width += iconSize().width() + kIconGap;
     }

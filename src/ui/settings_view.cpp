@@ -218,7 +218,8 @@ QWidget* SettingsView::buildTabArea() {
     trailColumn->addStretch(1);
     gesturesPage_ = new QWidget(tabArea_);
     auto* gesturesColumn = new QVBoxLayout(gesturesPage_);
-    gesturesColumn->setContentsMargins(16, 0, 16, 16);
+    // The tab insets itself, as the trail tab does.
+    gesturesColumn->setContentsMargins(0, 0, 0, 0);
     gesturesColumn->setSpacing(12);
     gesturesColumn->addWidget(
         new GesturesTabView(objects_.state, objects_.gestures, objects_.gestureController,
