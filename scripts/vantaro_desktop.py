@@ -105,6 +105,19 @@ def circle_moves(cx, cy, radius, steps, start_angle):
     return args
 
 
+def sweep_moves(cx, cy, length, steps):
+    """An xdotool command chain swiping the pointer along a diagonal of `length` pixels (4 across
+    for 3 down) centred on (cx, cy), there and back, `steps` moves each way at about 60 a
+    second."""
+    dx, dy = length * 0.4, length * 0.3
+    args = []
+    for i in list(range(steps + 1)) + list(range(steps - 1, 0, -1)):
+        t = i / steps
+        args += ["mousemove", round(cx - dx + 2 * dx * t), round(cy - dy + 2 * dy * t),
+                 "sleep", "0.016"]
+    return args
+
+
 # The letter P in a 1 x 1 box, y down: the down-stroke drawn upwards, then the bowl.
 LETTER_P = [(0, 1), (0, 0), (0.55, 0), (0.82, 0.1), (0.85, 0.27), (0.75, 0.42), (0.5, 0.5), (0, 0.5)]
 

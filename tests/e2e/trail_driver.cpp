@@ -2,7 +2,9 @@
 // the CPU measurements: it runs exactly what the program runs for the trail, and lets a test
 // flip live flags and read the frame counter.
 //
-//   enabled 0|1   hidden 0|1   status   quit
+//   enabled 0|1   hidden 0|1   flash X Y   status   quit
+//
+// "flash X Y" shows the flash of a recognised "P" beside (X, Y) (global points, y up) now.
 //
 // "status" answers "frames=N running=N overlays=N visible=N" on standard output. Without
 // input it just runs, so scripts/idle-cpu can measure it.
@@ -12,9 +14,11 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "app/live_trail.h"
+#include "common/media_clock.h"
 #include "overlay/trail_overlay_panel.h"
 #include "platform/compositor_monitor.h"
 #include "platform/session_watcher.h"
@@ -32,6 +36,11 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
         state.setEnabled(on);
     } else if (command == "hidden") {
         state.setOverlayHidden(on);
+    } else if (command == "flash") {
+        std::istringstream arguments(line.substr(command.size()));
+        double x = 0, y = 0;
+        if (arguments >> x >> y)
+            state.setGestureFlash(vantaro::GestureFlash{"P", {x, y}, vantaro::mediaTime()});
     } else if (command == "status") {
         const vantaro::TrailWindowController& controller = trail.controller();
         int visible = 0;
