@@ -238,13 +238,16 @@ void TrailView::tick() {
         return;
     }
     overlayIsClear_ = false;
-    const std::optional<QRectF> bounds = effectBounds(state);
+    const std::optional<QRectF> bounds = effectBounds(state, now);
     invalidate(unite(lastEffectBounds_, bounds));
     lastEffectBounds_ = bounds;
 }
 
-std::optional<QRectF> TrailView::effectBounds(const AppState& state) const {
-    std::optional<QRectF> r = flashFrame(state, screenFrame_);
+std::optional<QRectF> TrailView::effectBounds(const AppState& state, double now) const {
+    // Only a flash that still shows is drawn; an old one's frame would widen every later region.
+    std::optional<QRectF> r;
+    if (flashProgress(state, screenFrame_, now))
+        r = flashFrame(state, screenFrame_);
     if (history_.count() == 0 && particles_.empty())
         return r;
     auto grow = [&r](Point p) { r = unite(r, QRectF(p.x, p.y, 0, 0)); };

@@ -67,7 +67,7 @@ private:
     void wakeForPointerActivity();
     void pollForIdlePointerMovement();
     void tick();
-    std::optional<QRectF> effectBounds(const AppState& state) const;
+    std::optional<QRectF> effectBounds(const AppState& state, double now) const;
     // Repaints `rect` (view coordinates) clipped to the view, unless that leaves nothing.
     void invalidate(const std::optional<QRectF>& rect);
 

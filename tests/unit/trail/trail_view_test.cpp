@@ -194,6 +194,24 @@ TEST_F(TrailViewTest, OnlyTheRegionTheTrailCoversIsRepainted) {
     EXPECT_TRUE(recorder.painted.boundingRect().contains(QPoint(500, 500)));
 }
 
+TEST_F(TrailViewTest, AFlashThatHasEndedIsNoLongerRepainted) {
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // The flash beside (100, 450) with y up ended a second ago; its frame is near the widget's
+    // top-left corner.
+    state.setGestureFlash(GestureFlash{"P", {100, 450}, mediaTime() - 1.7});
+    QCoreApplication::processEvents();
+    PaintRecorder recorder(view);
+    movePointer({600, 100});
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(16);
+        refresh();
+    }
+    EXPECT_TRUE(recorder.painted.contains(QPoint(600, 500)));
+    EXPECT_FALSE(recorder.painted.boundingRect().contains(QPoint(160, 90)))
+        << "the old flash's frame stays in the repainted region";
+}
+
 TEST_F(TrailViewTest, ALetterFlashKeepsOnlyItsOwnScreensLoopRunningWhileItShows) {
     ASSERT_TRUE(runUntilStopped());
     // On another screen: this view looks once and stops again.
