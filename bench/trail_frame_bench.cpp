@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 #include "trail/point_history.h"
+#include "trail/raster/damage_tiles.h"
 #include "trail/ribbon_geometry.h"
 #include "trail/spark.h"
 #include "trail/trail_renderer.h"
@@ -101,6 +103,53 @@ void BM_TrailFrame(benchmark::State& state) {
     runTrailFrames(state, BlurResolution::reduced);
 }
 BENCHMARK(BM_TrailFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same frame as the live view repaints it: only the tiles the trail reaches (points, y down
+// in the image) are cleared and drawn.
+void BM_TrailFrameTiles(benchmark::State& state) {
+    const TrailScene scene;
+    const double dpr = static_cast<double>(state.range(0));
+    const QRectF bounds = scene.effectBounds();
+    QImage image((bounds.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    const int width = static_cast<int>(std::ceil(bounds.width()));
+    const int height = static_cast<int>(std::ceil(bounds.height()));
+    DamageTiles tiles(width, height, static_cast<int>(std::lround(16 / dpr)));
+    auto inImage = [&](Point p) {
+        return Point{p.x - bounds.left(), bounds.height() + bounds.top() - p.y};
+    };
+    std::vector<Point> path;
+    for (std::int64_t i = 0; i < scene.history.count(); ++i) {
+        path.push_back(inImage(scene.history.point(i)));
+    }
+    tiles.addPath(path, TrailStyle::ribbonReach(scene.style.baseWidth, scene.style.glowSize));
+    for (const Spark& spark : scene.sparks) {
+        tiles.addSegment(inImage(spark.position), inImage(spark.position), TrailStyle::kSparkReach);
+    }
+    const QRegion region = tiles.region();
+    for (auto _ : state) {
+        for (const QRect& r : region) {
+            const QRect device(QPoint(static_cast<int>(r.left() * dpr), static_cast<int>(r.top() * dpr)),
+                               QSize(static_cast<int>(r.width() * dpr), static_cast<int>(r.height() * dpr)));
+            const QRect part = device & image.rect();
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                std::memset(image.scanLine(y) + part.left() * 4, 0, static_cast<size_t>(part.width()) * 4);
+            }
+        }
+        QPainter painter(&image);
+        painter.setClipRegion(region);
+        painter.translate(-bounds.left(), bounds.height() + bounds.top());
+        painter.scale(1, -1);
+        const auto ribbon = scene.ribbon();
+        TrailRenderer::draw(painter, ribbon, scene.history.point(0), scene.history.opacity(0, kNow),
+                            scene.sparks, scene.style);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["pixels"] = static_cast<double>(tiles.area()) * dpr * dpr;
+}
+BENCHMARK(BM_TrailFrameTiles)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_TrailFrameFullResBlur(benchmark::State& state) {
     runTrailFrames(state, BlurResolution::full);

@@ -1,5 +1,7 @@
 #include "trail/additive_canvas.h"
 
+#include <cstring>
+
 #include "common/vector_state.h"
 #include "trail/add_saturated.h"
 #include "trail/working_grid.h"
@@ -12,9 +14,16 @@ AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area)
         return;
     }
     image_ = QImage(rect_.size(), QImage::Format_ARGB32_Premultiplied);
-    if (!image_.isNull()) {
-        image_.fill(Qt::transparent);
-        VectorState::clearUpper();
+    if (image_.isNull()) {
+        return;
+    }
+    region_ = view.region & rect_;
+    for (const QRect& part : region_) {
+        const QRect r = part.translated(-rect_.topLeft());
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::memset(image_.scanLine(y) + static_cast<size_t>(r.left()) * sizeof(QRgb), 0,
+                        static_cast<size_t>(r.width()) * sizeof(QRgb));
+        }
     }
 }
 
@@ -35,7 +44,7 @@ void AdditiveCanvas::add(const ShadedLayer& layer) {
 
 void AdditiveCanvas::add(const ShadowSum& glows) {
     if (!isEmpty()) {
-        glows.addTo(image_, rect_.topLeft());
+        glows.addTo(image_, rect_.topLeft(), region_);
     }
 }
 

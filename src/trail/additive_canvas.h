@@ -17,7 +17,8 @@ namespace vantaro {
 // is blended with Plus into one canvas gives the same pixels as drawing each piece with Plus.
 class AdditiveCanvas {
 public:
-    // Covers `area` (device pixels) where it is visible in `view`.
+    // Covers `area` (device pixels) where it is visible in `view`; only the parts of the view's
+    // region are cleared and worked on (the painter's clip leaves out the rest).
     AdditiveCanvas(const DeviceView& view, const QRectF& area);
 
     bool isEmpty() const { return image_.isNull(); }
@@ -31,7 +32,8 @@ public:
 
 private:
     DeviceView view_;
-    QRect rect_;  // device pixels
+    QRect rect_;      // device pixels
+    QRegion region_;  // device pixels: the parts of rect_ in the view's region
     QImage image_;
 };
 

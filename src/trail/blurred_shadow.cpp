@@ -98,22 +98,28 @@ QImage BlurredShadow::image(const QRect& rect, const QColor& color) const {
 }
 
 void BlurredShadow::draw(QPainter& painter, const DeviceView& view, const QColor& color) const {
-    const QRect region = grid_.deviceRect() & view.visible.toAlignedRect();
-    if (region.isEmpty()) {
+    const QRect covered = grid_.deviceRect() & view.visible.toAlignedRect();
+    if (covered.isEmpty()) {
         return;
     }
     const WorkingGrid::Tint shadowTint = WorkingGrid::tint(color);
-    QImage band(region.width(), std::min(WorkingGrid::kTile, region.height()),
+    QImage band(covered.width(), std::min(WorkingGrid::kTile, covered.height()),
                 QImage::Format_ARGB32_Premultiplied);
     if (band.isNull()) {
         return;
     }
     painter.save();
     painter.setWorldTransform(view.deviceToWorld);
-    grid_.forEachCoveredRun(region, [&](const QRect& run) {
-        scaleUp(run, shadowTint, band);
-        painter.drawImage(run.topLeft(), band, QRect(QPoint(0, 0), run.size()));
-    });
+    for (const QRect& part : view.region) {
+        const QRect r = covered & part;
+        if (r.isEmpty()) {
+            continue;
+        }
+        grid_.forEachCoveredRun(r, [&](const QRect& run) {
+            scaleUp(run, shadowTint, band);
+            painter.drawImage(run.topLeft(), band, QRect(QPoint(0, 0), run.size()));
+        });
+    }
     painter.restore();
 }
 

@@ -21,8 +21,15 @@ DeviceView DeviceView::of(const QPainter& painter) {
     const double toPoints = sizedInPixels ? 1.0 / device->devicePixelRatio() : 1.0;
     view.visible =
         base.mapRect(QRectF(0, 0, device->width() * toPoints, device->height() * toPoints));
+    const QRect devicePixels = view.visible.toAlignedRect();
     if (painter.hasClipping()) {
         view.visible &= view.toDevice.mapRect(painter.clipBoundingRect());
+        // Each part rounded outwards: the region holds every pixel the clip lets through.
+        for (const QRect& part : painter.clipRegion()) {
+            view.region += view.toDevice.mapRect(QRectF(part)).toAlignedRect() & devicePixels;
+        }
+    } else {
+        view.region = devicePixels;
     }
     return view;
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRectF>
+#include <QRegion>
 #include <QTransform>
 
 namespace vantaro {
@@ -12,6 +13,7 @@ struct DeviceView {
     QTransform toDevice;       // logical -> device pixels
     QTransform deviceToWorld;  // a world transform under which one unit is one device pixel
     QRectF visible;            // device pixels that may change: the device and the clip
+    QRegion region;            // the same exactly: the device and the clip's parts, if any
     double scale = 1.0;        // device pixels per logical unit
 
     static DeviceView of(const QPainter& painter);

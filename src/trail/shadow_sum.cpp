@@ -51,13 +51,16 @@ ShadowSum::ShadowSum(const DeviceView& view, const QRectF& area,
     grid_.findExtents(alpha.data(), static_cast<size_t>(width), 1);
 }
 
-void ShadowSum::addTo(QImage& canvas, QPoint origin) const {
-    const QRect region = grid_.deviceRect() & QRect(origin, canvas.size());
-    if (region.isEmpty()) {
-        return;
+void ShadowSum::addTo(QImage& canvas, QPoint origin, const QRegion& region) const {
+    const QRect covered = grid_.deviceRect() & QRect(origin, canvas.size());
+    for (const QRect& part : region) {
+        const QRect r = covered & part;
+        if (!r.isEmpty()) {
+            grid_.forEachCoveredRun(r, [&](const QRect& run) {
+                scaleUpAdding(run, canvas, run.topLeft() - origin);
+            });
+        }
     }
-    grid_.forEachCoveredRun(
-        region, [&](const QRect& run) { scaleUpAdding(run, canvas, run.topLeft() - origin); });
 }
 
 void ShadowSum::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) const {

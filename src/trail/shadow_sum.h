@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <span>
 #include <vector>
 
@@ -26,8 +27,8 @@ public:
     QRect deviceRect() const { return grid_.deviceRect(); }
 
     // Adds the glows into `canvas` (premultiplied; each channel's sum clamped, as Plus adds),
-    // whose top-left pixel is device pixel `origin`.
-    void addTo(QImage& canvas, QPoint origin) const;
+    // whose top-left pixel is device pixel `origin`, within `region` (device pixels).
+    void addTo(QImage& canvas, QPoint origin, const QRegion& region) const;
 
 private:
     // Scales up the glows over `rect` (device pixels) and adds them into `canvas` from `at`.

@@ -30,10 +30,21 @@ struct TrailStyle {
     static double coreWidthFractionFor(std::optional<Preset> preset) {
         return preset == Preset::dracula ? 0.35 : 0.25;
     }
-    // How far the drawn effect reaches beyond the trail's points and sparks (glow included).
+    // How far the drawn effect reaches beyond the trail's points and sparks (glow included), as
+    // one generous margin.
     static double effectOutset(double baseWidth, double glowSize) {
         return std::max(1.8 * baseWidth, 3.0 * glowSize) + 12.0;
     }
+    // How far anything drawn for the ribbon reaches from the path through the trail's points:
+    // the widest layer's half width and its glow (three standard deviations), the ink and core
+    // layers' small glows, the tip bloom, and two points for the curve between the points.
+    static double ribbonReach(double baseWidth, double glowSize) {
+        return std::max({0.9 * baseWidth + 2.1 * glowSize, 0.8 * baseWidth + 10.0,
+                         2.2 * baseWidth}) +
+               2.0;
+    }
+    // How far a spark's dot and glow reach from its position, a point of rounding included.
+    static constexpr double kSparkReach = 1.5 + 12.0 + 1.0;
 };
 
 }  // namespace vantaro

@@ -1,5 +1,6 @@
 #include "trail/trail_view.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -23,18 +24,19 @@ constexpr double kDefaultStep = 1.0 / 60.0;
 constexpr double kMaximumStep = 1.0 / 15.0;
 constexpr double kStrokeLifetime = 1.5;
 constexpr double kUncappedAfterStroke = 1.5 + 0.1;
+// Damage tiles are about this many device pixels wide.
+constexpr double kTileDevicePixels = 16;
 
-// The smallest rectangle holding both; none is the empty-union identity.
-std::optional<QRectF> unite(const std::optional<QRectF>& a, const std::optional<QRectF>& b) {
-    if (!a)
-        return b;
-    if (!b)
-        return a;
-    const double left = std::min(a->left(), b->left());
-    const double bottom = std::min(a->top(), b->top());
-    const double right = std::max(a->right(), b->right());
-    const double top = std::max(a->bottom(), b->bottom());
-    return QRectF(left, bottom, right - left, top - bottom);
+// Pixels of `image` within `rect` whose alpha is not zero.
+std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
+    const QRect r = rect & image.rect();
+    std::int64_t lit = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            lit += qAlpha(line[x]) != 0 ? 1 : 0;
+    }
+    return lit;
 }
 
 }  // namespace
@@ -110,12 +112,11 @@ void TrailView::startDisplayLink() {
 
 void TrailView::clearAndStop() {
     if (!overlayIsClear_) {
-        const std::optional<QRectF> old = lastEffectBounds_;
         history_.clear();
         particles_.clear();
         overlayIsClear_ = true;
-        lastEffectBounds_.reset();
-        invalidate(old);
+        invalidate(lastDamage_);
+        lastDamage_.clear();
     }
     if (displayLink_ && displayLinkIsRunning_) {
         displayLink_->stop();
@@ -238,46 +239,57 @@ void TrailView::tick() {
         return;
     }
     overlayIsClear_ = false;
-    const std::optional<QRectF> bounds = effectBounds(state, now);
-    invalidate(unite(lastEffectBounds_, bounds));
-    lastEffectBounds_ = bounds;
+    markDamage(state, now);
+    DamageTiles repaint = damage_;
+    repaint.unite(lastDamage_);
+    invalidate(repaint);
+    std::swap(lastDamage_, damage_);
 }
 
-std::optional<QRectF> TrailView::effectBounds(const AppState& state, double now) const {
+DamageTiles TrailView::emptyTiles() const {
+    const double ratio = devicePixelRatioF();
+    const int tile = std::max(1, int(std::lround(kTileDevicePixels / (ratio > 0 ? ratio : 1))));
+    return DamageTiles(width(), height(), tile);
+}
+
+void TrailView::markDamage(const AppState& state, double now) {
+    DamageTiles empty = emptyTiles();
+    if (!damage_.hasSameGridAs(empty))
+        damage_ = std::move(empty);
+    damage_.clear();
+    // The tiles have y down.
+    const double h = height();
+    auto flipped = [h](Point p) { return Point{p.x, h - p.y}; };
     // Only a flash that still shows is drawn; an old one's frame would widen every later region.
-    std::optional<QRectF> r;
-    if (flashProgress(state, screenFrame_, now))
-        r = flashFrame(state, screenFrame_);
-    if (history_.count() == 0 && particles_.empty())
-        return r;
-    auto grow = [&r](Point p) { r = unite(r, QRectF(p.x, p.y, 0, 0)); };
+    if (flashProgress(state, screenFrame_, now)) {
+        if (const std::optional<QRectF> frame = flashFrame(state, screenFrame_))
+            damage_.addRect(QRectF(frame->x(), h - frame->y() - frame->height(), frame->width(),
+                                   frame->height()));
+    }
+    std::vector<Point> path(static_cast<size_t>(history_.count()));
     for (std::int64_t i = 0; i < history_.count(); ++i)
-        grow(history_.point(i));
-    for (const Spark& spark : particles_)
-        grow(spark.position);
-    const double outset = TrailStyle::effectOutset(state.baseWidth(), state.glowSize());
-    return r->adjusted(-outset, -outset, outset, outset);
+        path[static_cast<size_t>(i)] = flipped(history_.point(i));
+    damage_.addPath(path, TrailStyle::ribbonReach(state.baseWidth(), state.glowSize()));
+    for (const Spark& spark : particles_) {
+        const Point p = flipped(spark.position);
+        damage_.addSegment(p, p, TrailStyle::kSparkReach);
+    }
 }
 
-void TrailView::invalidate(const std::optional<QRectF>& rect) {
-    if (!rect)
+void TrailView::invalidate(const DamageTiles& tiles) {
+    if (tiles.isEmpty())
         return;
-    const QRectF clipped = rect->intersected(QRectF(0, 0, width(), height()));
-    if (clipped.isEmpty())
-        return;
-    // View coordinates have y up; the widget's go down.
-    update(QRectF(clipped.x(), height() - clipped.y() - clipped.height(), clipped.width(),
-                  clipped.height())
-               .toAlignedRect());
+    const double ratio = devicePixelRatioF();
+    damagedPixels_ += std::llround(double(tiles.area()) * ratio * ratio);
+    update(tiles.region());
 }
 
 void TrailView::paintEvent(QPaintEvent* event) {
+    // The window is translucent: its backing store clears the region before the paint event.
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (!state_ || !state_->enabled() || state_->overlayHidden())
         return;
+    const QTransform toDevice = painter.deviceTransform();
     const AppState& state = *state_;
     TrailStyle style = makeTrailStyle(state);
     const double now = lastTickAt_.value_or(mediaTime());
@@ -293,12 +305,19 @@ void TrailView::paintEvent(QPaintEvent* event) {
         head = history_.point(0);
         headOpacity = history_.opacity(0, now);
     }
-    // Drawing only touches the dirty region; the renderer sizes its layers to the clip.
-    painter.setClipRegion(event->region());
+    // Drawing only touches the tiles of the last frame (the region repainted may also hold the
+    // frame before's, to be erased): whatever is drawn is erased by the next frame's repaint,
+    // faint glow beyond the tiles included. The renderer works on the clip's parts only.
+    painter.setClipRegion(event->region() & lastDamage_.region());
     painter.translate(0, height());
     painter.scale(1, -1);
     TrailRenderer::draw(painter, ribbon, head, headOpacity, particles_, style);
     drawFlash(painter, state, screenFrame_, now);
+    if (countingLitPixels_ && painter.paintEngine()->paintDevice()->devType() == QInternal::Image) {
+        const auto& image = *static_cast<const QImage*>(painter.paintEngine()->paintDevice());
+        for (const QRect& rect : event->region())
+            litPixels_ += litPixelsIn(image, toDevice.mapRect(QRectF(rect)).toAlignedRect());
+    }
 }
 
 }  // namespace vantaro

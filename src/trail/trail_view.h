@@ -13,6 +13,7 @@
 #include "common/point.h"
 #include "settings/app_state.h"
 #include "trail/point_history.h"
+#include "trail/raster/damage_tiles.h"
 #include "trail/spark.h"
 
 namespace vantaro {
@@ -32,8 +33,9 @@ struct TrailViewServices {
 
 // The transparent view that fills one overlay window and draws the trail on it. Its frame loop
 // runs on the screen's refreshes (at most about 90 frames per second), samples and smooths the
-// pointer, moves the sparks and repaints only the region the effect covers. It stops as soon as
-// nothing is left to draw and wakes again on pointer movement, so an idle trail runs no frames.
+// pointer, moves the sparks and repaints only the tiles the effect reaches (this frame's and the
+// last frame's, so that whatever moved away is erased). It stops as soon as nothing is left to
+// draw and wakes again on pointer movement, so an idle trail runs no frames.
 //
 // Coordinates are points with y up, origin at the lower-left corner of the view's screen.
 class TrailView final : public QWidget {
@@ -55,6 +57,11 @@ public:
     // diagnostics).
     std::int64_t framesRun() const { return framesRun_; }
     bool displayLinkIsRunning() const { return displayLinkIsRunning_; }
+    // Device pixels asked to be repainted so far, and (while counting is on) device pixels that
+    // were left lit after a repaint, summed over the repaints (for measurements).
+    std::int64_t damagedPixels() const { return damagedPixels_; }
+    std::int64_t litPixels() const { return litPixels_; }
+    void setCountingLitPixels(bool on) { countingLitPixels_ = on; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,9 +74,12 @@ private:
     void wakeForPointerActivity();
     void pollForIdlePointerMovement();
     void tick();
-    std::optional<QRectF> effectBounds(const AppState& state, double now) const;
-    // Repaints `rect` (view coordinates) clipped to the view, unless that leaves nothing.
-    void invalidate(const std::optional<QRectF>& rect);
+    // Marks the tiles the frame's drawing reaches in `damage_`.
+    void markDamage(const AppState& state, double now);
+    // Repaints the tiles.
+    void invalidate(const DamageTiles& tiles);
+    // Empty tiles over the whole view, sized for its pixel ratio.
+    DamageTiles emptyTiles() const;
 
     static constexpr double meaningfulMovementThreshold = 0.5;
 
@@ -90,12 +100,16 @@ private:
     std::int64_t refreshesUntilNextFrame_ = 0;  // guarded by frameLock_
     std::optional<double> lastTickAt_;
     bool overlayIsClear_ = true;
-    std::optional<QRectF> lastEffectBounds_;  // none: the null rectangle
+    DamageTiles damage_;      // the tiles the current frame draws in
+    DamageTiles lastDamage_;  // the tiles the last frame drew in
     bool displayLinkIsRunning_ = false;
     Point lastObservedMouseLocation_;
     bool pointerWasInside_ = false;
     double uncappedUntil_ = 0;
     std::int64_t framesRun_ = 0;
+    std::int64_t damagedPixels_ = 0;
+    std::int64_t litPixels_ = 0;
+    bool countingLitPixels_ = false;
 };
 
 }  // namespace vantaro

@@ -6,13 +6,16 @@
 //
 // "flash X Y" shows the flash of a recognised "P" beside (X, Y) (global points, y up) now.
 //
-// "status" answers "frames=N running=N overlays=N visible=N" on standard output. Without
-// input it just runs, so scripts/idle-cpu can measure it.
+// "status" answers "frames=N running=N overlays=N visible=N damaged=N lit=N" on standard
+// output: damaged and lit are the device pixels repainted, and lit after the repaints, summed
+// over the frames of the overlays there are. Without input it just runs, so scripts/idle-cpu
+// can measure it.
 
 #include <unistd.h>
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -44,12 +47,16 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
     } else if (command == "status") {
         const vantaro::TrailWindowController& controller = trail.controller();
         int visible = 0;
-        for (const auto& overlay : controller.overlays())
+        std::int64_t damaged = 0, lit = 0;
+        for (const auto& overlay : controller.overlays()) {
             visible += overlay.window->isVisible() ? 1 : 0;
+            damaged += overlay.trailView->damagedPixels();
+            lit += overlay.trailView->litPixels();
+        }
         std::cout << "frames=" << controller.framesRun()
                   << " running=" << controller.runningTrailViews()
                   << " overlays=" << controller.overlays().size() << " visible=" << visible
-                  << std::endl;
+                  << " damaged=" << damaged << " lit=" << lit << std::endl;
     }
 }
 
@@ -64,6 +71,8 @@ int main(int argc, char** argv) {
     vantaro::LogindSessionWatcher session;
     vantaro::LiveTrail trail(state, compositor, session);
     trail.start();
+    for (const auto& overlay : trail.controller().overlays())
+        overlay.trailView->setCountingLitPixels(true);
 
     // Raw reads: several commands may arrive in one chunk, and a buffered stream would keep
     // all but the first from the notifier.

@@ -194,6 +194,39 @@ TEST_F(TrailViewTest, OnlyTheRegionTheTrailCoversIsRepainted) {
     EXPECT_TRUE(recorder.painted.boundingRect().contains(QPoint(500, 500)));
 }
 
+TEST_F(TrailViewTest, TheRepaintedTilesHugTheTrailInsteadOfItsBoundingRectangle) {
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    movePointer({100, 100});
+    ASSERT_TRUE(runUntilStopped());
+    PaintRecorder recorder(view);
+    // A diagonal across the view (y up): from the lower left to the upper right.
+    for (int i = 1; i <= 30; ++i) {
+        movePointer({100 + 20.0 * i, 100 + 400.0 * i / 30});
+        QTest::qWait(16);
+        refresh();
+    }
+    const QRegion& painted = recorder.painted;
+    std::int64_t area = 0;
+    for (const QRect& r : painted)
+        area += std::int64_t(r.width()) * r.height();
+    const QRect bounds = painted.boundingRect();
+    EXPECT_TRUE(painted.contains(QPoint(100, 500)));
+    EXPECT_TRUE(painted.contains(QPoint(400, 300)));
+    EXPECT_TRUE(painted.contains(QPoint(690, 110)));
+    // The corners away from the diagonal stay untouched.
+    EXPECT_FALSE(painted.contains(QPoint(650, 500)));
+    EXPECT_FALSE(painted.contains(QPoint(150, 120)));
+    EXPECT_LT(area, std::int64_t(bounds.width()) * bounds.height() * 6 / 10);
+    EXPECT_GT(view.damagedPixels(), 0);
+
+    // Everything painted is erased once the trail has faded.
+    recorder.painted = {};
+    ASSERT_TRUE(runUntilStopped());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.painted.contains(QPoint(400, 300)));
+}
+
 TEST_F(TrailViewTest, AFlashThatHasEndedIsNoLongerRepainted) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

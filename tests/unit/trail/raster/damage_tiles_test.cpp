@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#include "trail/raster/damage_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace vantaro {
+namespace {
+
+// The distance from a segment to a tile, by sampling both finely: at most about 0.1 too large.
+double sampledDistance(Point a, Point b, const QRect& tile) {
+    double best = 1e9;
+    for (int i = 0; i <= 64; ++i) {
+        const double t = i / 64.0;
+        const Point p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        const double dx = std::max({tile.left() - p.x, 0.0, p.x - (tile.left() + tile.width())});
+        const double dy = std::max({tile.top() - p.y, 0.0, p.y - (tile.top() + tile.height())});
+        best = std::min(best, std::hypot(dx, dy));
+    }
+    return best;
+}
+
+// Whether every pixel of the tile at (x, y) is in the region.
+bool covers(const QRegion& region, int x, int y, int tile) {
+    return region.intersected(QRect(x, y, tile, tile)) == QRegion(QRect(x, y, tile, tile));
+}
+
+TEST(DamageTilesTest, ASegmentMarksExactlyTheTilesWithinItsRadius) {
+    struct Case {
+        Point a, b;
+        double radius;
+    };
+    for (const Case& c : {Case{{100, 100}, {100, 100}, 30}, Case{{20, 30}, {300, 200}, 64},
+                          Case{{300, 40}, {40, 220}, 12.5}, Case{{-50, 100}, {150, -20}, 40},
+                          Case{{160, 10}, {160, 230}, 0}}) {
+        DamageTiles tiles(320, 240, 16);
+        tiles.addSegment(c.a, c.b, c.radius);
+        const QRegion region = tiles.region();
+        for (int y = 0; y < 240; y += 16) {
+            for (int x = 0; x < 320; x += 16) {
+                const double d = sampledDistance(c.a, c.b, QRect(x, y, 16, 16));
+                if (covers(region, x, y, 16)) {
+                    EXPECT_LE(d, c.radius + 0.1) << x << "," << y << " r " << c.radius;
+                } else {
+                    EXPECT_GT(d, c.radius - 0.1) << x << "," << y << " r " << c.radius;
+                    EXPECT_TRUE(region.intersected(QRect(x, y, 16, 16)).isEmpty());
+                }
+            }
+        }
+    }
+}
+
+TEST(DamageTilesTest, APathMarksItsSegmentsTilesAndHardlyMore) {
+    // A smooth arc of closely spaced points, as the trail's history holds them.
+    std::vector<Point> arc;
+    for (int i = 0; i <= 200; ++i) {
+        const double angle = 2.0 * i / 200;
+        arc.push_back({400 + 250 * std::cos(angle), 300 + 250 * std::sin(angle)});
+    }
+    DamageTiles path(800, 600, 16);
+    path.addPath(arc, 40);
+    DamageTiles inner(800, 600, 16), outer(800, 600, 16);
+    for (size_t i = 0; i + 1 < arc.size(); ++i) {
+        inner.addSegment(arc[i], arc[i + 1], 40);
+        // The path's segments may lie a point off the arc and are a point wider.
+        outer.addSegment(arc[i], arc[i + 1], 42);
+    }
+    EXPECT_TRUE((inner.region() - path.region()).isEmpty());
+    EXPECT_TRUE((path.region() - outer.region()).isEmpty());
+    // Joining the points costs hardly a tile, and the band is far from a bounding rectangle.
+    EXPECT_LT(path.area(), inner.area() * 105 / 100);
+    const QRect bounds = path.region().boundingRect();
+    EXPECT_LT(path.area(), bounds.width() * bounds.height() * 4 / 10);
+}
+
+TEST(DamageTilesTest, TilesAreClippedToTheViewAndUniteWithEarlierOnes) {
+    DamageTiles tiles(100, 50, 16);
+    EXPECT_TRUE(tiles.isEmpty());
+    tiles.addRect(QRectF(90, 40, 30, 30));
+    EXPECT_TRUE((tiles.region() ^ QRegion(QRect(80, 32, 20, 18))).isEmpty());
+    EXPECT_EQ(tiles.area(), 20 * 18);
+
+    DamageTiles last(100, 50, 16);
+    last.addSegment({5, 5}, {5, 5}, 1);
+    tiles.unite(last);
+    EXPECT_TRUE((tiles.region() ^ (QRegion(QRect(80, 32, 20, 18)) + QRect(0, 0, 16, 16))).isEmpty());
+    EXPECT_EQ(tiles.area(), 20 * 18 + 16 * 16);
+
+    tiles.clear();
+    EXPECT_TRUE(tiles.isEmpty());
+    EXPECT_TRUE(tiles.region().isEmpty());
+    // Entirely outside: nothing.
+    tiles.addSegment({-100, -100}, {-50, -80}, 10);
+    tiles.addRect(QRectF(200, 0, 10, 10));
+    EXPECT_TRUE(tiles.isEmpty());
+
+    // Tiles of another layout that mark anything stand for the whole view.
+    DamageTiles finer(100, 50, 8);
+    finer.addRect(QRectF(0, 0, 1, 1));
+    tiles.unite(finer);
+    EXPECT_EQ(tiles.area(), 100 * 50);
+}
+
+}  // namespace
+}  // namespace vantaro
