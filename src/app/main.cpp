@@ -15,8 +15,10 @@
 #include "app/vantaro_app.h"
 #include "common/media_clock.h"
 #include "gestures/gesture_controller.h"
+#include "gestures/gesture_suspension.h"
 #include "gestures/gesture_template_store.h"
 #include "platform/accessibility_trust.h"
+#include "platform/active_window_watcher.h"
 #include "platform/application_launcher.h"
 #include "platform/compositor_monitor.h"
 #include "platform/default_applications.h"
@@ -24,6 +26,7 @@
 #include "platform/frontmost_app_closer.h"
 #include "platform/global_hot_key.h"
 #include "platform/key_injector.h"
+#include "platform/keyboard_grab_probe.h"
 #include "platform/login_item.h"
 #include "platform/modifier_monitor.h"
 #include "platform/pointer_query.h"
@@ -151,6 +154,13 @@ int main(int argc, char** argv) {
             actions.perform(binding, target);
         },
         &vantaro::mediaTime);
+    // Nothing is drawn or run behind a screen locker or a password prompt.
+    vantaro::X11ActiveWindowWatcher activeWindow;
+    vantaro::X11KeyboardGrabProbe keyboard;
+    vantaro::DesktopGestureSuspension suspension(session, activeWindow, keyboard, [] {
+        return QApplication::activePopupWidget() != nullptr;
+    });
+    gestureController.setSuspension(&suspension);
 
     vantaro::X11GlobalHotKey hotKeys;
     vantaro::AppDelegate delegate(hotKeys, [&compositor, &session](vantaro::AppState& settings) {

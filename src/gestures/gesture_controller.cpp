@@ -7,6 +7,7 @@
 
 #include "actions/gesture_settings.h"
 #include "common/modifier_mask.h"
+#include "gestures/gesture_suspension.h"
 #include "gestures/gesture_template_store.h"
 #include "platform/modifier_monitor.h"
 #include "platform/pointer_query.h"
@@ -80,6 +81,11 @@ void GestureController::poll() {
     if (!chosenModifierHeld()) {
         finishStroke();
         timer_.stop();
+        return;
+    }
+
+    if (suspension_ && suspension_->suspendsStrokes()) {
+        cancelStroke();
         return;
     }
 
@@ -163,6 +169,11 @@ void GestureController::finishStroke() {
         return;
     }
 
+    // Asked only now, for a stroke that may act: the question can cost a round trip.
+    if (suspension_ && suspension_->suspendsActions()) {
+        endStroke();
+        return;
+    }
     std::set<std::string> allowed;
     for (std::string_view letter : GestureSettings::letters) {
         if (gestures_->binding(letter).enabled)

@@ -16,6 +16,7 @@ namespace vantaro {
 class AppState;
 struct GestureBinding;
 class GestureSettings;
+class GestureSuspension;
 class GestureTemplateStore;
 class ModifierMonitor;
 class PointerQuery;
@@ -46,6 +47,10 @@ public:
                       GestureTemplateStore& handwriting, Perform perform, Clock clock,
                       QObject* parent = nullptr);
     ~GestureController() override;
+
+    // While `suspension` says so, a stroke under way is dropped and no letter acts; none by
+    // default.
+    void setSuspension(GestureSuspension* suspension) { suspension_ = suspension; }
 
     // Starts sampling; while running, further calls keep the first settings objects.
     void start(AppState& state, GestureSettings& gestures);
@@ -84,6 +89,7 @@ private:
     PointerQuery& pointer_;
     ModifierMonitor& modifiers_;
     GestureTemplateStore& handwriting_;
+    GestureSuspension* suspension_ = nullptr;
     Perform perform_;
     Clock clock_;
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "e2e/x11_desktop.h"
+#include "platform/xcb_connection.h"
 
 namespace vantaro::e2e {
 namespace {
@@ -181,6 +182,38 @@ TEST_F(GesturesTest, GesturesSwitchedOff) {
     draw({});
     QThread::msleep(500);
     EXPECT_EQ(markerLines(), 0);
+}
+
+// A client holding the keyboard and pointer, as an X11 screen locker does: a letter drawn behind
+// it runs nothing; once it lets go, letters work again.
+TEST_F(GesturesTest, NothingRunsBehindAKeyboardGrab) {
+    startApp();
+    {
+        XcbConnection locker(desktop.display());
+        ASSERT_TRUE(locker.isUp());
+        xcb_connection_t* c = locker.get();
+        xcb_grab_keyboard_reply_t* keyboard =
+            xcb_grab_keyboard_reply(c,
+                                    xcb_grab_keyboard(c, 0, locker.root(), XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr);
+        xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(
+            c,
+            xcb_grab_pointer(c, 0, locker.root(), XCB_EVENT_MASK_POINTER_MOTION,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
+                             XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+            nullptr);
+        const bool grabbed = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS && pointer &&
+                             pointer->status == XCB_GRAB_STATUS_SUCCESS;
+        free(keyboard);
+        free(pointer);
+        ASSERT_TRUE(grabbed);
+        draw({});
+        QThread::msleep(500);
+        EXPECT_EQ(markerLines(), 0);
+    }
+    draw({});
+    EXPECT_TRUE(X11Desktop::waitFor([&] { return markerLines() == 1; }));
 }
 
 // Training with the real pointer and keyboard: three triangles drawn with Alt held become the

@@ -10,7 +10,9 @@
 #include "e2e/x11_desktop.h"
 #include "platform/active_window_watcher.h"
 #include "platform/display_link.h"
+#include "platform/keyboard_grab_probe.h"
 #include "platform/session_watcher.h"
+#include "platform/xcb_connection.h"
 
 namespace vantaro::e2e {
 namespace {
@@ -46,6 +48,35 @@ TEST(ActiveWindowWatcherTest, FollowsTheActiveWindowsClassAndPid) {
 
     desktop.start("xterm", {"-class", "Second"});
     ASSERT_TRUE(settle([&] { return watcher.activeWindowClass() == "Second"; }, 15000));
+}
+
+// A client holding the keyboard (as screen lockers do) is seen; the probe's own grab is gone
+// at once, so it never gets in anyone's way.
+TEST(KeyboardGrabProbeTest, SeesAnotherClientsGrabAndLeavesNoneBehind) {
+    X11Desktop desktop;
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    X11KeyboardGrabProbe probe(desktop.display());
+    EXPECT_FALSE(probe.keyboardGrabbedElsewhere());
+    {
+        XcbConnection locker(desktop.display());
+        ASSERT_TRUE(locker.isUp());
+        auto grab = [&locker] {
+            xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+                locker.get(),
+                xcb_grab_keyboard(locker.get(), 0, locker.root(), XCB_CURRENT_TIME,
+                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                nullptr);
+            const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+            free(reply);
+            return granted;
+        };
+        // Granted: the probe released its own grab.
+        ASSERT_TRUE(grab());
+        EXPECT_TRUE(probe.keyboardGrabbedElsewhere());
+    }
+    EXPECT_TRUE(X11Desktop::waitFor([&] { return !probe.keyboardGrabbedElsewhere(); }));
+    X11KeyboardGrabProbe unreachable(QStringLiteral(":999"));
+    EXPECT_TRUE(unreachable.keyboardGrabbedElsewhere());
 }
 
 TEST(DisplayLinkTest, PacesByThePresentExtension) {

@@ -6,10 +6,14 @@
 #include <cmath>
 
 #include "actions/gesture_settings.h"
+#include "gestures/gesture_suspension.h"
 #include "gestures/gesture_template_store.h"
+#include "platform/active_window_watcher.h"
 #include "platform/default_applications.h"
+#include "platform/keyboard_grab_probe.h"
 #include "platform/modifier_monitor.h"
 #include "platform/pointer_query.h"
+#include "platform/session_watcher.h"
 #include "settings/app_state.h"
 
 namespace vantaro {
@@ -102,6 +106,13 @@ struct Rig {
                                  },
                                  [this] { return now; }};
     int controllerChanges = 0;
+
+    FakeSessionWatcher session;
+    FakeActiveWindowWatcher activeWindow;
+    FakeKeyboardGrabProbe keyboard;
+    bool ownPopupOpen = false;
+    DesktopGestureSuspension suspension{session, activeWindow, keyboard,
+                                        [this] { return ownPopupOpen; }};
 };
 
 struct GestureControllerTest : ::testing::Test, Rig {};
@@ -215,6 +226,68 @@ TEST_F(GestureControllerTest, StrokesThatDoNothing) {
         EXPECT_FALSE(t.state.gestureFlash());
         EXPECT_FALSE(t.state.gestureStrokeActive());
     }
+}
+
+// Behind a screen locker or a password prompt nothing is drawn or run; a stroke under way when
+// the session locks is dropped even if the lock is gone by the release.
+TEST_F(GestureControllerTest, NothingActsWhileSuspended) {
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> suspend;
+        std::function<void(Rig&)> resume;
+        bool midStroke = false;
+    };
+    const Case cases[] = {
+        {"session locked", [](Rig& t) { t.session.setActive(false); },
+         [](Rig& t) { t.session.setActive(true); }},
+        {"session locks while drawing", [](Rig& t) { t.session.setActive(false); },
+         [](Rig& t) { t.session.setActive(true); }, true},
+        {"password prompt frontmost", [](Rig& t) { t.activeWindow.activate("Pinentry-gtk-2"); },
+         [](Rig& t) { t.activeWindow.activate("Xterm"); }},
+        {"prompt comes up while drawing", [](Rig& t) { t.activeWindow.activate("Gcr-prompter"); },
+         [](Rig& t) { t.activeWindow.activate("Xterm"); }, true},
+        {"keyboard grabbed by another client", [](Rig& t) { t.keyboard.grabbed = true; },
+         [](Rig& t) { t.keyboard.grabbed = false; }},
+    };
+    const Stroke l = letterPath("L", 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig t;
+        t.controller.setSuspension(&t.suspension);
+        t.controller.start(t.state, t.gestures);
+        if (c.midStroke) {
+            t.hold(ModifierMask::option);
+            for (size_t i = 0; i < l.size(); ++i) {
+                if (i == l.size() / 2) {
+                    c.suspend(t);
+                    t.tick(l[i]);
+                    EXPECT_FALSE(t.state.gestureStrokeActive());
+                    c.resume(t);
+                }
+                t.tick(l[i]);
+            }
+            t.release();
+        } else {
+            c.suspend(t);
+            t.draw(l);
+            c.resume(t);
+        }
+        EXPECT_TRUE(t.performed.empty());
+        EXPECT_FALSE(t.state.gestureFlash());
+        // Once it is over, letters work again.
+        t.draw(l);
+        EXPECT_TRUE(t.trailToggled());
+    }
+}
+
+// The panel, a popup of ours, grabs the keyboard while it is open: that grab stops nothing.
+TEST_F(GestureControllerTest, OurOwnPopupsGrabDoesNotSuspend) {
+    keyboard.grabbed = true;
+    ownPopupOpen = true;
+    controller.setSuspension(&suspension);
+    controller.start(state, gestures);
+    draw(letterPath("L", 200));
+    EXPECT_TRUE(trailToggled());
 }
 
 TEST_F(GestureControllerTest, ShortestAndQuickestStrokesThatCount) {
