@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include "ui/panel_style.h"
 #include "ui/symbol_painter.h"
@@ -25,7 +26,9 @@ UpdateBanner::UpdateBanner(QWidget* parent) : QAbstractButton(parent) {
 
 void UpdateBanner::setVersion(const QString& version) {
     version_ = version;
-    setToolTip(QStringLiteral("Download Vantaro ") + version);
+    // The version comes from the network: a tooltip would render markup in it.
+    setToolTip(Qt::convertFromPlainText(QStringLiteral("Download Vantaro ") + version,
+                                        Qt::WhiteSpaceNormal));
     setAccessibleName(QStringLiteral("Update Available, version ") + version);
     update();
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "updates/version_comparison.h"
+
 namespace vantaro {
 namespace {
 
@@ -73,7 +75,7 @@ public:
         if (!object(0))
             return std::nullopt;
         skipSpace();
-        if (pos_ != text_.size() || !version_ || !downloadURL_)
+        if (pos_ != text_.size() || !version_ || !downloadURL_ || !isReleaseVersion(*version_))
             return std::nullopt;
         return UpdateManifest{*version_, *downloadURL_};
     }

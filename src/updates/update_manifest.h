@@ -13,7 +13,8 @@ struct UpdateManifest {
     std::string downloadURL;
 
     // Strict: the body must be one valid UTF-8 JSON object holding both keys as strings;
-    // anything else (bad JSON, a missing key, a wrong type) gives none.
+    // anything else (bad JSON, a missing key, a wrong type, a version that is not one to four
+    // dot-separated numbers) gives none.
     static std::optional<UpdateManifest> decode(std::string_view body);
 };
 

@@ -28,6 +28,24 @@ std::strong_ordering compareNumbers(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool isReleaseVersion(std::string_view text) {
+    constexpr size_t kMaximumLength = 32;
+    constexpr int kMaximumParts = 4;
+    if (text.empty() || text.size() > kMaximumLength)
+        return false;
+    int parts = 0;
+    size_t i = 0;
+    while (true) {
+        if (digitRun(text, i).empty() || ++parts > kMaximumParts)
+            return false;
+        if (i == text.size())
+            return true;
+        if (text[i] != '.')
+            return false;
+        ++i;
+    }
+}
+
 std::strong_ordering compareVersions(std::string_view a, std::string_view b) {
     size_t i = 0;
     size_t j = 0;

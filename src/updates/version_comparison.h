@@ -10,4 +10,8 @@ namespace vantaro {
 // "1.3.5"; identical texts are equal.
 std::strong_ordering compareVersions(std::string_view a, std::string_view b);
 
+// Whether `text` is a release version: one to four dot-separated numbers ("2", "1.4.0",
+// "1.2.3.4"), at most 32 characters.
+bool isReleaseVersion(std::string_view text);
+
 }  // namespace vantaro

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "app/in_memory_panel_objects.h"
@@ -109,7 +110,9 @@ TEST_F(SettingsViewTest, BannerAndUpdateItemFollowTheUpdateStatus) {
     checkAndWait();
     EXPECT_EQ(view->updateItem().text(), QStringLiteral("Download Version 1.4.0"));
     EXPECT_TRUE(view->updateBanner().isVisibleTo(view.get()));
-    EXPECT_EQ(view->updateBanner().toolTip(), QStringLiteral("Download Vantaro 1.4.0"));
+    QTextDocument tooltip;
+    tooltip.setHtml(view->updateBanner().toolTip());
+    EXPECT_EQ(tooltip.toPlainText(), QStringLiteral("Download Vantaro 1.4.0"));
     // While an update is available, the item opens it instead of checking again.
     view->updateItem().trigger();
     EXPECT_EQ(updates.status().kind, UpdateManager::Status::available);

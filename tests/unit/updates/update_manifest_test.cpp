@@ -44,6 +44,40 @@ TEST(UpdateManifestTest, RejectsAnythingButAStrictObjectWithBothStrings) {
     }
 }
 
+// The version reaches the panel: only one to four dot-separated numbers of at most 32
+// characters pass, so no markup, path or megabyte-long text ever gets there.
+TEST(UpdateManifestTest, AcceptsOnlyAPlainReleaseVersion) {
+    struct Case {
+        std::string version;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"2", true},
+        {"1.4.0", true},
+        {"1.2.3.4", true},
+        {"0010.0", true},
+        {"1.2.3.4" + std::string(25, '0'), true},  // 32 characters
+        {"1.2.3.4" + std::string(26, '0'), false},
+        {"1.2.3.4.5", false},
+        {"", false},
+        {".1", false},
+        {"1.", false},
+        {"1..2", false},
+        {"1.4.0-beta", false},
+        {"v1.4", false},
+        {" 1.4", false},
+        {R"(<img src="/dev/zero">)", false},
+        {"<b>9</b>", false},
+        {std::string(1000, '9'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const auto manifest = UpdateManifest::decode(R"({"version": ")" + c.version +
+                                                     R"(", "downloadURL": "https://x"})");
+        EXPECT_EQ(manifest.has_value(), c.accepted);
+    }
+}
+
 TEST(UpdateManifestTest, DeepNestingIsRejectedWithoutExhaustingTheStack) {
     const std::string deep = R"({"version": "1", "downloadURL": "https://x", "n": )" +
                              std::string(200000, '[') + std::string(200000, ']') + "}";
