@@ -16,14 +16,15 @@ LaunchAtLoginManager::LaunchAtLoginManager(SettingsStore& defaults, LoginItem& l
 }
 
 void LaunchAtLoginManager::setEnabled(bool enabled) {
-    if (enabled == enabled_)
+    if (enabled == enabled_ && !(enabled && switchedOffInDesktop_))
         return;
-    if (std::optional<QString> error = updateRegistration(enabled)) {
+    if (std::optional<QString> error = updateRegistration(enabled, true)) {
         setErrorMessage(std::move(error));
         return;
     }
     emit willChange();
     enabled_ = enabled;
+    switchedOffInDesktop_ = false;
     defaults_.setValue(QLatin1String(storeKey), enabled);
     errorMessage_.reset();
 }
@@ -33,15 +34,18 @@ void LaunchAtLoginManager::clearErrorMessage() {
 }
 
 void LaunchAtLoginManager::synchronizeRegistration() {
-    if (std::optional<QString> error = updateRegistration(enabled_)) {
+    if (std::optional<QString> error = updateRegistration(enabled_, false)) {
         setErrorMessage(std::move(error));
     }
+    switchedOffInDesktop_ = enabled_ && loginItem_.status() == LoginItem::Status::requiresApproval;
 }
 
-std::optional<QString> LaunchAtLoginManager::updateRegistration(bool enabled) {
+std::optional<QString> LaunchAtLoginManager::updateRegistration(bool enabled,
+                                                                bool overrideDesktop) {
     const LoginItem::Status status = loginItem_.status();
     if (enabled) {
-        if (status == LoginItem::Status::enabled || status == LoginItem::Status::requiresApproval) {
+        if (status == LoginItem::Status::enabled ||
+            (status == LoginItem::Status::requiresApproval && !overrideDesktop)) {
             return std::nullopt;
         }
         return loginItem_.registerItem();

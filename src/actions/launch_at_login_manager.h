@@ -11,7 +11,9 @@ namespace vantaro {
 
 // Keeps the program registered, or not, to start at login, as the user chose. The choice is
 // stored under "launchAtLogin" (on by default) and applied again at every start, so a
-// registration changed behind the program's back is put right.
+// registration changed behind the program's back is put right; except an entry the user
+// switched off in the desktop's own startup settings, which start-up leaves alone. Turning
+// the choice on from the panel then switches it on again.
 class LaunchAtLoginManager : public QObject {
     Q_OBJECT
 
@@ -22,11 +24,16 @@ public:
 
     // The choice as last applied successfully.
     bool isEnabled() const { return enabled_; }
+    // Whether the program starts at login: the choice is on and the desktop's startup settings
+    // have not switched the entry off.
+    bool startsAtLogin() const { return enabled_ && !switchedOffInDesktop_; }
+    bool isSwitchedOffInDesktop() const { return switchedOffInDesktop_; }
     // Why the last change of the registration failed; absent once dismissed.
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
 
-    // Applies and stores a new choice. On failure the previous choice stays, in memory and
-    // in the store, and errorMessage says why.
+    // Applies and stores a new choice; turning it on also switches on an entry the desktop's
+    // startup settings switched off. On failure the previous choice stays, in memory and in
+    // the store, and errorMessage says why.
     void setEnabled(bool enabled);
     void clearErrorMessage();
 
@@ -36,12 +43,13 @@ signals:
 
 private:
     void synchronizeRegistration();
-    std::optional<QString> updateRegistration(bool enabled);
+    std::optional<QString> updateRegistration(bool enabled, bool overrideDesktop);
     void setErrorMessage(std::optional<QString> message);
 
     SettingsStore& defaults_;
     LoginItem& loginItem_;
     bool enabled_ = true;
+    bool switchedOffInDesktop_ = false;
     std::optional<QString> errorMessage_;
 };
 

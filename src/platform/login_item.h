@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace vantaro {
@@ -18,16 +19,25 @@ public:
 };
 
 // An XDG autostart entry, $XDG_CONFIG_HOME/autostart/vantaro.desktop, whose Exec line is
-// the running program's absolute path followed by --startup. Present and usable: enabled;
-// present but hidden or pointing at a program that is gone: not found. Approval is never
-// required.
+// the running program's absolute path followed by --startup. Present and starting this
+// program: enabled; switched off in the desktop's startup settings (Hidden=true or
+// X-GNOME-Autostart-enabled=false): requires approval; anything else there (another program,
+// one that is gone, no regular file): not found.
+//
+// A program that other users could replace is never registered: one in a temporary folder, or
+// under a file or folder others can write to (a sticky folder such as /tmp excepted, as long as
+// what is ours inside it stays ours). Registering it removes any entry instead and says why.
 class XdgAutostartLoginItem final : public LoginItem {
 public:
     static QString defaultEntryPath();
+    static QStringList defaultTemporaryFolders();
     // The Exec value that starts `program` with --startup, quoted for a desktop entry.
     static QString execLine(const QString& program);
+    // The program an Exec value starts (its first argument, unquoted); empty when unreadable.
+    static QString programOf(const QByteArray& exec);
 
-    explicit XdgAutostartLoginItem(QString program, QString entryPath = defaultEntryPath());
+    explicit XdgAutostartLoginItem(QString program, QString entryPath = defaultEntryPath(),
+                                   QStringList temporaryFolders = defaultTemporaryFolders());
 
     Status status() override;
     std::optional<QString> registerItem() override;
@@ -36,6 +46,7 @@ public:
 private:
     QString program_;
     QString entryPath_;
+    QStringList temporaryFolders_;
 };
 
 // In-memory stand-in for tests: a settable status and failures, and counted calls.

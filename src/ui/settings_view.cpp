@@ -163,7 +163,10 @@ void SettingsView::buildMenu() {
     launchAtLoginItem_ = moreMenu_->addAction(QStringLiteral("Launch at Login"));
     launchAtLoginItem_->setCheckable(true);
     connect(launchAtLoginItem_, &QAction::triggered, this,
-            [this] { objects_.launchAtLogin.setEnabled(!objects_.launchAtLogin.isEnabled()); });
+            [this] { objects_.launchAtLogin.setEnabled(!objects_.launchAtLogin.startsAtLogin()); });
+    launchAtLoginNoteItem_ =
+        moreMenu_->addAction(QStringLiteral("Turned off in your desktop’s startup settings"));
+    launchAtLoginNoteItem_->setEnabled(false);
     updateItem_ = moreMenu_->addAction(QString());
     connect(updateItem_, &QAction::triggered, this, &SettingsView::chooseUpdateItem);
     moreMenu_->addSeparator();
@@ -266,7 +269,8 @@ void SettingsView::refresh() {
     toggleTrailItem_->setText(
         (enabled ? QStringLiteral("Turn Trail Off") : QStringLiteral("Turn Trail On")) + hint);
     hotKeyUnavailableItem_->setVisible(!hotKey);
-    launchAtLoginItem_->setChecked(objects_.launchAtLogin.isEnabled());
+    launchAtLoginItem_->setChecked(objects_.launchAtLogin.startsAtLogin());
+    launchAtLoginNoteItem_->setVisible(objects_.launchAtLogin.isSwitchedOffInDesktop());
 
     const UpdateManager::Status& status = objects_.updates.status();
     switch (status.kind) {

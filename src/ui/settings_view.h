@@ -52,6 +52,7 @@ public:
     QAction& toggleTrailItem() const { return *toggleTrailItem_; }
     QAction& hotKeyUnavailableItem() const { return *hotKeyUnavailableItem_; }
     QAction& launchAtLoginItem() const { return *launchAtLoginItem_; }
+    QAction& launchAtLoginNoteItem() const { return *launchAtLoginNoteItem_; }
     QAction& updateItem() const { return *updateItem_; }
     QAction& resetItem() const { return *resetItem_; }
     QAction& quitItem() const { return *quitItem_; }
@@ -81,6 +82,7 @@ private:
     QAction* toggleTrailItem_ = nullptr;
     QAction* hotKeyUnavailableItem_ = nullptr;
     QAction* launchAtLoginItem_ = nullptr;
+    QAction* launchAtLoginNoteItem_ = nullptr;
     QAction* updateItem_ = nullptr;
     QAction* resetItem_ = nullptr;
     QAction* quitItem_ = nullptr;

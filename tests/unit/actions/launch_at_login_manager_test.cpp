@@ -62,18 +62,44 @@ TEST(LaunchAtLoginManagerTest, AFailureAtStartUpKeepsTheChoiceAndSaysWhy) {
     EXPECT_EQ(manager.errorMessage(), "Permission denied");
 }
 
-TEST(LaunchAtLoginManagerTest, ToggleOnWhileAwaitingApprovalOnlyStoresTheChoice) {
+// The user switched the entry off in the desktop's startup settings: start-up leaves it off and
+// says so; turning it on in the panel is the user's explicit choice and switches it on again.
+TEST(LaunchAtLoginManagerTest, AnEntrySwitchedOffInTheDesktopStaysOffUntilTurnedOnHere) {
+    for (const std::optional<bool> stored : {std::optional<bool>(true), std::optional<bool>()}) {
+        SCOPED_TRACE(stored.has_value());
+        MemorySettingsStore store;
+        if (stored)
+            store.setValue(kKey, *stored);
+        FakeLoginItem item;
+        item.currentStatus = Status::requiresApproval;
+        LaunchAtLoginManager manager(store, item);
+        EXPECT_EQ(item.registerCalls, 0);
+        EXPECT_TRUE(manager.isEnabled());
+        EXPECT_FALSE(manager.startsAtLogin());
+        EXPECT_TRUE(manager.isSwitchedOffInDesktop());
+
+        QSignalSpy changes(&manager, &LaunchAtLoginManager::willChange);
+        manager.setEnabled(true);
+        EXPECT_EQ(item.registerCalls, 1);
+        EXPECT_EQ(item.currentStatus, Status::enabled);
+        EXPECT_TRUE(manager.startsAtLogin());
+        EXPECT_FALSE(manager.isSwitchedOffInDesktop());
+        EXPECT_EQ(store.readBool(kKey), true);
+        EXPECT_EQ(changes.count(), 1);
+    }
+}
+
+TEST(LaunchAtLoginManagerTest, ToggleOnWhileSwitchedOffInTheDesktopRegistersAgain) {
     MemorySettingsStore store;
     store.setValue(kKey, false);
     FakeLoginItem item;
     LaunchAtLoginManager manager(store, item);
     item.currentStatus = Status::requiresApproval;
-    QSignalSpy changes(&manager, &LaunchAtLoginManager::willChange);
     manager.setEnabled(true);
     EXPECT_TRUE(manager.isEnabled());
     EXPECT_EQ(store.readBool(kKey), true);
-    EXPECT_EQ(item.registerCalls, 0);
-    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(item.registerCalls, 1);
+    EXPECT_EQ(item.currentStatus, Status::enabled);
 }
 
 TEST(LaunchAtLoginManagerTest, AFailedChangeSpringsBackAndASuccessfulOneClearsTheMessage) {

@@ -172,6 +172,29 @@ TEST_F(SettingsViewTest, SaysWhenTheTrailNeedsACompositor) {
               QStringLiteral("The trail needs a compositing window manager."));
 }
 
+// An entry the user switched off in the desktop's startup settings: shown off with a note; the
+// item switches it on again.
+TEST_F(SettingsViewTest, LaunchAtLoginSwitchedOffInTheDesktop) {
+    loginItem.currentStatus = LoginItem::Status::requiresApproval;
+    LaunchAtLoginManager switchedOff(defaults, loginItem);
+    PanelObjects panel = objects();
+    SettingsView view({panel.state, panel.gestures, panel.gestureController, switchedOff,
+                       panel.updates, panel.defaults, panel.compositor, panel.installedApps,
+                       panel.accessibilityTrust});
+    view.show();
+    EXPECT_FALSE(view.launchAtLoginItem().isChecked());
+    EXPECT_TRUE(view.launchAtLoginNoteItem().isVisible());
+    EXPECT_FALSE(view.launchAtLoginNoteItem().isEnabled());
+    EXPECT_EQ(view.launchAtLoginNoteItem().text(),
+              QStringLiteral("Turned off in your desktop’s startup settings"));
+
+    view.launchAtLoginItem().trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loginItem.currentStatus, LoginItem::Status::enabled);
+    EXPECT_TRUE(view.launchAtLoginItem().isChecked());
+    EXPECT_FALSE(view.launchAtLoginNoteItem().isVisible());
+}
+
 TEST_F(SettingsViewTest, LaunchAtLoginItemAndItsFailureAlert) {
     auto view = makeView();
     view->show();
