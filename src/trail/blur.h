@@ -20,6 +20,15 @@ inline int reach(const Boxes& boxes) {
     return boxes[0] + boxes[1] + boxes[2];
 }
 
+// The variance (pixels squared) of the Gaussian the passes approximate.
+inline double variance(const Boxes& boxes) {
+    double sum = 0;
+    for (int r : boxes) {
+        sum += r * (r + 1) / 3.0;
+    }
+    return sum;
+}
+
 // Blurs `width` x `height` alpha values (rows `stride` bytes apart) in place; values beyond the
 // edges count as 0.
 void blurAlpha(std::uint8_t* alpha, int width, int height, int stride, const Boxes& boxes);

@@ -41,18 +41,15 @@ BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, double 
             out[x] = static_cast<std::uint8_t>(qAlpha(line[x]));
         }
     }
-    finish(boxes);
+    Blur::blurAlpha(alpha_.data(), grid_.width(), grid_.height(), grid_.width(), boxes);
+    grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1);
 }
 
 BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, const ShadedLayer& layer,
                              BlurResolution resolution) {
     const Blur::Boxes boxes = layOut(view, area, layer.blur, resolution);
-    layer.addAlpha(grid_.fromLogical(view), grid_.width(), grid_.height(), alpha_.data());
-    finish(boxes);
-}
-
-void BlurredShadow::finish(const Blur::Boxes& boxes) {
-    Blur::blurAlpha(alpha_.data(), grid_.width(), grid_.height(), grid_.width(), boxes);
+    layer.addGlowAlpha(grid_.fromLogical(view), grid_.width(), grid_.height(), boxes, resolution,
+                       alpha_.data());
     grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1);
 }
 

@@ -47,8 +47,6 @@ private:
     // Lays out the working grid for `area` and returns the blur's boxes in working pixels.
     Blur::Boxes layOut(const DeviceView& view, const QRectF& area, double blur,
                        BlurResolution resolution);
-    // Blurs the working alpha and finds where it is non-zero.
-    void finish(const Blur::Boxes& boxes);
     // The shadow over `rect` (device pixels) into `target` from its top-left pixel.
     void scaleUp(const QRect& rect, const WorkingGrid::Tint& tint, QImage& target) const;
 

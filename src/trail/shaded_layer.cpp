@@ -22,4 +22,16 @@ CoverageRasterizer::Shade ShadedLayer::shadeOf(const ShadedPolygon& polygon,
             k * (back.m21() * along.x + back.m22() * along.y)};
 }
 
+void ShadedLayer::addGlowAlpha(const QTransform& toTarget, int width, int height,
+                               const Blur::Boxes& boxes, BlurResolution resolution,
+                               std::uint8_t* alpha) const {
+    if (resolution == BlurResolution::reduced && !spine.empty()) {
+        SpineGlow::addAlpha(spine, color.alphaF(), toTarget, Blur::variance(boxes), width, height,
+                            alpha);
+        return;
+    }
+    addAlpha(toTarget, width, height, alpha);
+    Blur::blurAlpha(alpha, width, height, width, boxes);
+}
+
 }  // namespace vantaro

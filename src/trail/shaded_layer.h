@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "common/point.h"
+#include "trail/blur.h"
 #include "trail/coverage_rasterizer.h"
+#include "trail/raster/spine_glow.h"
+#include "trail/working_grid.h"
 
 namespace vantaro {
 
@@ -24,12 +27,14 @@ struct ShadedPolygon {
 
 // A group of shaded polygons in one colour (whose alpha scales every opacity) with a glow of
 // `blur` points beneath it: one ribbon layer. Coordinates are logical; `bounds` contains every
-// polygon.
+// polygon. `spine` is the centre line the polygons were made around, from which the glow is
+// built; without one the glow is the polygons blurred.
 struct ShadedLayer {
     QColor color;
     double blur = 0.0;
     std::vector<ShadedPolygon> polygons;
     QRectF bounds;
+    std::vector<SpinePoint> spine;
 
     // Calls visit(x, y, value) for every pixel of a width x height grid the polygons cover, where
     // value (0 ... 1) is coverage x opacity x the colour's alpha; a pixel covered by several
@@ -61,6 +66,12 @@ struct ShadedLayer {
                 std::min(a + static_cast<int>(value * 255.0f + 0.5f), 255));
         });
     }
+
+    // Adds the layer's glow alpha into a width x height grid of values (rows without gaps, all 0
+    // to begin with): the layer's alpha spread as the blur `boxes` (grid pixels) spread it, made
+    // from stamps along the spine (BlurResolution::reduced) or by blurring the polygons' alpha.
+    void addGlowAlpha(const QTransform& toTarget, int width, int height, const Blur::Boxes& boxes,
+                      BlurResolution resolution, std::uint8_t* alpha) const;
 
 private:
     // The polygon's opacity as a function of grid pixel centres.

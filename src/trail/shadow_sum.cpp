@@ -36,8 +36,8 @@ ShadowSum::ShadowSum(const DeviceView& view, const QRectF& area,
     const QTransform toWorking = grid_.fromLogical(view);
     for (size_t i = 0; i < layers.size(); ++i) {
         std::fill(alpha.begin(), alpha.end(), 0);
-        layers[i]->addAlpha(toWorking, width, grid_.height(), alpha.data());
-        Blur::blurAlpha(alpha.data(), width, grid_.height(), width, boxes[i]);
+        layers[i]->addGlowAlpha(toWorking, width, grid_.height(), boxes[i], resolution,
+                                alpha.data());
         const WorkingGrid::Tint tint = WorkingGrid::tint(layers[i]->color);
         for (size_t k = 0; k < alpha.size(); ++k) {
             if (alpha[k] != 0) {

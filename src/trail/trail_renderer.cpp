@@ -82,6 +82,10 @@ std::optional<ShadedLayer> ribbonLayer(const RibbonGeometry& ribbon, const Rgba&
     ShadedLayer layer;
     layer.color = toQColor(color);
     layer.blur = blur;
+    layer.spine.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        layer.spine.push_back({c[k], o[k], ribbon.profile[k] * width});
+    }
     layer.bounds = QRectF(minX, minY, maxX - minX, maxY - minY);
     layer.polygons.reserve((n - 1) / kChunkSegments + 2);
     for (size_t s = 0;; s += kChunkSegments) {

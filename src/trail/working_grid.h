@@ -14,10 +14,16 @@
 
 namespace vantaro {
 
-// How finely a glow is blurred.
+// How finely a glow is blurred, and how the glows of ribbon layers are made.
 enum class BlurResolution {
-    reduced,  // at a resolution where the working radius stays at a few pixels
-    full,     // every device pixel: much slower, for comparison
+    // At a resolution where the working radius stays at a few pixels; ribbon glows from
+    // Gaussian stamps along the centre line.
+    reduced,
+    // The same resolution, with ribbon glows blurred from the layers' shapes every frame:
+    // slower, for comparison.
+    reducedBlurred,
+    // Every device pixel, blurred from the shapes: much slower, for comparison.
+    full,
 };
 
 // Working pixels laid over device pixels, for a glow blurred at reduced resolution: each working

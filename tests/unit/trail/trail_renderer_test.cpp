@@ -7,7 +7,13 @@
 #include <cmath>
 #include <functional>
 
+#include "settings/app_state.h"
+#include "settings/preset.h"
+#include "settings/settings_store.h"
 #include "trail/ink_color.h"
+#include "trail/point_history.h"
+#include "trail/trail_preview_view.h"
+#include "trail/trail_style_snapshot.h"
 
 namespace vantaro {
 namespace {
@@ -15,6 +21,8 @@ namespace {
 constexpr int kWidth = 300;
 constexpr int kHeight = 200;
 constexpr double kTrailY = 100;
+// How far, in 8-bit steps, a glow made from stamps may differ from the same glow blurred.
+constexpr int kLargestGlowDifference = 12;
 
 // Paints on a transparent image with y up, the way a trail view hands over its painter.
 QImage render(const std::function<void(QPainter&)>& paint, double devicePixelRatio = 1.0) {
@@ -218,6 +226,93 @@ TEST(TrailRendererTest, SameDrawingAtEveryPixelRatio) {
         const QColor b = pixelAt(two, 150, y);
         EXPECT_NEAR(a.alpha(), b.alpha(), 24) << y;
         EXPECT_NEAR(a.red(), b.red(), 24) << y;
+    }
+}
+
+// The largest difference of any channel at any pixel.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])),
+                                std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                std::abs(qBlue(p[x]) - qBlue(q[x])),
+                                std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+        }
+    }
+    return largest;
+}
+
+// The settings' curve as the preview draws it (460 x 160 points, its fade along the index).
+std::optional<RibbonGeometry> previewRibbon(const TrailStyle& style) {
+    const std::vector<Point> curve = TrailPreviewView::sampleCurve(460, 160, 1.0);
+    const double fadeLength = (static_cast<double>(curve.size()) - 1) * 1.2;
+    return TrailRenderer::ribbon(
+        static_cast<std::int64_t>(curve.size()),
+        [&](std::int64_t i) { return curve[static_cast<size_t>(i)]; },
+        [&](double x) {
+            const double c = std::clamp(x / fadeLength, 0.0, 1.0);
+            return 1 - (3 - 2 * c) * c * c;
+        },
+        style);
+}
+
+// The live trail's (as the frame benchmark draws it): 192 samples over about 300 points of an
+// arc of radius 150.
+std::optional<RibbonGeometry> arcRibbon(const TrailStyle& style, double linger) {
+    constexpr double kNow = 100.0;
+    PointHistory history;
+    const int n = static_cast<int>(PointHistory::kWorkingCapacity);
+    for (int i = 0; i < n; ++i) {
+        const double s = static_cast<double>(i) / (n - 1);
+        history.insertNewest({250 + 150 * std::cos(s * 2.0), 40 + 150 * std::sin(s * 2.0)},
+                             kNow - linger * (1 - s) * 0.9, linger);
+    }
+    return TrailRenderer::ribbon(
+        history.count(), [&](std::int64_t i) { return history.point(i); },
+        [&](double x) { return history.opacity(x, kNow); }, style);
+}
+
+TEST(TrailRendererTest, GlowsFromStampsLookLikeGlowsBlurredEveryFrame) {
+    MemorySettingsStore store;
+    AppState state(store);
+    struct Case {
+        const char* name;
+        std::optional<Preset> preset;
+        bool highContrast;
+    };
+    for (const Case& c : {Case{"default", std::nullopt, false}, Case{"viceCity", Preset::viceCity, false},
+                          Case{"ink", std::nullopt, true}}) {
+        if (c.preset) {
+            state.applyPreset(*c.preset);
+        }
+        state.setHighContrast(c.highContrast);
+        const TrailStyle style = makeTrailStyle(state);
+        for (const bool preview : {true, false}) {
+            const auto ribbon = preview ? previewRibbon(style) : arcRibbon(style, state.linger());
+            ASSERT_TRUE(ribbon);
+            for (const double dpr : {1.0, 2.0}) {
+                // 560 x 320 points with y up, the origin 50 in from the left and bottom.
+                auto frame = [&](BlurResolution resolution) {
+                    QImage image(QSize(560, 320) * dpr, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(dpr);
+                    image.fill(Qt::transparent);
+                    QPainter p(&image);
+                    p.translate(50, 270);
+                    p.scale(1, -1);
+                    TrailRenderer::draw(p, ribbon, ribbon->centers.front(), 1.0, {}, style,
+                                        resolution);
+                    return image;
+                };
+                const QImage stamped = frame(BlurResolution::reduced);
+                const QImage blurred = frame(BlurResolution::reducedBlurred);
+                EXPECT_FALSE(isBlank(stamped));
+                EXPECT_LE(largestDifference(stamped, blurred), kLargestGlowDifference)
+                    << c.name << (preview ? " preview" : " arc") << " at " << dpr;
+            }
+        }
     }
 }
 
