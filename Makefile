@@ -4,7 +4,7 @@ ASAN_BUILD ?= build/sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test bench fuzz soak build deps clean install package docs
+.PHONY: run test bench fuzz soak build deps clean install uninstall package docs
 
 deps:
 	@scripts/install-deps
@@ -15,7 +15,9 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# `make run` builds the program alone; the tests and benchmarks wait for `make test`.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vantaro
 	@scripts/run-vantaro $(BUILD)/bin/vantaro
 
 # The sanitizer tree is built with clang so that it also holds the libFuzzer targets.
@@ -34,6 +36,7 @@ test: build $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -L unit --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	scripts/check-package $(BUILD)
 	$(SOAK_RUN) 120
 
 FUZZ_SECONDS ?= 60
@@ -56,10 +59,15 @@ soak: deps $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 bench: build
 	$(BUILD)/bin/vantaro-bench
 
-# Installs the program, its desktop entry and icon under PREFIX.
+# Installs the program, its desktop entry, icon, metadata and manual page under PREFIX.
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what `make install` put down, as listed in its manifest.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f -- < $(BUILD)/install_manifest.txt
 
 # A Debian package in build/.
 package: build

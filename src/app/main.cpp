@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -61,6 +62,8 @@ void describeOptions(QCommandLineParser& parser) {
 
 void nameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Vantaro"));
+    // Ties the windows to the installed desktop entry, whose name is the application ID.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VANTARO_APP_ID));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));
 }
 
