@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <cmath>
 
+#include "platform/regular_file.h"
+
 namespace vantaro {
 
 QString GestureTemplateStore::defaultPath() {
@@ -25,11 +27,11 @@ LetterStrokes GestureTemplateStore::load() const {
         return {};
     }
     // Only a regular file: opening a FIFO or a device would block or read without end.
-    QFile file(path_);
-    if (!QFileInfo(path_).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> json = readRegularFile(path_, maximumFileBytes);
+    if (!json) {
         return {};
     }
-    return decode(file.readAll()).value_or(LetterStrokes{});
+    return decode(*json).value_or(LetterStrokes{});
 }
 
 void GestureTemplateStore::save(const LetterStrokes& strokes) const {
@@ -56,6 +58,10 @@ std::optional<LetterStrokes> GestureTemplateStore::decode(const QByteArray& json
     LetterStrokes letters;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString letter = it.key();
+        if (letter.size() != 1 || letter[0] < u'A' || letter[0] > u'Z') {
+            return std::nullopt;
+        }
         std::optional<std::vector<Stroke>> strokes = decodeStrokes(it.value());
         if (!strokes) {
             return std::nullopt;
@@ -69,9 +75,14 @@ std::optional<std::vector<Stroke>> GestureTemplateStore::decodeStrokes(const QJs
     if (!value.isArray()) {
         return std::nullopt;
     }
+    const QJsonArray samples = value.toArray();
+    if (std::size_t(samples.size()) > maximumSamplesPerLetter) {
+        return std::nullopt;
+    }
     std::vector<Stroke> strokes;
-    for (const QJsonValue& strokeValue : value.toArray()) {
-        if (!strokeValue.isArray()) {
+    for (const QJsonValue& strokeValue : samples) {
+        if (!strokeValue.isArray() ||
+            std::size_t(strokeValue.toArray().size()) > maximumPointsPerStroke) {
             return std::nullopt;
         }
         Stroke& stroke = strokes.emplace_back();

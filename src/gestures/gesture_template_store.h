@@ -16,6 +16,12 @@ namespace vantaro {
 // cannot be read or decoded loads as no samples and stays as it is until the next save.
 class GestureTemplateStore {
 public:
+    // Beyond any real handwriting (three samples per letter of a few hundred points each): a
+    // file past these bounds is unreadable, so that a huge one cannot stall the program.
+    static constexpr qint64 maximumFileBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t maximumSamplesPerLetter = 9;
+    static constexpr std::size_t maximumPointsPerStroke = 4096;
+
     // $XDG_DATA_HOME/Vantaro/handwriting.json (~/.local/share by default); empty when the
     // system names no data folder.
     static QString defaultPath();
@@ -29,8 +35,9 @@ public:
     // Replaces the whole file atomically; failures are ignored.
     void save(const LetterStrokes& strokes) const;
 
-    // The whole document, or nothing when it is not an object of arrays of strokes. A point
-    // that is not exactly two numbers is left out of its stroke.
+    // The whole document, or nothing when it is not an object of arrays of strokes, keyed by
+    // capital letters A-Z, within the bounds above. A point that is not exactly two numbers is
+    // left out of its stroke.
     static std::optional<LetterStrokes> decode(const QByteArray& json);
     // An array of strokes, under the same rules.
     static std::optional<std::vector<Stroke>> decodeStrokes(const QJsonValue& value);

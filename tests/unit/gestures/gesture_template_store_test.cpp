@@ -50,9 +50,12 @@ TEST_F(GestureTemplateStoreTest, LoadKeepsOnlyWhatDecodesAsAWhole) {
         {"points of the wrong length are skipped",
          R"({"A":[[[1,2],[3],[4,5,6],[7,8]]]})",
          {{"A", {{{1, 2}, {7, 8}}}}}},
-        {"empty strokes and other keys stay",
-         R"({"A":[[],[[],[5.5,-6]]],"é":[[[1,1],[2,2]]],"a1":[]})",
-         {{"A", {{}, {{5.5, -6}}}}, {"é", {{{1, 1}, {2, 2}}}}, {"a1", {}}}},
+        {"empty strokes stay",
+         R"({"A":[[],[[],[5.5,-6]]],"Z":[]})",
+         {{"A", {{}, {{5.5, -6}}}}, {"Z", {}}}},
+        {"a key that is no capital letter", R"({"A":[[[1,1]]],"é":[[[1,1],[2,2]]]})", {}},
+        {"a lower-case letter", R"({"a":[[[1,1]]]})", {}},
+        {"two letters", R"({"AB":[[[1,1]]]})", {}},
         {"an empty object", "{}", {}},
         {"surrounding whitespace",
          " \n{\"B\" : [ [ [ 1e2 , -0.5 ] ] ] }\n",
@@ -75,6 +78,40 @@ TEST_F(GestureTemplateStoreTest, LoadKeepsOnlyWhatDecodesAsAWhole) {
         EXPECT_EQ(store.load(), c.expected) << c.name;
         // Loading never rewrites the file, whatever it holds.
         EXPECT_EQ(readFile(), c.file) << c.name;
+    }
+}
+
+// A file past the bounds is unreadable: no samples, and the file stays as it is.
+TEST_F(GestureTemplateStoreTest, FilesBeyondTheBoundsLoadAsNoSamples) {
+    const auto strokes = [](std::size_t samples, std::size_t points) {
+        QByteArray stroke = "[";
+        for (std::size_t i = 0; i < points; ++i)
+            stroke += (i ? ",[1,2]" : "[1,2]");
+        stroke += "]";
+        QByteArray all = "[";
+        for (std::size_t i = 0; i < samples; ++i)
+            all += (i ? "," : "") + stroke;
+        return all + "]";
+    };
+    const std::size_t samples = GestureTemplateStore::maximumSamplesPerLetter;
+    const std::size_t points = GestureTemplateStore::maximumPointsPerStroke;
+    const struct {
+        const char* name;
+        QByteArray file;
+        std::size_t loadedSamples;
+    } cases[] = {
+        {"most samples and points", "{\"A\":" + strokes(samples, points) + "}", samples},
+        {"a sample too many", "{\"A\":" + strokes(samples + 1, 2) + "}", 0},
+        {"a point too many", "{\"A\":" + strokes(1, points + 1) + "}", 0},
+        {"over two mebibytes", "{\"A\":" + strokes(1, 2) + "}" + QByteArray(2 << 20, ' '), 0},
+    };
+    const GestureTemplateStore store(path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.file);
+        const LetterStrokes loaded = store.load();
+        EXPECT_EQ(loaded.count("A") ? loaded.at("A").size() : 0u, c.loadedSamples);
+        EXPECT_EQ(readFile(), c.file);
     }
 }
 
@@ -103,7 +140,7 @@ TEST_F(GestureTemplateStoreTest, RoundTripKeepsEveryDouble) {
     for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
         stroke.push_back({values[i], values[i + 1]});
     }
-    const LetterStrokes saved = {{"A", {stroke, {{1, 2}}}}, {"Q", {{}}}, {"ü", {{{-0.0, 5}}}}};
+    const LetterStrokes saved = {{"A", {stroke, {{1, 2}}}}, {"Q", {{}}}, {"Z", {{{-0.0, 5}}}}};
     const GestureTemplateStore store(path());
     store.save(saved);
     const LetterStrokes loaded = store.load();
