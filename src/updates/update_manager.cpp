@@ -9,8 +9,13 @@
 
 namespace vantaro {
 
-UpdateManager::UpdateManager(std::function<void(const QUrl&)> openURL, QObject* parent)
-    : QObject(parent), openURL_(std::move(openURL)) {}
+UpdateManager::UpdateManager(std::function<void(const QUrl&)> openURL, QObject* parent,
+                             int timeoutMs)
+    : QObject(parent), openURL_(std::move(openURL)) {
+    deadline_.setSingleShot(true);
+    deadline_.setInterval(timeoutMs);
+    connect(&deadline_, &QTimer::timeout, this, &UpdateManager::abandon);
+}
 
 void UpdateManager::setStatus(Status status) {
     if (status == status_)
@@ -38,8 +43,11 @@ void UpdateManager::checkForUpdates() {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(kTimeoutMs);
+    // The manifest comes from the service itself: a redirect elsewhere is a failed check.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     body_.clear();
+    deadline_.start();
     reply_ = network_.get(request);
     connect(reply_, &QNetworkReply::readyRead, this, &UpdateManager::readBody);
     connect(reply_, &QNetworkReply::finished, this, &UpdateManager::finish);
@@ -47,19 +55,25 @@ void UpdateManager::checkForUpdates() {
 
 void UpdateManager::readBody() {
     body_ += reply_->read(kMaximumBodyBytes + 1 - body_.size());
-    if (body_.size() > kMaximumBodyBytes) {
-        // Larger than any manifest: not worth reading on.
-        QNetworkReply* reply = reply_;
+    // Larger than any manifest: not worth reading on.
+    if (body_.size() > kMaximumBodyBytes)
+        abandon();
+}
+
+void UpdateManager::abandon() {
+    deadline_.stop();
+    if (QNetworkReply* reply = reply_) {
         reply->disconnect(this);
         reply->abort();
         reply->deleteLater();
         reply_.clear();
-        body_.clear();
-        setStatus(Status{});
     }
+    body_.clear();
+    setStatus(Status{});
 }
 
 void UpdateManager::finish() {
+    deadline_.stop();
     QNetworkReply* reply = reply_;
     reply_.clear();
     reply->deleteLater();
@@ -76,7 +90,11 @@ void UpdateManager::finish() {
                     const auto download = WebAddress::parse(manifest->downloadURL);
                     const QUrl downloadURL = QUrl::fromEncoded(
                         QByteArray::fromStdString(manifest->downloadURL), QUrl::StrictMode);
-                    if (download && download->scheme == "https" && downloadURL.isValid()) {
+                    // No user name or password: "https://trusted.example@elsewhere/" reads as
+                    // one host and opens another.
+                    if (download && download->scheme == "https" &&
+                        download->authority.find('@') == std::string::npos &&
+                        downloadURL.isValid()) {
                         const bool newer =
                             compareVersions(manifest->version,
                                             Configuration::appVersion().toStdString()) > 0;

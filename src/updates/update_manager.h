@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 
@@ -35,11 +36,14 @@ public:
         friend bool operator==(const Status&, const Status&) = default;
     };
 
-    static constexpr int kTimeoutMs = 10'000;
+    // The whole check, however slowly the answer trickles in.
+    static constexpr int kTimeoutMs = 15'000;
     static constexpr qint64 kMaximumBodyBytes = 1024 * 1024;
 
-    // `openURL` opens an address in the default browser.
-    explicit UpdateManager(std::function<void(const QUrl&)> openURL, QObject* parent = nullptr);
+    // `openURL` opens an address in the default browser; a check ends as failed after
+    // `timeoutMs`.
+    explicit UpdateManager(std::function<void(const QUrl&)> openURL, QObject* parent = nullptr,
+                           int timeoutMs = kTimeoutMs);
 
     const Status& status() const { return status_; }
 
@@ -56,12 +60,14 @@ private:
     void setStatus(Status status);
     void readBody();
     void finish();
+    void abandon();
 
     std::function<void(const QUrl&)> openURL_;
     QNetworkAccessManager network_;
     QPointer<QNetworkReply> reply_;
     QByteArray body_;
     Status status_;
+    QTimer deadline_;
 };
 
 }  // namespace vantaro

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include "support/local_http_server.h"
 #include "updates/configuration.h"
@@ -143,6 +146,11 @@ TEST_F(UpdateManagerTest, AnswersGiveTheStatus) {
         {"not JSON", "1.3.5", LocalHttpServer::answer(200, "<html>hello</html>"), idle},
         {"missing key", "1.3.5", LocalHttpServer::answer(200, R"({"version": "1.4.0"})"), idle},
         {"not HTTP", "1.3.5", QByteArray("SSH-2.0-OpenSSH\r\n\r\n"), idle},
+        {"download address with a user name", "1.3.5",
+         LocalHttpServer::answer(200, manifest("1.4.0", "https://example.com@evil.test/get")),
+         idle},
+        {"download address with a password", "1.3.5",
+         LocalHttpServer::answer(200, manifest("1.4.0", "https://user:pw@example.com/get")), idle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +189,52 @@ TEST_F(UpdateManagerTest, AServerThatNeverAnswersEndsIdleAfterTheTimeout) {
     updates.checkForUpdates();
     ASSERT_TRUE(waitUntil([&] { return updates.status().kind != Status::checking; }, 30000));
     EXPECT_EQ(updates.status().kind, Status::idle);
+}
+
+// A server that keeps the check alive with a byte now and then still meets one deadline for
+// the whole check, after which a new check can start.
+TEST_F(UpdateManagerTest, ATricklingAnswerEndsIdleAtTheDeadline) {
+    QTcpServer trickler;
+    ASSERT_TRUE(trickler.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> sockets;
+    QObject::connect(&trickler, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = trickler.nextPendingConnection()) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+            sockets.append(socket);
+        }
+    });
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (QTcpSocket* socket : sockets)
+            socket->write(" ");
+    });
+    drip.start(100);
+    qputenv(Configuration::kApiBaseURLVariable,
+            QStringLiteral("http://127.0.0.1:%1").arg(trickler.serverPort()).toUtf8());
+    UpdateManager impatient([](const QUrl&) {}, nullptr, 1500);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    impatient.checkForUpdates();
+    ASSERT_TRUE(waitUntil([&] { return impatient.status().kind != Status::checking; }, 10000));
+    EXPECT_EQ(impatient.status().kind, Status::idle);
+    EXPECT_GE(elapsed.elapsed(), 1400);
+    impatient.checkForUpdates();
+    EXPECT_EQ(impatient.status().kind, Status::checking);
+}
+
+// The manifest comes from the configured service only: a redirect, to another host above all,
+// is not followed.
+TEST_F(UpdateManagerTest, RedirectsAreNotFollowed) {
+    LocalHttpServer elsewhere([] { return LocalHttpServer::answer(200, manifest("9.0.0")); });
+    ASSERT_TRUE(elsewhere.isListening());
+    LocalHttpServer service([&] {
+        return QByteArray("HTTP/1.1 302 Found\r\nLocation: ") + elsewhere.baseURL().toUtf8() +
+               "/api/update\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    });
+    useServer(service);
+    check();
+    EXPECT_EQ(updates.status().kind, Status::idle);
+    EXPECT_TRUE(elsewhere.requestLines().isEmpty());
 }
 
 TEST_F(UpdateManagerTest, ASecondCallWhileCheckingSendsNothing) {
