@@ -33,9 +33,9 @@ QStringList InstalledApps::defaultFolders() {
         dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
     }
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    dataDirs.append(QStringLiteral("/var/lib/flatpak/exports/share"));
+    dataDirs.prepend(dataHome);
     dataDirs.append(dataHome + QStringLiteral("/flatpak/exports/share"));
-    dataDirs.append(dataHome);
+    dataDirs.append(QStringLiteral("/var/lib/flatpak/exports/share"));
     QStringList folders;
     for (const QString& dir : dataDirs)
         folders.append(dir + QStringLiteral("/applications"));
@@ -51,6 +51,16 @@ const std::vector<InstalledApps::App>& InstalledApps::all() {
     return *apps_;
 }
 
+const InstalledApps::App* InstalledApps::find(const QUrl& application) {
+    if (!application.isLocalFile())
+        return nullptr;
+    const QString id = application.fileName();
+    const std::vector<App>& apps = all();
+    const auto it =
+        std::find_if(apps.begin(), apps.end(), [&](const App& app) { return app.id == id; });
+    return it != apps.end() ? &*it : nullptr;
+}
+
 std::vector<InstalledApps::App> InstalledApps::scan() {
     std::vector<App> apps;
     QSet<QString> seen;
@@ -59,15 +69,16 @@ std::vector<InstalledApps::App> InstalledApps::scan() {
         const QStringList names = QDir(folder).entryList(
             {QStringLiteral("*.desktop")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
         for (const QString& name : names) {
+            // The first file of an ID wins, even one that is not to be shown.
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
             const QString path = folder + QLatin1Char('/') + name;
             const std::optional<DesktopEntry> entry = reader_.read(path);
             if (!entry)
                 continue;
-            const QString key = entry->name.toLower();
-            if (seen.contains(key))
-                continue;  // the first of a name wins
-            seen.insert(key);
-            apps.push_back(App{QUrl::fromLocalFile(path), entry->name, iconPixmap(entry->icon)});
+            apps.push_back(
+                App{QUrl::fromLocalFile(path), name, entry->name, iconPixmap(entry->icon)});
         }
     }
     // The C locale compares code points and ignores the numeric mode; English collation is

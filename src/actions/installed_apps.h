@@ -11,26 +11,31 @@
 
 namespace vantaro {
 
-// The applications a letter can open: the desktop entries of the system's application
-// folders, one per display name, sorted the way a file browser sorts. Built on first use and
-// kept for the life of the process.
+// The applications a letter can open: the desktop entries of the application folders in XDG
+// precedence, one per desktop-file ID (the file name), sorted the way a file browser sorts.
+// The first file with an ID wins, so an entry the user hid in their own folder hides the
+// system's entry of that ID too. Built on first use and kept for the life of the process.
 class InstalledApps {
 public:
     struct App {
         QUrl url;      // file URL of the desktop entry
+        QString id;    // desktop-file ID
         QString name;  // display name
         QPixmap icon;  // 16 x 16; null when the entry has no icon the theme knows
     };
 
     static constexpr int iconSize = 16;
 
-    // The "applications" folders, earliest first: each of $XDG_DATA_DIRS, the Flatpak
-    // exports, then $XDG_DATA_HOME.
+    // The "applications" folders, the one that wins first: $XDG_DATA_HOME, each of
+    // $XDG_DATA_DIRS in order, then the Flatpak exports (the user's, then the system's).
     static QStringList defaultFolders();
 
     explicit InstalledApps(DesktopEntryReader& reader, QStringList folders = defaultFolders());
 
     const std::vector<App>& all();
+    // The catalogue's entry with the desktop-file ID of `application` (a desktop entry's file
+    // URL, wherever it lies); none when the catalogue lists no such application.
+    const App* find(const QUrl& application);
 
 private:
     std::vector<App> scan();

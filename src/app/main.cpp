@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include "actions/catalogue_launcher.h"
 #include "actions/gesture_actions.h"
 #include "actions/gesture_settings.h"
 #include "actions/installed_apps.h"
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
     vantaro::InstalledApps installedApps(entryReader);
 
     // What a recognised letter can do.
-    vantaro::GioApplicationLauncher applications;
+    vantaro::GioApplicationLauncher gioApplications;
+    vantaro::CatalogueLauncher applications(installedApps, gioApplications);
     vantaro::GioUriOpener links;
     vantaro::X11FrontmostAppCloser frontmostApp;
     vantaro::FolderShortcutRunner shortcuts;

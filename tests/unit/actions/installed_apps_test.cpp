@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 
+#include "actions/catalogue_launcher.h"
 #include "unit/executable_file.h"
 #include "unit/temporary_home.h"
 
@@ -33,23 +34,79 @@ protected:
     }
 };
 
-TEST_F(InstalledAppsTest, FoldersComeFromTheDataDirsThenFlatpakThenTheDataHome) {
+TEST_F(InstalledAppsTest, FoldersComeFromTheDataHomeThenTheDataDirsThenFlatpak) {
     home.set("XDG_DATA_DIRS", "/opt/a:relative/b::/opt/c");
-    EXPECT_EQ(InstalledApps::defaultFolders(),
-              (QStringList{"/opt/a/applications", "/opt/c/applications",
-                           "/var/lib/flatpak/exports/share/applications",
-                           home.dataHome() + "/flatpak/exports/share/applications",
-                           home.dataHome() + "/applications"}));
+    EXPECT_EQ(
+        InstalledApps::defaultFolders(),
+        (QStringList{home.dataHome() + "/applications", "/opt/a/applications",
+                     "/opt/c/applications", home.dataHome() + "/flatpak/exports/share/applications",
+                     "/var/lib/flatpak/exports/share/applications"}));
     home.set("XDG_DATA_DIRS", "");
-    EXPECT_EQ(InstalledApps::defaultFolders().mid(0, 2),
+    EXPECT_EQ(InstalledApps::defaultFolders().mid(1, 2),
               (QStringList{"/usr/local/share/applications", "/usr/share/applications"}));
 }
 
-TEST_F(InstalledAppsTest, OneEntryPerNameInNaturalOrder) {
+// A tree as a desktop has it: the user's own entries win over the system's of the same
+// desktop-file ID, even those the user hid; one data dir over the next; Flatpak's last.
+TEST_F(InstalledAppsTest, TheFirstFileOfADesktopFileIdWinsInXdgOrder) {
+    const QString flatpak = home.dataHome() + "/flatpak/exports/share/applications";
+    home.set("XDG_DATA_DIRS", home.root() + "/usr/local/share:" + home.root() + "/usr/share");
+    addEntry(system + "/editor.desktop", "System Editor");
+    addEntry(user + "/editor.desktop", "My Editor");
+    addEntry(system + "/mail.desktop", "Mail");
+    addEntry(user + "/mail.desktop", "Mail", "NoDisplay=true\n");  // hidden by the user
+    addEntry(system + "/game.desktop", "Game");
+    addEntry(user + "/game.desktop", "Game", "Hidden=true\n");  // removed by the user
+    addEntry(system + "/viewer.desktop", "System Viewer");
+    addEntry(local + "/viewer.desktop", "Local Viewer");
+    addEntry(system + "/player.desktop", "Player");
+    addEntry(flatpak + "/player.desktop", "Flatpak Player");
+    addEntry(flatpak + "/org.example.Paint.desktop", "Paint");
+    // Two IDs of one display name are two applications.
+    addEntry(system + "/term-a.desktop", "Terminal");
+    addEntry(system + "/term-b.desktop", "Terminal");
+
+    InstalledApps catalogue(reader);
+    const std::vector<InstalledApps::App>& apps = catalogue.all();
+    EXPECT_EQ(names(apps), (QStringList{"Local Viewer", "My Editor", "Paint", "Player", "Terminal",
+                                        "Terminal"}));
+    QStringList urls;
+    for (const auto& app : apps)
+        urls << app.url.toLocalFile();
+    EXPECT_TRUE(urls.contains(user + "/editor.desktop"));
+    EXPECT_TRUE(urls.contains(local + "/viewer.desktop"));
+    EXPECT_TRUE(urls.contains(system + "/player.desktop"));
+}
+
+// A stored application is found by its desktop-file ID, wherever its file was; a file the
+// catalogue does not list is no application at all.
+TEST_F(InstalledAppsTest, FindsApplicationsByDesktopFileId) {
     addEntry(system + "/editor.desktop", "Editor");
-    addEntry(user + "/editor-mine.desktop", "Editor");  // same name, later folder
+    addEntry(system + "/secret.desktop", "Secret", "NoDisplay=true\n");
+    addEntry(home.root() + "/elsewhere/x.desktop", "X");
+    InstalledApps catalogue(reader, {system});
+    const InstalledApps::App* editor =
+        catalogue.find(QUrl::fromLocalFile(home.root() + "/old/place/editor.desktop"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->url, QUrl::fromLocalFile(system + "/editor.desktop"));
+    EXPECT_EQ(catalogue.find(QUrl::fromLocalFile(home.root() + "/elsewhere/x.desktop")), nullptr);
+    EXPECT_EQ(catalogue.find(QUrl::fromLocalFile(system + "/secret.desktop")), nullptr);
+    EXPECT_EQ(catalogue.find(QUrl("https://example.com/editor.desktop")), nullptr);
+    EXPECT_EQ(catalogue.find(QUrl()), nullptr);
+
+    // The launcher starts only what the catalogue lists, and the catalogue's own file.
+    FakeApplicationLauncher gio;
+    CatalogueLauncher launcher(catalogue, gio);
+    launcher.launch(QUrl::fromLocalFile(home.root() + "/elsewhere/x.desktop"));
+    launcher.launch(QUrl::fromLocalFile(system + "/secret.desktop"));
+    launcher.launch(QUrl::fromLocalFile(home.root() + "/old/place/editor.desktop"));
+    EXPECT_EQ(gio.launched, QList<QUrl>{QUrl::fromLocalFile(system + "/editor.desktop")});
+}
+
+TEST_F(InstalledAppsTest, NaturalOrder) {
+    addEntry(system + "/editor.desktop", "Editor");
     addEntry(system + "/b-mail.desktop", "mail");
-    addEntry(system + "/a-mail.desktop", "Mail");  // case only, listed first
+    addEntry(system + "/a-mail.desktop", "Mail");  // case only: the order of the files
     addEntry(system + "/tool10.desktop", "Tool 10");
     addEntry(system + "/tool2.desktop", "Tool 2");
     addEntry(system + "/zeta.desktop", "zeta");
@@ -68,11 +125,11 @@ TEST_F(InstalledAppsTest, OneEntryPerNameInNaturalOrder) {
 
     InstalledApps catalogue(reader, {local, system, user});
     const std::vector<InstalledApps::App>& apps = catalogue.all();
-    EXPECT_EQ(names(apps),
-              (QStringList{"Alpha", "Editor", "Mail", "Mine", "Tool 2", "Tool 10", "zeta"}));
+    EXPECT_EQ(names(apps), (QStringList{"Alpha", "Editor", "Mail", "mail", "Mine", "Tool 2",
+                                        "Tool 10", "zeta"}));
     EXPECT_EQ(apps[1].url, QUrl::fromLocalFile(system + "/editor.desktop"));
     EXPECT_EQ(apps[2].url, QUrl::fromLocalFile(system + "/a-mail.desktop"));
-    EXPECT_EQ(apps[3].url, QUrl::fromLocalFile(user + "/mine.desktop"));
+    EXPECT_EQ(apps[4].url, QUrl::fromLocalFile(user + "/mine.desktop"));
 }
 
 TEST_F(InstalledAppsTest, NamesAreLocalisedAndIconsAreSixteenPointsSquare) {
