@@ -30,6 +30,13 @@ std::optional<std::int64_t> X11FrontmostAppCloser::pidOf(std::uint32_t window) {
     return pid.front();
 }
 
+std::optional<std::string> X11FrontmostAppCloser::machineOf(std::uint32_t window) {
+    std::optional<std::string> machine = x_->property8(window, XCB_ATOM_WM_CLIENT_MACHINE);
+    if (machine && machine->empty())
+        return std::nullopt;
+    return machine;
+}
+
 std::vector<std::uint32_t> X11FrontmostAppCloser::typesOf(std::uint32_t window) {
     return x_->property32(window, x_->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
 }
@@ -42,6 +49,7 @@ std::optional<FrontmostApp> X11FrontmostAppCloser::frontmost() {
     FrontmostApp app;
     app.window = active.front();
     app.pid = pidOf(app.window);
+    app.clientMachine = machineOf(app.window);
     app.isDesktop = contains(typesOf(app.window), x_->atom("_NET_WM_WINDOW_TYPE_DESKTOP"));
     return app;
 }
@@ -51,14 +59,17 @@ void X11FrontmostAppCloser::close(const FrontmostApp& app) {
         return;
     const xcb_atom_t desktopType = x_->atom("_NET_WM_WINDOW_TYPE_DESKTOP");
     const xcb_atom_t normalType = x_->atom("_NET_WM_WINDOW_TYPE_NORMAL");
-    if (!app.pid) {
+    if (!app.pid || !app.clientMachine) {
         if (!contains(typesOf(app.window), desktopType))
             requestClose(app.window);
     } else {
         const std::vector<std::uint32_t> clients =
             x_->property32(x_->root(), x_->atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
         for (const std::uint32_t window : clients) {
-            if (pidOf(window) != app.pid)
+            // The active window is the application's own; any other must name the same
+            // process on the same machine.
+            if (window != app.window &&
+                (pidOf(window) != app.pid || machineOf(window) != app.clientMachine))
                 continue;
             const std::vector<std::uint32_t> types = typesOf(window);
             // A window without a type is a normal one.

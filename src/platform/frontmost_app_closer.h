@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vantaro {
@@ -15,6 +16,9 @@ struct FrontmostApp {
     std::uint32_t window = 0;         // the active window
     std::optional<std::int64_t> pid;  // its process, when the window says
     bool isDesktop = false;           // the desktop window (file manager's desktop, wallpaper)
+    // The machine that process runs on (WM_CLIENT_MACHINE): process ids repeat across
+    // machines (ssh -X) and containers, so a pid means nothing without it.
+    std::optional<std::string> clientMachine;
     bool operator==(const FrontmostApp&) const = default;
 };
 
@@ -24,8 +28,9 @@ class FrontmostAppCloser {
 public:
     virtual ~FrontmostAppCloser() = default;
     virtual std::optional<FrontmostApp> frontmost() = 0;
-    // Closes every normal top-level window of the application's process, or the active
-    // window alone when the process is unknown. Desktop windows are never closed.
+    // Closes every normal top-level window of the application's process (the same pid on the
+    // same client machine), or the active window alone when the process or its machine is
+    // unknown. Desktop windows are never closed.
     virtual void close(const FrontmostApp& app) = 0;
 };
 
@@ -41,6 +46,7 @@ public:
 
 private:
     std::optional<std::int64_t> pidOf(std::uint32_t window);
+    std::optional<std::string> machineOf(std::uint32_t window);
     std::vector<std::uint32_t> typesOf(std::uint32_t window);
     void requestClose(std::uint32_t window);
 

@@ -76,4 +76,25 @@ std::vector<std::uint32_t> XcbConnection::property32(xcb_window_t window, xcb_at
     return items;
 }
 
+std::optional<std::string> XcbConnection::property8(xcb_window_t window, xcb_atom_t property) {
+    if (!connection_ || window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, 0, window, property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPropertyItems),
+                               &error);
+    std::free(error);
+    if (!reply)
+        return std::nullopt;
+    std::optional<std::string> text;
+    if (reply->type != XCB_ATOM_NONE && reply->format == 8) {
+        text.emplace(static_cast<const char*>(xcb_get_property_value(reply)),
+                     std::size_t(xcb_get_property_value_length(reply)));
+    }
+    std::free(reply);
+    return text;
+}
+
 }  // namespace vantaro

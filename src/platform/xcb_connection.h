@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vantaro {
@@ -28,6 +30,9 @@ public:
     // The 32-bit items of a property of the given type; empty when absent or of another type.
     std::vector<std::uint32_t> property32(xcb_window_t window, xcb_atom_t property,
                                           xcb_atom_t type);
+    // The bytes of an 8-bit text property of any type (STRING, UTF8_STRING...); none when
+    // absent or not 8-bit.
+    std::optional<std::string> property8(xcb_window_t window, xcb_atom_t property);
 
 private:
     xcb_connection_t* connection_ = nullptr;

@@ -98,6 +98,28 @@ TEST(GestureActionsDesktopTest, QuitClosesTheActiveApplicationButNeverUsOrTheDes
     EXPECT_FALSE(ours->waitForFinished(0));
 }
 
+// Process ids repeat across machines (ssh -X) and containers: a window that carries the same
+// pid from another client machine belongs to another program and stays open.
+TEST(GestureActionsDesktopTest, QuitClosesOnlyWindowsOfTheSameProcessOnTheSameMachine) {
+    X11Desktop desktop;
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    QProcess* victim = desktop.start("xterm", {"-title", "victim"});
+    QProcess* stranger = desktop.start("xterm", {"-title", "stranger"});
+    const QString victimWindow = windowOf(desktop, victim);
+    const QString strangerWindow = windowOf(desktop, stranger);
+    ASSERT_FALSE(victimWindow.isEmpty() || strangerWindow.isEmpty());
+    ASSERT_TRUE(setProperty(desktop, strangerWindow, "_NET_WM_PID", "32c",
+                            QString::number(victim->processId())));
+    ASSERT_TRUE(
+        setProperty(desktop, strangerWindow, "WM_CLIENT_MACHINE", "8s", "elsewhere.example"));
+
+    DesktopActions actions(desktop.display());
+    ASSERT_TRUE(activate(desktop, victimWindow));
+    actions.perform(GestureActionKind::quitApp);
+    EXPECT_TRUE(victim->waitForFinished(5000));
+    EXPECT_FALSE(stranger->waitForFinished(1000));
+}
+
 struct KeyEvent {
     QString type;    // KeyPress or KeyRelease
     unsigned state;  // modifier state before the event

@@ -101,7 +101,7 @@ TEST(GestureActionsTest, EachKindAsksThePlatformForItsOwnAction) {
         std::optional<FrontmostApp> frontmost;
         QStringList expected;
     };
-    const FrontmostApp editor{7, 4242, false};
+    const FrontmostApp editor{7, 4242, false, "here"};
     const Case cases[] = {
         {"none", binding(GestureActionKind::none), true, editor, {}},
         {"open app",
@@ -114,18 +114,18 @@ TEST(GestureActionsTest, EachKindAsksThePlatformForItsOwnAction) {
         {"quit, window without a process",
          binding(GestureActionKind::quitApp),
          true,
-         FrontmostApp{8, std::nullopt, false},
+         FrontmostApp{8, std::nullopt, false, std::nullopt},
          {"close window 8"}},
         {"quit, nothing frontmost", binding(GestureActionKind::quitApp), true, std::nullopt, {}},
         {"quit, ourselves",
          binding(GestureActionKind::quitApp),
          true,
-         FrontmostApp{9, kOwnPid, false},
+         FrontmostApp{9, kOwnPid, false, "here"},
          {}},
         {"quit, the desktop",
          binding(GestureActionKind::quitApp),
          true,
-         FrontmostApp{10, 4242, true},
+         FrontmostApp{10, 4242, true, "here"},
          {}},
         {"shortcut", withShortcut(" \tMy  Flow\n "), true, {}, {"run [My  Flow]"}},
         {"shortcut, spaces only", withShortcut("  \u2003\n"), true, {}, {}},
