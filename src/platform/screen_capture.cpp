@@ -1,5 +1,7 @@
 #include "platform/screen_capture.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,13 @@ int bitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
     return 0;
 }
 
+// The process's file creation mask; reading it means setting it, so it is put back at once.
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0077);
+    ::umask(mask);
+    return mask;
+}
+
 }  // namespace
 
 QString X11ScreenCapture::defaultFolder() {
@@ -46,9 +55,9 @@ QString X11ScreenCapture::saveWithoutReplacing(const QImage& image, const QStrin
     QTemporaryFile file(folder + QStringLiteral("/.screenshot-XXXXXX.png"));
     if (!file.open() || !image.save(&file, "PNG") || !file.flush())
         return {};
-    // Temporary files are private to the owner; a picture is an ordinary document.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
+    // Temporary files are private to the owner; a picture is an ordinary document, created
+    // with the mode the user's umask gives every new file.
+    ::fchmod(file.handle(), 0666 & ~currentUmask());
     const QFileInfo info(name);
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const QString candidate = attempt == 1 ? name

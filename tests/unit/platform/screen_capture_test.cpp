@@ -1,6 +1,7 @@
 #include "platform/screen_capture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 
@@ -48,6 +49,24 @@ TEST(X11ScreenCaptureTest, AnExistingFileIsNeverReplaced) {
               QSize(8, 4));
     // Nothing else is left behind.
     EXPECT_EQ(QDir(home.home()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+// A picture is created as any new file is: 0666 less the user's umask, so under umask 077 no
+// one else can read it.
+TEST(X11ScreenCaptureTest, PicturesGetTheModeTheUmaskGives) {
+    TemporaryHome home;
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        const QString path = X11ScreenCapture::saveWithoutReplacing(image, home.home(), "shot.png");
+        ::umask(previous);
+        ASSERT_FALSE(path.isEmpty());
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    }
 }
 
 TEST(X11ScreenCaptureTest, AFolderThatCannotBeWrittenGetsNothing) {
