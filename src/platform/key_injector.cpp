@@ -85,8 +85,13 @@ X11KeyInjector::X11KeyInjector(const QString& displayName)
 X11KeyInjector::~X11KeyInjector() = default;
 
 void X11KeyInjector::press(std::uint16_t keyCode, std::uint64_t modifiers) {
+    // A server that went away leaves a connection in its error state: every request then
+    // fails, and the action quietly does nothing.
     xcb_connection_t* c = x_->get();
-    if (!c || !xcb_get_extension_data(c, &xcb_test_id)->present)
+    if (!c || xcb_connection_has_error(c))
+        return;
+    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c, &xcb_test_id);
+    if (!xtest || !xtest->present)
         return;
     const std::optional<std::uint32_t> keysym = VirtualKeyTable::keysym(keyCode);
     if (!keysym)

@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "e2e/x11_desktop.h"
+#include "platform/key_injector.h"
 
 namespace vantaro::e2e {
 namespace {
@@ -38,6 +39,19 @@ TEST(DisplayLossTest, ExitsWithFailureAndKeepsItsFiles) {
     QFile after(settingsPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
+}
+
+// The server goes away under a key injector that used it: later presses do nothing, they never
+// crash the program.
+TEST(DisplayLossTest, KeyPressesAfterTheServerIsGoneDoNothing) {
+    X11Desktop desktop;
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    X11KeyInjector keys(desktop.display());
+    keys.press(13, 0);  // W
+    desktop.stopServer();
+    for (int i = 0; i < 3; ++i)
+        keys.press(13, 0);
+    SUCCEED();
 }
 
 }  // namespace
