@@ -115,8 +115,10 @@ int main(int argc, char** argv) {
     }
 
     // One Vantaro per session: a second launch shows the first one's panel and ends.
-    vantaro::SingleInstance instance(
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    vantaro::SingleInstance instance(vantaro::SingleInstance::privateFolder(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+            QStringLiteral("/vantaro")));
     if (!instance.claim())
         return 0;
 

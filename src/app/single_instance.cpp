@@ -1,8 +1,13 @@
 #include "app/single_instance.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
+#include <QTextStream>
 #include <QThread>
 
 namespace vantaro {
@@ -12,6 +17,29 @@ constexpr char kActivate[] = "activate\n";
 constexpr int kConnectTimeoutMs = 3000;
 
 }  // namespace
+
+namespace {
+
+bool isPrivateFolderOfOurs(const QString& folder) {
+    struct stat info {};
+    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+QString SingleInstance::privateFolder(const QString& runtime, const QString& cache) {
+    if (isPrivateFolderOfOurs(runtime))
+        return runtime;
+    const QString fallback = cache + QStringLiteral("/runtime");
+    QDir().mkpath(fallback);
+    ::chmod(QFile::encodeName(fallback).constData(), 0700);
+    QTextStream(stderr) << "vantaro: the runtime folder "
+                        << (runtime.isEmpty() ? QStringLiteral("($XDG_RUNTIME_DIR)") : runtime)
+                        << " is missing or not private to this user; using " << fallback
+                        << " instead\n";
+    return fallback;
+}
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent), folder_(folder) {

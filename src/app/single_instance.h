@@ -17,8 +17,13 @@ class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // `folder` must be private to the user ($XDG_RUNTIME_DIR).
+    // `folder` must be private to the user ($XDG_RUNTIME_DIR); see privateFolder.
     explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+
+    // `runtime` when it is a folder of ours that only we can enter; otherwise (unset, owned
+    // by someone else, open to others) says so on standard error and gives the folder
+    // "runtime" under `cache`, made private (0700).
+    static QString privateFolder(const QString& runtime, const QString& cache);
 
     // True when this process is the first: it then listens for later ones. False when another
     // process runs; it has then been asked to open its panel (when it could be reached).

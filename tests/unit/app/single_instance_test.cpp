@@ -1,8 +1,12 @@
 #include "app/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +32,45 @@ TEST(SingleInstanceTest, ALaterLaunchAsksTheFirstToShowItself) {
     stranger.write("quit\n");
     stranger.waitForBytesWritten(1000);
     EXPECT_FALSE(activations.wait(300));
+}
+
+// The lock and the socket must live where nobody else can reach them: a runtime folder that is
+// unset or not private to us is replaced by a private one under the cache folder.
+TEST(SingleInstanceTest, AnUnusableRuntimeFolderFallsBackToAPrivateOne) {
+    QTemporaryDir root;
+    const QString cache = root.filePath("cache/vantaro");
+    const QString ours = root.filePath("ours");
+    const QString open = root.filePath("open");
+    const QString theirs = root.filePath("theirs");
+    for (const QString& folder : {ours, open, theirs})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(ours).constData(), 0700);
+    ::chmod(QFile::encodeName(open).constData(), 0755);
+    ::chmod(QFile::encodeName(theirs).constData(), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    struct Case {
+        QString runtime;
+        QString expected;
+    };
+    const Case cases[] = {
+        {ours, ours},
+        {QString(), cache + "/runtime"},
+        {open, cache + "/runtime"},
+        {theirs, cache + "/runtime"},
+        {root.filePath("missing"), cache + "/runtime"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtime.toStdString());
+        const QString folder = SingleInstance::privateFolder(c.runtime, cache);
+        EXPECT_EQ(folder, c.expected);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    }
+    SingleInstance instance(SingleInstance::privateFolder(QString(), cache));
+    EXPECT_TRUE(instance.claim());
+    EXPECT_TRUE(QFile::exists(cache + "/runtime/vantaro.lock"));
 }
 
 TEST(SingleInstanceTest, ALeftoverSocketDoesNotBlockTheFirst) {
