@@ -50,7 +50,9 @@ bool isAbsent(const QJsonObject& o, const char* name) {
     return v.isUndefined() || v.isNull();
 }
 
-std::optional<KeyCombo> decodeKeys(const QJsonValue& value) {
+}  // namespace
+
+std::optional<KeyCombo> GestureSettings::decodeKeys(const QJsonValue& value) {
     if (!value.isObject()) {
         return std::nullopt;
     }
@@ -63,6 +65,14 @@ std::optional<KeyCombo> decodeKeys(const QJsonValue& value) {
     }
     return KeyCombo{std::uint16_t(*keyCode), *modifiers, *display};
 }
+
+QJsonObject GestureSettings::encodeKeys(const KeyCombo& keys) {
+    return QJsonObject{{"keyCode", int(keys.keyCode)},
+                       {"modifiers", qint64(keys.modifiers)},
+                       {"display", qs(keys.display)}};
+}
+
+namespace {
 
 std::optional<GestureBinding> decodeBinding(const QJsonValue& value) {
     if (!value.isObject()) {
@@ -87,7 +97,7 @@ std::optional<GestureBinding> decodeBinding(const QJsonValue& value) {
         b.appURL = url.toString().toStdString();
     }
     if (!isAbsent(o, "keys")) {
-        b.keys = decodeKeys(o.value(QLatin1String("keys")));
+        b.keys = GestureSettings::decodeKeys(o.value(QLatin1String("keys")));
         if (!b.keys) {
             return std::nullopt;
         }
@@ -104,9 +114,7 @@ QJsonObject encodeBinding(const GestureBinding& b) {
         o.insert("appURL", qs(*b.appURL));
     }
     if (b.keys) {
-        o.insert("keys", QJsonObject{{"keyCode", int(b.keys->keyCode)},
-                                     {"modifiers", qint64(b.keys->modifiers)},
-                                     {"display", qs(b.keys->display)}});
+        o.insert("keys", GestureSettings::encodeKeys(*b.keys));
     }
     return o;
 }

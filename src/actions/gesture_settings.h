@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QObject>
 #include <array>
 #include <functional>
@@ -37,6 +39,11 @@ public:
     };
 
     static constexpr const char* storeKey = "gestureSettings";
+
+    // A key combination as the document stores it: {"keyCode", "modifiers", "display"}; any
+    // member missing or of the wrong type reads as none.
+    static std::optional<KeyCombo> decodeKeys(const QJsonValue& value);
+    static QJsonObject encodeKeys(const KeyCombo& keys);
 
     // "A" to "Z": every enumeration of letters runs in this order.
     static constexpr std::array<std::string_view, 26> letters = {

@@ -1,6 +1,7 @@
 #include "app/app_delegate.h"
 
 #include <QPointer>
+#include <QTextStream>
 #include <QTimer>
 
 #include "app/live_trail.h"
@@ -33,7 +34,26 @@ void AppDelegate::configure(AppState& state) {
             if (state)
                 state->setEnabled(!state->enabled());
         });
-    state.setToggleShortcutAvailable(toggleShortcut_->start());
+    grabToggleShortcut(state);
+    // The settings announce a change before making it: look again once it is made.
+    connect(
+        &state, &AppState::willChange, this, [this, &state] { grabToggleShortcut(state); },
+        Qt::QueuedConnection);
+}
+
+void AppDelegate::grabToggleShortcut(AppState& state) {
+    const std::optional<KeyCombo>& combo = state.toggleShortcut();
+    if (grabbedFor_ && *grabbedFor_ == combo)
+        return;
+    grabbedFor_ = combo;
+    const std::optional<HotKey> key =
+        combo ? TrailToggleShortcut::hotKeyFor(*combo) : std::optional<HotKey>();
+    toggleShortcut_->setHotKey(key);
+    // A combination whose key does not exist here cannot be grabbed either.
+    const bool grabbed = (!combo || key) && toggleShortcut_->start();
+    if (!grabbed)
+        QTextStream(stderr) << "vantaro: " << TrailToggleShortcut::inUseMessage(*combo) << "\n";
+    state.setToggleShortcutAvailable(grabbed);
 }
 
 void AppDelegate::prepareWelcome(SettingsStore& defaults, std::function<QWidget*()> makeControls,

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "actions/key_combo.h"
 
 class QWidget;
 
@@ -47,10 +50,17 @@ public:
     void applicationWillTerminate();
 
 private:
+    // Grabs the toggle key the settings name, when it is not the one grabbed already, and
+    // says whether it is available.
+    void grabToggleShortcut(AppState& state);
+
     GlobalHotKey& hotKeys_;
     TrailFactory makeTrail_;
     std::unique_ptr<LiveTrail> trailController_;
     std::unique_ptr<TrailToggleShortcut> toggleShortcut_;
+    // The setting the toggle key was last grabbed for: it is grabbed again only when the
+    // setting changes.
+    std::optional<std::optional<KeyCombo>> grabbedFor_;
     bool configured_ = false;
     bool launchedAtLogin_ = false;
     std::unique_ptr<WelcomeWindowController> welcomeController_;

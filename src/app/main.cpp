@@ -48,6 +48,7 @@ namespace {
 constexpr char kRenderPanel[] = "render-panel";
 constexpr char kTab[] = "tab";
 constexpr char kStartup[] = "startup";
+constexpr char kToggleTrail[] = "toggle-trail";
 
 void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
@@ -55,6 +56,9 @@ void describeOptions(QCommandLineParser& parser) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({kStartup, QStringLiteral("Started at login: show no welcome window.")});
+    parser.addOption({kToggleTrail,
+                      QStringLiteral("Turn the trail of the running Vantaro on or off, and exit "
+                                     "(for a key bound in the desktop's own shortcut settings).")});
     parser.addOption({kRenderPanel, QStringLiteral("Draw the panel into a PNG file and exit."),
                       QStringLiteral("file")});
     parser.addOption(
@@ -66,6 +70,14 @@ void nameApplication() {
     // Ties the windows to the installed desktop entry, whose name is the application ID.
     QGuiApplication::setDesktopFileName(QStringLiteral(VANTARO_APP_ID));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));
+}
+
+// Where the running instance keeps its lock and socket.
+QString instanceFolder() {
+    return vantaro::SingleInstance::privateFolder(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+            QStringLiteral("/vantaro"));
 }
 
 }  // namespace
@@ -91,6 +103,15 @@ int main(int argc, char** argv) {
         parser.process(app);
         return 0;
     }
+    if (parser.isSet(kToggleTrail)) {
+        // Only the running instance is asked: nothing else starts, and no display is needed.
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        if (vantaro::SingleInstance::requestToggle(instanceFolder()))
+            return 0;
+        QTextStream(stderr) << "vantaro: Vantaro is not running, so there is no trail to toggle\n";
+        return 1;
+    }
     const auto tab = vantaro::settingsTabFromRawValue(parser.value(kTab).toStdString());
     if (parser.isSet(kTab) && !tab) {
         QTextStream(stderr) << "vantaro: --tab is trail or gestures\n";
@@ -115,10 +136,7 @@ int main(int argc, char** argv) {
     }
 
     // One Vantaro per session: a second launch shows the first one's panel and ends.
-    vantaro::SingleInstance instance(vantaro::SingleInstance::privateFolder(
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-            QStringLiteral("/vantaro")));
+    vantaro::SingleInstance instance(instanceFolder());
     if (!instance.claim())
         return 0;
 
@@ -180,6 +198,8 @@ int main(int argc, char** argv) {
                                     delegate});
     QObject::connect(&instance, &vantaro::SingleInstance::activationRequested, &vantaroApp,
                      &vantaro::VantaroApp::openPanel);
+    QObject::connect(&instance, &vantaro::SingleInstance::toggleRequested, &state,
+                     [&state] { state.setEnabled(!state.enabled()); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &vantaro::AppDelegate::applicationWillTerminate);
     // The session ending (or Control-C in a terminal) quits as the menu does.

@@ -14,7 +14,23 @@ namespace vantaro {
 namespace {
 
 constexpr char kActivate[] = "activate\n";
+constexpr char kToggle[] = "toggle-trail\n";
 constexpr int kConnectTimeoutMs = 3000;
+
+QString socketPathIn(const QString& folder) {
+    return folder + QStringLiteral("/vantaro.socket");
+}
+
+bool send(const QString& socketPath, const char* request, const QDeadlineTimer& deadline) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return false;
+    socket.write(request);
+    const bool written = socket.waitForBytesWritten(int(deadline.remainingTime()));
+    socket.disconnectFromServer();
+    return written;
+}
 
 }  // namespace
 
@@ -49,7 +65,7 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 bool SingleInstance::claim() {
     QDir().mkpath(folder_);
     lock_ = std::make_unique<QLockFile>(folder_ + QStringLiteral("/vantaro.lock"));
-    const QString socketPath = folder_ + QStringLiteral("/vantaro.socket");
+    const QString socketPath = socketPathIn(folder_);
     if (lock_->tryLock(0)) {
         // A socket left by a process that died is ours to replace.
         QLocalServer::removeServer(socketPath);
@@ -61,17 +77,19 @@ bool SingleInstance::claim() {
     // The first process may still be on its way to listening: try for a moment.
     const QDeadlineTimer deadline(kConnectTimeoutMs);
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            socket.write(kActivate);
-            socket.waitForBytesWritten(int(deadline.remainingTime()));
-            socket.disconnectFromServer();
+        if (send(socketPath, kActivate, deadline))
             return false;
-        }
         QThread::msleep(50);
     }
     return false;
+}
+
+bool SingleInstance::requestToggle(const QString& folder) {
+    // No waiting for a process on its way up: a lock nobody holds means none runs.
+    QLockFile lock(folder + QStringLiteral("/vantaro.lock"));
+    if (lock.tryLock(0))
+        return false;
+    return send(socketPathIn(folder), kToggle, QDeadlineTimer(kConnectTimeoutMs));
 }
 
 void SingleInstance::readRequest() {
@@ -83,15 +101,18 @@ void SingleInstance::readRequest() {
 }
 
 void SingleInstance::handle(QLocalSocket& socket) {
-    // Only the one fixed request exists; anything else is dropped.
-    if (socket.bytesAvailable() > qint64(sizeof(kActivate))) {
+    // Only the two fixed requests exist; anything else is dropped.
+    if (socket.bytesAvailable() > qint64(sizeof(kToggle))) {
         socket.abort();
         return;
     }
     if (!socket.canReadLine())
         return;
-    if (socket.readLine() == kActivate)
+    const QByteArray request = socket.readLine();
+    if (request == kActivate)
         emit activationRequested();
+    else if (request == kToggle)
+        emit toggleRequested();
     socket.disconnectFromServer();
 }
 

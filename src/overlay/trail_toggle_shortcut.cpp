@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "actions/key_names.h"
+#include "actions/virtual_key_table.h"
+
 namespace vantaro {
 
 TrailToggleShortcut::TrailToggleShortcut(GlobalHotKey& keys, std::function<void()> toggle,
@@ -12,12 +15,31 @@ TrailToggleShortcut::~TrailToggleShortcut() {
     stop();
 }
 
+std::optional<HotKey> TrailToggleShortcut::hotKeyFor(const KeyCombo& combo) {
+    const std::optional<std::uint32_t> keysym = VirtualKeyTable::keysym(combo.keyCode);
+    if (!keysym)
+        return std::nullopt;
+    return HotKey{*keysym, combo.modifiers & ModifierMask::relevant};
+}
+
+QString TrailToggleShortcut::inUseMessage(const KeyCombo& combo) {
+    return QString::fromStdString(KeyNames::combination(combo.keyCode, combo.modifiers)) +
+           QStringLiteral(" is in use by another program — choose another key");
+}
+
+void TrailToggleShortcut::setHotKey(std::optional<HotKey> key) {
+    if (key == hotKey_)
+        return;
+    stop();
+    hotKey_ = key;
+}
+
 bool TrailToggleShortcut::start() {
-    if (registered_)
+    if (registered_ || !hotKey_)
         return true;
     pressConnection_ = connect(&keys_, &GlobalHotKey::pressed, this, [this] { handle(true); });
     releaseConnection_ = connect(&keys_, &GlobalHotKey::released, this, [this] { handle(false); });
-    registered_ = keys_.grab(hotKey);
+    registered_ = keys_.grab(*hotKey_);
     if (!registered_)
         stop();
     return registered_;

@@ -2,27 +2,41 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QString>
 #include <functional>
+#include <optional>
 
+#include "actions/key_combo.h"
 #include "common/modifier_mask.h"
 #include "platform/global_hot_key.h"
 
 namespace vantaro {
 
-// Control-Alt-T from any application: one call of `toggle` per physical press, however long
-// the keys are held.
+// The trail's toggle key (Ctrl+Alt+T unless the user chose another) from any application: one
+// call of `toggle` per physical press, however long the keys are held.
 class TrailToggleShortcut final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr HotKey hotKey{'t', ModifierMask::control | ModifierMask::option};
 
+    // The grab for a stored combination; none for a key code without a key.
+    static std::optional<HotKey> hotKeyFor(const KeyCombo& combo);
+    // "Ctrl+Alt+T is in use by another program — choose another key".
+    static QString inUseMessage(const KeyCombo& combo);
+
     TrailToggleShortcut(GlobalHotKey& keys, std::function<void()> toggle,
                         QObject* parent = nullptr);
     ~TrailToggleShortcut() override;
 
-    // Registers the hot key. True when it is (or already was) registered; false, with nothing
-    // left registered, when another program owns the combination. A later call tries again.
+    // The combination start() grabs (Ctrl+Alt+T at first); none grabs nothing. Releases the
+    // current grab when it changes: call start() again to take the new one.
+    void setHotKey(std::optional<HotKey> key);
+    const std::optional<HotKey>& currentHotKey() const { return hotKey_; }
+
+    // Registers the hot key. True when it is (or already was) registered, or when there is none
+    // to register; false, with nothing left registered, when another program owns the
+    // combination. A later call tries again.
     bool start();
     // Unregisters and forgets a held press.
     void stop();
@@ -34,6 +48,7 @@ private:
 
     GlobalHotKey& keys_;
     std::function<void()> toggle_;
+    std::optional<HotKey> hotKey_ = hotKey;
     bool registered_ = false;
     bool isPressed_ = false;
     QMetaObject::Connection pressConnection_;

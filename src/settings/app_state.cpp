@@ -1,5 +1,12 @@
 #include "settings/app_state.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "actions/gesture_settings.h"
+#include "actions/key_names.h"
+#include "common/modifier_mask.h"
+
 namespace vantaro {
 namespace {
 
@@ -20,6 +27,28 @@ constexpr Rgba kTierDefaults[4] = {AppState::Defaults::core, AppState::Defaults:
                                    AppState::Defaults::mid, AppState::Defaults::outer};
 
 size_t tierIndex(ColorTier tier) { return static_cast<size_t>(tier); }
+
+constexpr char kToggleShortcutKey[] = "toggleShortcut";
+constexpr std::uint16_t kKeyT = 17;
+
+}  // namespace
+
+KeyCombo AppState::defaultToggleShortcut() {
+    const std::uint64_t modifiers = ModifierMask::control | ModifierMask::option;
+    return KeyCombo{kKeyT, modifiers, KeyNames::combination(kKeyT, modifiers)};
+}
+
+namespace {
+
+std::optional<KeyCombo> readToggleShortcut(SettingsStore& store) {
+    const std::optional<QString> text = store.readString(QLatin1String(kToggleShortcutKey));
+    if (!text)
+        return AppState::defaultToggleShortcut();
+    if (text->isEmpty())
+        return std::nullopt;
+    const QJsonDocument json = QJsonDocument::fromJson(text->toUtf8());
+    return GestureSettings::decodeKeys(json.object()).value_or(AppState::defaultToggleShortcut());
+}
 
 }  // namespace
 
@@ -44,6 +73,18 @@ AppState::AppState(SettingsStore& store, QObject* parent) : QObject(parent), sto
         const Rgba& def = kTierDefaults[i];
         tiers_[i] = Rgba{d(k.r, def.r), d(k.g, def.g), d(k.b, def.b), 1.0};
     }
+    toggleShortcut_ = readToggleShortcut(store_);
+}
+
+void AppState::setToggleShortcut(std::optional<KeyCombo> value) {
+    emit willChange();
+    toggleShortcut_ = std::move(value);
+    const QString text =
+        toggleShortcut_
+            ? QString::fromUtf8(QJsonDocument(GestureSettings::encodeKeys(*toggleShortcut_))
+                                    .toJson(QJsonDocument::Compact))
+            : QString();
+    store_.setValue(QLatin1String(kToggleShortcutKey), text);
 }
 
 void AppState::writeBool(bool& field, const char* key, bool value) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <optional>
 
+#include "actions/key_combo.h"
 #include "common/rgba.h"
 #include "settings/gesture_flash.h"
 #include "settings/preset.h"
@@ -66,6 +67,13 @@ public:
     // Stores the colour's RGB components; a colour with no RGB form (invalid) stores white.
     void setColor(ColorTier tier, const QColor& color);
 
+    // The combination that turns the trail on and off from anywhere; none when the user chose
+    // none. Stored under "toggleShortcut" as a key combination's JSON (an empty text is none);
+    // a missing or unreadable value is the default, Ctrl+Alt+T.
+    static KeyCombo defaultToggleShortcut();
+    const std::optional<KeyCombo>& toggleShortcut() const { return toggleShortcut_; }
+    void setToggleShortcut(std::optional<KeyCombo> value);
+
     std::optional<Preset> currentPreset() const;
     void applyPreset(Preset preset);
     // Restores every persisted setting to its default; live flags stay as they are.
@@ -104,6 +112,7 @@ private:
     bool sparks_;
     bool highContrast_;
     Rgba tiers_[4];
+    std::optional<KeyCombo> toggleShortcut_;
 
     bool toggleShortcutAvailable_ = false;
     bool gestureStrokeActive_ = false;

@@ -16,7 +16,6 @@
 #include "actions/gesture_settings.h"
 #include "actions/key_names.h"
 #include "actions/launch_at_login_manager.h"
-#include "actions/virtual_key_table.h"
 #include "overlay/trail_toggle_shortcut.h"
 #include "platform/compositor_monitor.h"
 #include "settings/app_state.h"
@@ -27,6 +26,7 @@
 #include "ui/symbol_label.h"
 #include "ui/symbol_painter.h"
 #include "ui/tab_button.h"
+#include "ui/toggle_key_dialog.h"
 #include "ui/toggle_switch.h"
 #include "ui/trail_tab_view.h"
 #include "ui/update_banner.h"
@@ -34,13 +34,6 @@
 
 namespace vantaro {
 namespace {
-
-// "Ctrl+Alt+T", the way every combination is shown.
-QString toggleKeyText() {
-    const HotKey key = TrailToggleShortcut::hotKey;
-    return QString::fromStdString(
-        KeyNames::combination(VirtualKeyTable::keyCode(key.keySym).value_or(0), key.modifierFlags));
-}
 
 // The tab switcher's plate: a rounded rectangle of the text colour at 6 %.
 class SwitcherPlate : public QWidget {
@@ -156,9 +149,8 @@ void SettingsView::buildMenu() {
     toggleTrailItem_ = moreMenu_->addAction(QString());
     connect(toggleTrailItem_, &QAction::triggered, this,
             [this] { objects_.state.setEnabled(!objects_.state.enabled()); });
-    hotKeyUnavailableItem_ =
-        moreMenu_->addAction(toggleKeyText() + QStringLiteral(" is in use by another program"));
-    hotKeyUnavailableItem_->setEnabled(false);
+    toggleKeyItem_ = moreMenu_->addAction(QString());
+    connect(toggleKeyItem_, &QAction::triggered, this, &SettingsView::chooseToggleKey);
     moreMenu_->addSeparator();
     launchAtLoginItem_ = moreMenu_->addAction(QStringLiteral("Launch at Login"));
     launchAtLoginItem_->setCheckable(true);
@@ -178,6 +170,18 @@ void SettingsView::buildMenu() {
     quitItem_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(quitItem_);
     connect(quitItem_, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+ToggleKeyDialog* SettingsView::toggleKeyDialog() const {
+    return toggleKeyDialog_;
+}
+
+void SettingsView::chooseToggleKey() {
+    if (!toggleKeyDialog_) {
+        toggleKeyDialog_ = new ToggleKeyDialog(objects_.state, this);
+        toggleKeyDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    toggleKeyDialog_->open();
 }
 
 void SettingsView::chooseUpdateItem() {
@@ -256,9 +260,13 @@ double SettingsView::tabAreaOpacity() const {
 
 void SettingsView::refresh() {
     const bool enabled = objects_.state.enabled();
-    const bool hotKey = objects_.state.toggleShortcutAvailable();
+    const std::optional<KeyCombo>& toggleKey = objects_.state.toggleShortcut();
+    const QString toggleKeyText = toggleKey ? QString::fromStdString(KeyNames::combination(
+                                                  toggleKey->keyCode, toggleKey->modifiers))
+                                            : QString();
+    const bool hotKey = toggleKey && objects_.state.toggleShortcutAvailable();
     const QString hint =
-        hotKey ? QStringLiteral(" (") + toggleKeyText() + QLatin1Char(')') : QString();
+        hotKey ? QStringLiteral(" (") + toggleKeyText + QLatin1Char(')') : QString();
     PanelStyle::setAccent(*this, objects_.state.midColor());
 
     masterSwitch_->setCheckedSilently(enabled);
@@ -268,7 +276,15 @@ void SettingsView::refresh() {
 
     toggleTrailItem_->setText(
         (enabled ? QStringLiteral("Turn Trail Off") : QStringLiteral("Turn Trail On")) + hint);
-    hotKeyUnavailableItem_->setVisible(!hotKey);
+    if (!toggleKey) {
+        toggleKeyItem_->setText(QStringLiteral("Trail Toggle Key: None…"));
+    } else if (hotKey) {
+        toggleKeyItem_->setText(QStringLiteral("Trail Toggle Key: ") + toggleKeyText +
+                                QStringLiteral("…"));
+    } else {
+        // A refused grab: the key recorder is one click away.
+        toggleKeyItem_->setText(TrailToggleShortcut::inUseMessage(*toggleKey));
+    }
     launchAtLoginItem_->setChecked(objects_.launchAtLogin.startsAtLogin());
     launchAtLoginNoteItem_->setVisible(objects_.launchAtLogin.isSwitchedOffInDesktop());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string_view>
@@ -18,6 +19,7 @@ namespace vantaro {
 
 class DeferredRefresh;
 class TabButton;
+class ToggleKeyDialog;
 class ToggleSwitch;
 class UpdateBanner;
 
@@ -50,7 +52,9 @@ public:
     QToolButton& moreButton() const { return *moreButton_; }
     QMenu& moreMenu() const { return *moreMenu_; }
     QAction& toggleTrailItem() const { return *toggleTrailItem_; }
-    QAction& hotKeyUnavailableItem() const { return *hotKeyUnavailableItem_; }
+    QAction& toggleKeyItem() const { return *toggleKeyItem_; }
+    // The dialog that chooses the toggle key, while it is open.
+    ToggleKeyDialog* toggleKeyDialog() const;
     QAction& launchAtLoginItem() const { return *launchAtLoginItem_; }
     QAction& launchAtLoginNoteItem() const { return *launchAtLoginNoteItem_; }
     QAction& updateItem() const { return *updateItem_; }
@@ -69,6 +73,7 @@ private:
     QWidget* buildTabArea();
     void buildMenu();
     void chooseUpdateItem();
+    void chooseToggleKey();
     void showLaunchAtLoginError();
 
     PanelObjects objects_;
@@ -80,7 +85,8 @@ private:
     QToolButton* moreButton_ = nullptr;
     QMenu* moreMenu_ = nullptr;
     QAction* toggleTrailItem_ = nullptr;
-    QAction* hotKeyUnavailableItem_ = nullptr;
+    QAction* toggleKeyItem_ = nullptr;
+    QPointer<ToggleKeyDialog> toggleKeyDialog_;
     QAction* launchAtLoginItem_ = nullptr;
     QAction* launchAtLoginNoteItem_ = nullptr;
     QAction* updateItem_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 #include <QThread>
 #include <cstdlib>
@@ -203,6 +204,14 @@ protected:
         return false;
     }
 
+    // Runs `vantaro --toggle-trail` to its end.
+    QProcess* toggleFromTheCommandLine() {
+        QProcess* command =
+            desktop.start(QStringLiteral(VANTARO_BIN_DIR "/vantaro"), {"--toggle-trail"});
+        command->waitForFinished(10000);
+        return command;
+    }
+
     X11Desktop desktop{X11Desktop::Options{.compositor = false}};
     QProcess* app = nullptr;
 };
@@ -242,6 +251,58 @@ TEST_F(TrailToggleAppTest, CombinationOwnedByAnotherProgram) {
     }
     EXPECT_TRUE(trailEnabled());
     EXPECT_EQ(app->state(), QProcess::Running);
+}
+
+// Ctrl+Alt+T opens the terminal on many desktops: the program says the key is taken, another
+// key chosen in the settings works, and `vantaro --toggle-trail` (for the desktop's own
+// shortcut settings) toggles the running program.
+TEST_F(TrailToggleAppTest, ATakenKeyIsReportedAndAnotherKeyOrTheCommandToggles) {
+    X11GlobalHotKey terminal(desktop.display());
+    ASSERT_TRUE(terminal.grab(TrailToggleShortcut::hotKey));
+    startApp();
+    QByteArray errors;
+    app->setReadChannel(QProcess::StandardError);
+    EXPECT_TRUE(X11Desktop::waitFor(
+        [&] {
+            app->waitForReadyRead(50);  // the pipe is read only when asked
+            errors += app->readAllStandardError();
+            return errors.contains(
+                "Ctrl+Alt+T is in use by another program \xe2\x80\x94 choose another key");
+        },
+        20000))
+        << errors.data();
+
+    QProcess* command = toggleFromTheCommandLine();
+    EXPECT_EQ(command->exitCode(), 0) << command->readAllStandardError().data();
+    EXPECT_TRUE(waitForTrailEnabled(false));
+    EXPECT_EQ(toggleFromTheCommandLine()->exitCode(), 0);
+    EXPECT_TRUE(waitForTrailEnabled(true));
+
+    // The user picks Ctrl+Alt+Y instead: stored, it is the key grabbed from then on.
+    app->terminate();
+    ASSERT_TRUE(app->waitForFinished(10000));
+    {
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        settings.setValue("toggleShortcut",
+                          R"({"keyCode":16,"modifiers":786432,"display":"Ctrl+Alt+Y"})");
+    }
+    startApp();
+    bool toggled = false;
+    for (int i = 0; i < 50 && !toggled; ++i) {
+        desktop.xdotool({"key", "ctrl+alt+y"});
+        toggled = X11Desktop::waitFor([&] { return !trailEnabled(); }, 200);
+    }
+    EXPECT_TRUE(toggled);
+    desktop.xdotool({"key", "ctrl+alt+y"});
+    EXPECT_TRUE(waitForTrailEnabled(true));
+}
+
+TEST_F(TrailToggleAppTest, TheCommandWithoutARunningProgramStartsNothing) {
+    QProcess* command = toggleFromTheCommandLine();
+    EXPECT_EQ(command->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(command->exitCode(), 1);
+    EXPECT_TRUE(command->readAllStandardError().contains("Vantaro is not running"));
+    EXPECT_FALSE(QFile::exists(settingsPath())) << "no program ran";
 }
 
 }  // namespace

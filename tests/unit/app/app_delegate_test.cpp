@@ -1,8 +1,11 @@
 #include "app/app_delegate.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "app/live_trail.h"
+#include "common/modifier_mask.h"
+#include "overlay/trail_toggle_shortcut.h"
 #include "platform/global_hot_key.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
@@ -40,6 +43,53 @@ TEST(AppDelegateTest, AnOwnedHotKeyLeavesTheTrailRunning) {
     EXPECT_TRUE(delegate.isConfigured());
     EXPECT_FALSE(state.toggleShortcutAvailable());
     EXPECT_TRUE(state.enabled());
+}
+
+// The toggle key is a setting: a new one is grabbed at once (the old one released first), a
+// refused one is reported, and none grabs nothing.
+TEST(AppDelegateTest, TheToggleKeyFollowsItsSetting) {
+    MemorySettingsStore store;
+    AppState state(store);
+    FakeGlobalHotKey keys;
+    AppDelegate delegate(keys, [](AppState&) { return nullptr; });
+    delegate.configure(state);
+    ASSERT_EQ(keys.grabbed, TrailToggleShortcut::hotKey);
+
+    const std::uint64_t controlAlt = ModifierMask::control | ModifierMask::option;
+    state.setToggleShortcut(KeyCombo{16, controlAlt, "Ctrl+Alt+Y"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys.grabbed, (HotKey{'y', controlAlt}));
+    EXPECT_TRUE(state.toggleShortcutAvailable());
+    keys.press();
+    keys.release();
+    EXPECT_FALSE(state.enabled()) << "the new key toggles";
+
+    const int grabs = keys.grabCalls;
+    state.setEnabled(true);  // other changes grab nothing again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys.grabCalls, grabs);
+
+    keys.available = false;
+    state.setToggleShortcut(KeyCombo{17, ModifierMask::command, "Super+T"});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(keys.grabbed) << "the old key was released";
+    EXPECT_FALSE(state.toggleShortcutAvailable());
+
+    keys.available = true;
+    state.setToggleShortcut(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(keys.grabbed);
+    EXPECT_TRUE(state.toggleShortcutAvailable()) << "no key: nothing to report";
+}
+
+TEST(AppDelegateTest, AStoredToggleKeyIsTheOneGrabbedAtStart) {
+    MemorySettingsStore store;
+    store.setValue("toggleShortcut", R"({"keyCode":16,"modifiers":786432,"display":"⌃⌥Y"})");
+    AppState state(store);
+    FakeGlobalHotKey keys;
+    AppDelegate delegate(keys, [](AppState&) { return nullptr; });
+    delegate.configure(state);
+    EXPECT_EQ(keys.grabbed, (HotKey{'y', ModifierMask::control | ModifierMask::option}));
 }
 
 TEST(AppDelegateTest, LaunchKindComesFromTheArguments) {

@@ -73,6 +73,23 @@ TEST(SingleInstanceTest, AnUnusableRuntimeFolderFallsBackToAPrivateOne) {
     EXPECT_TRUE(QFile::exists(cache + "/runtime/vantaro.lock"));
 }
 
+TEST(SingleInstanceTest, ToggleRequestsReachTheRunningOneAndStartNothing) {
+    QTemporaryDir folder;
+    EXPECT_FALSE(SingleInstance::requestToggle(folder.path())) << "none runs";
+    EXPECT_FALSE(QFile::exists(folder.filePath("vantaro.lock")));
+
+    SingleInstance first(folder.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy toggles(&first, &SingleInstance::toggleRequested);
+    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+    EXPECT_TRUE(SingleInstance::requestToggle(folder.path()));
+    EXPECT_TRUE(toggles.wait(3000));
+    EXPECT_EQ(activations.size(), 0);
+    EXPECT_TRUE(SingleInstance::requestToggle(folder.path()));
+    EXPECT_TRUE(toggles.wait(3000));
+    EXPECT_EQ(toggles.size(), 2);
+}
+
 TEST(SingleInstanceTest, ALeftoverSocketDoesNotBlockTheFirst) {
     QTemporaryDir folder;
     {

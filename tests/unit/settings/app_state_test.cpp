@@ -140,6 +140,29 @@ TEST_F(AppStateTest, ResetRestoresPersistedSettingsAndKeepsLiveFlags) {
     expectDefaults(reread);
 }
 
+TEST_F(AppStateTest, TheToggleShortcutIsStoredAsAKeyCombination) {
+    EXPECT_EQ(AppState(store).toggleShortcut(),
+              (KeyCombo{17, 0xc0000, "Ctrl+Alt+T"}));  // the default, nothing written
+    EXPECT_TRUE(store.isEmpty());
+    {
+        AppState state(store);
+        state.setToggleShortcut(KeyCombo{16, 0x80000, "Alt+Y"});
+    }
+    EXPECT_EQ(AppState(store).toggleShortcut(), (KeyCombo{16, 0x80000, "Alt+Y"}));
+    {
+        AppState state(store);
+        state.setToggleShortcut(std::nullopt);
+    }
+    EXPECT_EQ(store.value("toggleShortcut"), QString());
+    EXPECT_EQ(AppState(store).toggleShortcut(), std::nullopt) << "empty means none";
+    for (const char* unreadable : {"{", "[1]", R"({"keyCode":-1,"modifiers":0,"display":""})",
+                                   R"({"keyCode":16,"display":"Y"})"}) {
+        store.setValue("toggleShortcut", QString::fromUtf8(unreadable));
+        EXPECT_EQ(AppState(store).toggleShortcut(), AppState::defaultToggleShortcut())
+            << unreadable;
+    }
+}
+
 TEST_F(AppStateTest, CurrentPresetFollowsTheStoredColors) {
     AppState state(store);
     state.applyPreset(Preset::dracula);

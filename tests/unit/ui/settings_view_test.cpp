@@ -47,11 +47,12 @@ TEST_F(SettingsViewTest, HelpAndItemTitlesFollowTheTrailAndTheHotKey) {
         EXPECT_EQ(view->masterSwitch().toolTip(), QString::fromUtf8(c.help));
         EXPECT_EQ(view->masterSwitch().isChecked(), c.enabled);
         EXPECT_EQ(view->toggleTrailItem().text(), QString::fromUtf8(c.item));
-        EXPECT_EQ(view->hotKeyUnavailableItem().isVisible(), !c.hotKey);
+        EXPECT_EQ(view->toggleKeyItem().text(),
+                  c.hotKey ? QStringLiteral("Trail Toggle Key: Ctrl+Alt+T…")
+                           : QStringLiteral(
+                                 "Ctrl+Alt+T is in use by another program — choose another key"));
+        EXPECT_TRUE(view->toggleKeyItem().isEnabled()) << "the key recorder is one click away";
     }
-    EXPECT_EQ(view->hotKeyUnavailableItem().text(),
-              QStringLiteral("Ctrl+Alt+T is in use by another program"));
-    EXPECT_FALSE(view->hotKeyUnavailableItem().isEnabled());
     EXPECT_EQ(view->resetItem().text(), QStringLiteral("Reset Trail Settings"));
     EXPECT_EQ(view->quitItem().text(), QStringLiteral("Quit Vantaro"));
     EXPECT_EQ(view->moreButton().toolTip(), QStringLiteral("More"));
