@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
             actions.perform(binding, target);
         },
         &vantaro::mediaTime);
+    // A letter drawn with Alt or Super held must not reach applications as a lone tap of it.
+    gestureController.setOnStrokeUnderWay([&keys] { keys.spoilModifierTap(); });
     // Nothing is drawn or run behind a screen locker or a password prompt.
     vantaro::X11ActiveWindowWatcher activeWindow;
     vantaro::X11KeyboardGrabProbe keyboard;

@@ -120,6 +120,8 @@ void GestureController::poll() {
         strokeLength_ += d;
         if (strokeLength_ > activeLength && !state_->gestureStrokeActive()) {
             state_->setGestureStrokeActive(true);
+            if (onStrokeUnderWay_)
+                onStrokeUnderWay_();
         }
     }
 }

@@ -51,6 +51,11 @@ public:
     // While `suspension` says so, a stroke under way is dropped and no letter acts; none by
     // default.
     void setSuspension(GestureSuspension* suspension) { suspension_ = suspension; }
+    // Called once for each stroke that gets under way (past `activeLength` of path), while the
+    // modifier is still held; never for a mere tap of the modifier.
+    void setOnStrokeUnderWay(std::function<void()> onStrokeUnderWay) {
+        onStrokeUnderWay_ = std::move(onStrokeUnderWay);
+    }
 
     // Starts sampling; while running, further calls keep the first settings objects.
     void start(AppState& state, GestureSettings& gestures);
@@ -92,6 +97,7 @@ private:
     GestureSuspension* suspension_ = nullptr;
     Perform perform_;
     Clock clock_;
+    std::function<void()> onStrokeUnderWay_;
 
     QPointer<AppState> state_;
     QPointer<GestureSettings> gestures_;

@@ -77,6 +77,49 @@ void fake(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t key) {
     xcb_test_fake_input(c, type, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
 }
 
+// One round trip: the server has taken every event sent before it returns.
+void sync(xcb_connection_t* c) {
+    xcb_generic_error_t* error = nullptr;
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), &error));
+    std::free(error);
+}
+
+// A server that went away leaves a connection in its error state: every request then fails,
+// and the action quietly does nothing.
+bool hasXTest(xcb_connection_t* c) {
+    if (!c || xcb_connection_has_error(c))
+        return false;
+    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c, &xcb_test_id);
+    return xtest && xtest->present;
+}
+
+// The highest key code of the keyboard map without any symbol; 0 when every key has one.
+xcb_keycode_t keyWithoutSymbol(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_keycode_t first = setup->min_keycode;
+    const int count = setup->max_keycode - first + 1;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, first, std::uint8_t(count)), &error);
+    std::free(error);
+    if (!map)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int perKey = map->keysyms_per_keycode;
+    xcb_keycode_t found = 0;
+    if (xcb_get_keyboard_mapping_keysyms_length(map) >= count * perKey) {
+        for (int k = count - 1; k >= 0 && !found; --k) {
+            bool empty = true;
+            for (int i = 0; i < perKey; ++i)
+                empty = empty && syms[k * perKey + i] == XCB_NO_SYMBOL;
+            if (empty)
+                found = xcb_keycode_t(first + k);
+        }
+    }
+    std::free(map);
+    return found;
+}
+
 }  // namespace
 
 X11KeyInjector::X11KeyInjector(const QString& displayName)
@@ -85,13 +128,8 @@ X11KeyInjector::X11KeyInjector(const QString& displayName)
 X11KeyInjector::~X11KeyInjector() = default;
 
 void X11KeyInjector::press(std::uint16_t keyCode, std::uint64_t modifiers) {
-    // A server that went away leaves a connection in its error state: every request then
-    // fails, and the action quietly does nothing.
     xcb_connection_t* c = x_->get();
-    if (!c || xcb_connection_has_error(c))
-        return;
-    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c, &xcb_test_id);
-    if (!xtest || !xtest->present)
+    if (!hasXTest(c))
         return;
     const std::optional<std::uint32_t> keysym = VirtualKeyTable::keysym(keyCode);
     if (!keysym)
@@ -127,10 +165,18 @@ void X11KeyInjector::press(std::uint16_t keyCode, std::uint64_t modifiers) {
         fake(c, XCB_KEY_RELEASE, *k);
     for (const xcb_keycode_t k : held)
         fake(c, XCB_KEY_PRESS, k);
-    // One round trip: the server has taken every event before the call returns.
-    xcb_generic_error_t* error = nullptr;
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), &error));
-    std::free(error);
+    sync(c);
+}
+
+void X11KeyInjector::spoilModifierTap() {
+    xcb_connection_t* c = x_->get();
+    if (!hasXTest(c))
+        return;
+    if (const xcb_keycode_t key = keyWithoutSymbol(c)) {
+        fake(c, XCB_KEY_PRESS, key);
+        fake(c, XCB_KEY_RELEASE, key);
+        sync(c);
+    }
 }
 
 }  // namespace vantaro

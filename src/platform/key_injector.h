@@ -16,6 +16,10 @@ public:
     // `keyCode` is the portable virtual key code of a stored key combination; `modifiers` are
     // ModifierMask bits, pressed around the key. Bits outside the four masks are ignored.
     virtual void press(std::uint16_t keyCode, std::uint64_t modifiers) = 0;
+    // Presses and releases a key that means nothing. Called while the user holds a modifier,
+    // it makes the modifier's release no longer a lone tap, which applications and desktops
+    // act on (a browser's menu bar, the desktop's overview).
+    virtual void spoilModifierTap() = 0;
 };
 
 // XTest. The modifiers travel as real modifier key presses around the key. Modifier keys
@@ -28,6 +32,9 @@ public:
     ~X11KeyInjector() override;
 
     void press(std::uint16_t keyCode, std::uint64_t modifiers) override;
+    // The key is one without any symbol in the current keyboard map; without one, nothing
+    // is pressed.
+    void spoilModifierTap() override;
 
 private:
     std::unique_ptr<XcbConnection> x_;
@@ -44,7 +51,9 @@ public:
     void press(std::uint16_t keyCode, std::uint64_t modifiers) override {
         presses.push_back({keyCode, modifiers});
     }
+    void spoilModifierTap() override { ++spoiledTaps; }
     std::vector<Press> presses;
+    int spoiledTaps = 0;
 };
 
 }  // namespace vantaro

@@ -10,6 +10,10 @@
 #include <QThread>
 #include <algorithm>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include "e2e/x11_desktop.h"
 #include "platform/xcb_connection.h"
 
@@ -214,6 +218,62 @@ TEST_F(GesturesTest, NothingRunsBehindAKeyboardGrab) {
     }
     draw({});
     EXPECT_TRUE(X11Desktop::waitFor([&] { return markerLines() == 1; }));
+}
+
+// Browsers act on a lone Alt tap and desktops on a lone Super tap: a drawn stroke puts another
+// key between the modifier's press and release; a plain tap of the modifier stays a tap; no
+// key is left down.
+TEST_F(GesturesTest, AStrokeIsNoLoneModifierTapAndATapStaysOne) {
+    startApp();
+    QProcess* probe = desktop.start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-key-probe"));
+    QByteArray seen;
+    auto read = [&] {
+        probe->waitForReadyRead(50);
+        seen += probe->readAllStandardOutput();
+    };
+    ASSERT_TRUE(X11Desktop::waitFor([&] {
+        read();
+        return seen.contains("ready\n");
+    }));
+    // Key events as "press N" / "release N", from the modifier's press to its release.
+    auto eventsOfOneModifierPress = [&](const QByteArray& output) {
+        QList<QByteArray> lines = output.trimmed().split('\n');
+        lines.removeAll("ready");
+        return lines;
+    };
+
+    seen.clear();
+    draw(Stroke{});
+    ASSERT_TRUE(X11Desktop::waitFor([&] {
+        read();
+        return markerLines() == 1 && seen.count("release") >= 2;
+    })) << seen.data();
+    QList<QByteArray> events = eventsOfOneModifierPress(seen);
+    ASSERT_GE(events.size(), 4) << seen.data();
+    const QByteArray alt = events.first().mid(6);  // "press 64"
+    EXPECT_EQ(events.first(), "press " + alt);
+    EXPECT_EQ(events.last(), "release " + alt);
+    EXPECT_TRUE(events[1].startsWith("press ") && events[1] != "press " + alt) << seen.data();
+
+    seen.clear();
+    desktop.xdotool({"key", "alt"});
+    ASSERT_TRUE(X11Desktop::waitFor([&] {
+        read();
+        return seen.contains("release");
+    }));
+    QThread::msleep(200);
+    read();
+    EXPECT_EQ(eventsOfOneModifierPress(seen),
+              (QList<QByteArray>{"press " + alt, "release " + alt}));
+
+    XcbConnection x(desktop.display());
+    ASSERT_TRUE(x.isUp());
+    xcb_query_keymap_reply_t* keymap =
+        xcb_query_keymap_reply(x.get(), xcb_query_keymap(x.get()), nullptr);
+    ASSERT_NE(keymap, nullptr);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(keymap->keys[i], 0) << "a key is still down in byte " << i;
+    std::free(keymap);
 }
 
 // Training with the real pointer and keyboard: three triangles drawn with Alt held become the

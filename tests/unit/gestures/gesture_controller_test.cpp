@@ -327,6 +327,35 @@ TEST_F(GestureControllerTest, StrokeIsActiveOnlyPastTwelvePointsOfPath) {
     EXPECT_FALSE(state.gestureStrokeActive());
 }
 
+// The modifier's tap is spoiled once per stroke that gets under way, never for a tap or a
+// jiggle of the pointer.
+TEST_F(GestureControllerTest, OnlyAStrokeUnderWaySpoilsTheModifierTap) {
+    int spoiled = 0;
+    controller.setOnStrokeUnderWay([&] { ++spoiled; });
+    controller.start(state, gestures);
+    hold(ModifierMask::option);
+    tick({100, 100});
+    release();
+    EXPECT_EQ(spoiled, 0) << "a tap";
+    hold(ModifierMask::option);
+    tick({100, 100});
+    tick({106, 100});
+    tick({112, 100});
+    release();
+    EXPECT_EQ(spoiled, 0) << "12 points of path are not a stroke yet";
+
+    hold(ModifierMask::option);
+    tick({100, 100});
+    tick({113, 100});
+    EXPECT_EQ(spoiled, 1) << "while the modifier is still held";
+    for (int i = 0; i < 30; ++i)
+        tick({113.0 + 5 * i, 100});
+    release();
+    EXPECT_EQ(spoiled, 1) << "once per stroke";
+    draw(letterPath("L", 200));
+    EXPECT_EQ(spoiled, 2);
+}
+
 TEST_F(GestureControllerTest, TrainingCollectsThreeSamplesThenRecognisesThem) {
     controller.start(state, gestures);
     gestures.update("W", [](GestureBinding& b) { b.kind = GestureActionKind::toggleTrail; });
