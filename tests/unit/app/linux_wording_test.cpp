@@ -12,6 +12,7 @@
 #include "app/welcome_view.h"
 #include "ui/gesture_detail_card.h"
 #include "ui/settings_view.h"
+#include "ui/toggle_key_dialog.h"
 
 namespace vantaro {
 namespace {
@@ -106,6 +107,10 @@ TEST_F(LinuxWordingTest, ThePanelTheCardForEveryActionAndTheWelcomeWindowSpeakLi
     state.setToggleShortcutAvailable(true);
     settle();
     expectLinuxWording(view, QStringLiteral("panel with the hot key"));
+    view.toggleKeyItem().trigger();
+    settle();
+    ASSERT_NE(view.toggleKeyDialog(), nullptr);
+    expectLinuxWording(*view.toggleKeyDialog(), QStringLiteral("toggle key dialog"));
 
     WelcomeView welcome([] {}, [] {});
     expectLinuxWording(welcome, QStringLiteral("welcome window"));
