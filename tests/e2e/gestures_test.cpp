@@ -37,12 +37,13 @@ protected:
         writeGestureSettings(true);
     }
 
-    void writeGestureSettings(bool enabled) {
+    void writeGestureSettings(bool enabled, const QByteArray& modifier = "option") {
         QSettings settings(desktop.home() + "/.config/Vantaro/Vantaro.conf", QSettings::IniFormat);
         settings.setValue(
             "gestureSettings",
-            QByteArray(R"({"enabled":)") + (enabled ? "true" : "false") +
-                R"(,"modifier":"option","bindings":{"L":{"enabled":true,"kind":"runShortcut","shortcutName":"mark","link":""}}})");
+            QByteArray(R"({"enabled":)") + (enabled ? "true" : "false") + R"(,"modifier":")" +
+                modifier +
+                R"(","bindings":{"L":{"enabled":true,"kind":"runShortcut","shortcutName":"mark","link":""}}})");
     }
 
     bool trailEnabled() const {
@@ -224,56 +225,78 @@ TEST_F(GesturesTest, NothingRunsBehindAKeyboardGrab) {
 // key between the modifier's press and release; a plain tap of the modifier stays a tap; no
 // key is left down.
 TEST_F(GesturesTest, AStrokeIsNoLoneModifierTapAndATapStaysOne) {
-    startApp();
-    QProcess* probe = desktop.start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-key-probe"));
+    QProcess* probe = nullptr;
     QByteArray seen;
     auto read = [&] {
         probe->waitForReadyRead(50);
         seen += probe->readAllStandardOutput();
     };
-    ASSERT_TRUE(X11Desktop::waitFor([&] {
-        read();
-        return seen.contains("ready\n");
-    }));
-    // Key events as "press N" / "release N", from the modifier's press to its release.
-    auto eventsOfOneModifierPress = [&](const QByteArray& output) {
-        QList<QByteArray> lines = output.trimmed().split('\n');
+    // The key events seen, "press N" / "release N", one each.
+    auto events = [&] {
+        QList<QByteArray> lines = seen.trimmed().split('\n');
         lines.removeAll("ready");
         return lines;
     };
 
-    seen.clear();
-    draw(Stroke{});
-    ASSERT_TRUE(X11Desktop::waitFor([&] {
-        read();
-        return markerLines() == 1 && seen.count("release") >= 2;
-    })) << seen.data();
-    QList<QByteArray> events = eventsOfOneModifierPress(seen);
-    ASSERT_GE(events.size(), 4) << seen.data();
-    const QByteArray alt = events.first().mid(6);  // "press 64"
-    EXPECT_EQ(events.first(), "press " + alt);
-    EXPECT_EQ(events.last(), "release " + alt);
-    EXPECT_TRUE(events[1].startsWith("press ") && events[1] != "press " + alt) << seen.data();
+    struct Case {
+        const char* key;  // as xdotool names it
+        QByteArray modifier;
+    };
+    int strokes = 0;
+    for (const Case& c : {Case{"alt", "option"}, Case{"super", "command"}, Case{"ctrl", "control"},
+                          Case{"shift", "shift"}}) {
+        SCOPED_TRACE(c.key);
+        if (app) {
+            app->terminate();
+            ASSERT_TRUE(app->waitForFinished(10000));
+        }
+        writeGestureSettings(true, c.modifier);
+        startApp();
+        // A probe of its own for each program, started once the program is up.
+        if (probe)
+            probe->kill();
+        probe = desktop.start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-key-probe"));
+        seen.clear();
+        ASSERT_TRUE(X11Desktop::waitFor([&] {
+            read();
+            return seen.contains("ready\n");
+        }));
+        seen.clear();
+        Stroke stroke;
+        stroke.modifiers = {QString::fromLatin1(c.key)};
+        draw(stroke);
+        ++strokes;
+        ASSERT_TRUE(X11Desktop::waitFor([&] {
+            read();
+            return markerLines() == strokes && seen.count("release") >= 2;
+        })) << seen.data();
+        const QList<QByteArray> stroked = events();
+        ASSERT_GE(stroked.size(), 4) << seen.data();
+        const QByteArray key = stroked.first().mid(6);  // "press 64"
+        EXPECT_EQ(stroked.first(), "press " + key);
+        EXPECT_EQ(stroked.last(), "release " + key);
+        EXPECT_TRUE(stroked[1].startsWith("press ") && stroked[1] != "press " + key) << seen.data();
 
-    seen.clear();
-    desktop.xdotool({"key", "alt"});
-    ASSERT_TRUE(X11Desktop::waitFor([&] {
+        seen.clear();
+        desktop.xdotool({"key", c.key});
+        ASSERT_TRUE(X11Desktop::waitFor([&] {
+            read();
+            return seen.contains("release");
+        }));
+        QThread::msleep(200);
         read();
-        return seen.contains("release");
-    }));
-    QThread::msleep(200);
-    read();
-    EXPECT_EQ(eventsOfOneModifierPress(seen),
-              (QList<QByteArray>{"press " + alt, "release " + alt}));
+        EXPECT_EQ(events(), (QList<QByteArray>{"press " + key, "release " + key}))
+            << "a tap stays a tap";
 
-    XcbConnection x(desktop.display());
-    ASSERT_TRUE(x.isUp());
-    xcb_query_keymap_reply_t* keymap =
-        xcb_query_keymap_reply(x.get(), xcb_query_keymap(x.get()), nullptr);
-    ASSERT_NE(keymap, nullptr);
-    for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(keymap->keys[i], 0) << "a key is still down in byte " << i;
-    std::free(keymap);
+        XcbConnection x(desktop.display());
+        ASSERT_TRUE(x.isUp());
+        xcb_query_keymap_reply_t* keymap =
+            xcb_query_keymap_reply(x.get(), xcb_query_keymap(x.get()), nullptr);
+        ASSERT_NE(keymap, nullptr);
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(keymap->keys[i], 0) << "a key is still down in byte " << i;
+        std::free(keymap);
+    }
 }
 
 // Training with the real pointer and keyboard: three triangles drawn with Alt held become the
