@@ -11,6 +11,7 @@
 #include "settings/settings_store.h"
 #include "trail/point_history.h"
 #include "trail/raster/damage_tiles.h"
+#include "trail/ribbon_reach.h"
 #include "trail/ribbon_geometry.h"
 #include "trail/spark.h"
 #include "trail/trail_renderer.h"
@@ -120,10 +121,13 @@ void BM_TrailFrameTiles(benchmark::State& state) {
         return Point{p.x - bounds.left(), bounds.height() + bounds.top() - p.y};
     };
     std::vector<Point> path;
+    std::vector<double> opacities;
     for (std::int64_t i = 0; i < scene.history.count(); ++i) {
         path.push_back(inImage(scene.history.point(i)));
+        opacities.push_back(scene.history.opacity(static_cast<double>(i), kNow));
     }
-    tiles.addPath(path, TrailStyle::ribbonReach(scene.style.baseWidth, scene.style.glowSize));
+    tiles.addPath(path, RibbonReach(scene.style).along(path, opacities));
+    tiles.addSegment(path[0], path[0], TrailStyle::tipBloomRadius(scene.style.baseWidth) + 1);
     for (const Spark& spark : scene.sparks) {
         tiles.addSegment(inImage(spark.position), inImage(spark.position), TrailStyle::kSparkReach);
     }

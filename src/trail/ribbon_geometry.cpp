@@ -98,9 +98,13 @@ std::optional<RibbonGeometry> ribbon(std::int64_t count, const SamplePoint& poin
         const double length = std::max(0.001, distance(from, to));
         geometry.normals.push_back({-d.y / length, d.x / length});
         const double t = distances[k] / total;
-        geometry.profile.push_back(std::max(0.0, 1.0 - style.taper * t) * std::pow(1.0 - t, 0.6));
+        geometry.profile.push_back(widthProfile(t, style.taper));
     }
     return geometry;
+}
+
+double widthProfile(double t, double taper) {
+    return std::max(0.0, 1.0 - taper * t) * std::pow(1.0 - t, 0.6);
 }
 
 std::pair<std::vector<Point>, std::vector<double>> evenlySpaced(

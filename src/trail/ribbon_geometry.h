@@ -33,6 +33,9 @@ using SampleOpacity = std::function<double(double)>;
 std::optional<RibbonGeometry> ribbon(std::int64_t count, const SamplePoint& point,
                                      const SampleOpacity& opacity, const TrailStyle& style);
 
+// The ribbon's width factor at fraction `t` (0 at the head, 1 at the tail) of its length.
+double widthProfile(double t, double taper);
+
 // Resamples a polyline at even spacing (at most about 400 intervals, never closer than 2.5
 // points) and smooths the positions once; opacities are interpolated, not smoothed.
 std::pair<std::vector<Point>, std::vector<double>> evenlySpaced(

@@ -199,7 +199,7 @@ void drawTipBloom(QPainter& painter, Point at, double opacity, const TrailStyle&
     const bool twoTone = style.preset == Preset::viceCity;
     const Rgba color = style.highContrast && !twoTone ? style.mid : style.inner;
     const double factor = style.highContrast ? 0.35 : 0.55;
-    const double radius = 2.2 * style.baseWidth;
+    const double radius = TrailStyle::tipBloomRadius(style.baseWidth);
     if (!(radius > 0)) {
         return;
     }

@@ -35,14 +35,8 @@ struct TrailStyle {
     static double effectOutset(double baseWidth, double glowSize) {
         return std::max(1.8 * baseWidth, 3.0 * glowSize) + 12.0;
     }
-    // How far anything drawn for the ribbon reaches from the path through the trail's points:
-    // the widest layer's half width and its glow (three standard deviations), the ink and core
-    // layers' small glows, the tip bloom, and two points for the curve between the points.
-    static double ribbonReach(double baseWidth, double glowSize) {
-        return std::max({0.9 * baseWidth + 2.1 * glowSize, 0.8 * baseWidth + 10.0,
-                         2.2 * baseWidth}) +
-               2.0;
-    }
+    // The radius of the bloom at the pointer.
+    static double tipBloomRadius(double baseWidth) { return 2.2 * baseWidth; }
     // How far a spark's dot and glow reach from its position, a point of rounding included.
     static constexpr double kSparkReach = 1.5 + 12.0 + 1.0;
 };

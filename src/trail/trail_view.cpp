@@ -25,7 +25,7 @@ constexpr double kMaximumStep = 1.0 / 15.0;
 constexpr double kStrokeLifetime = 1.5;
 constexpr double kUncappedAfterStroke = 1.5 + 0.1;
 // Damage tiles are about this many device pixels wide.
-constexpr double kTileDevicePixels = 16;
+constexpr double kTileDevicePixels = 8;
 
 // Pixels of `image` within `rect` whose alpha is not zero.
 std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
@@ -266,10 +266,21 @@ void TrailView::markDamage(const AppState& state, double now) {
             damage_.addRect(QRectF(frame->x(), h - frame->y() - frame->height(), frame->width(),
                                    frame->height()));
     }
-    std::vector<Point> path(static_cast<size_t>(history_.count()));
-    for (std::int64_t i = 0; i < history_.count(); ++i)
-        path[static_cast<size_t>(i)] = flipped(history_.point(i));
-    damage_.addPath(path, TrailStyle::ribbonReach(state.baseWidth(), state.glowSize()));
+    const size_t n = static_cast<size_t>(history_.count());
+    if (n > 0) {
+        const TrailStyle style = makeTrailStyle(state);
+        if (!reach_ || !reach_->isFor(style))
+            reach_.emplace(style);
+        std::vector<Point> path(n);
+        std::vector<double> opacities(n);
+        for (size_t i = 0; i < n; ++i) {
+            path[i] = flipped(history_.point(std::int64_t(i)));
+            opacities[i] = history_.opacity(double(i), now);
+        }
+        damage_.addPath(path, reach_->along(path, opacities));
+        // The bloom at the pointer.
+        damage_.addSegment(path[0], path[0], TrailStyle::tipBloomRadius(state.baseWidth()) + 1);
+    }
     for (const Spark& spark : particles_) {
         const Point p = flipped(spark.position);
         damage_.addSegment(p, p, TrailStyle::kSparkReach);

@@ -14,6 +14,7 @@
 #include "settings/app_state.h"
 #include "trail/point_history.h"
 #include "trail/raster/damage_tiles.h"
+#include "trail/ribbon_reach.h"
 #include "trail/spark.h"
 
 namespace vantaro {
@@ -100,7 +101,8 @@ private:
     std::int64_t refreshesUntilNextFrame_ = 0;  // guarded by frameLock_
     std::optional<double> lastTickAt_;
     bool overlayIsClear_ = true;
-    DamageTiles damage_;      // the tiles the current frame draws in
+    std::optional<RibbonReach> reach_;  // for the current style
+    DamageTiles damage_;                // the tiles the current frame draws in
     DamageTiles lastDamage_;  // the tiles the last frame drew in
     bool displayLinkIsRunning_ = false;
     Point lastObservedMouseLocation_;

@@ -94,15 +94,17 @@ void DamageTiles::mark(int column, int row) {
     }
 }
 
-void DamageTiles::addPath(std::span<const Point> points, double radius) {
-    if (points.empty()) {
+void DamageTiles::addPath(std::span<const Point> points, std::span<const double> radii) {
+    if (points.empty() || radii.size() != points.size()) {
         return;
     }
     // Runs of points that stay within a pixel of the chord between their ends make one
     // segment, a pixel wider: far fewer segments to test on a smooth path.
     constexpr double kTolerance = 1.0;
     size_t start = 0;
+    double radius = radii[0];
     for (size_t end = 1; end < points.size(); ++end) {
+        radius = std::max(radius, radii[end]);
         const bool last = end + 1 == points.size();
         bool extendable = !last;
         for (size_t k = start + 1; extendable && k <= end; ++k) {
@@ -111,10 +113,11 @@ void DamageTiles::addPath(std::span<const Point> points, double radius) {
         if (!extendable) {
             addSegment(points[start], points[end], radius + kTolerance);
             start = end;
+            radius = radii[end];
         }
     }
     if (points.size() == 1) {
-        addSegment(points[0], points[0], radius);
+        addSegment(points[0], points[0], radii[0]);
     }
 }
 

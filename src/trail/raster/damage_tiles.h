@@ -28,9 +28,10 @@ public:
     // Unmarks every tile.
     void clear();
 
-    // Marks every tile within `radius` of the path through `points` (the capsules around its
-    // segments; a single point marks a disc).
-    void addPath(std::span<const Point> points, double radius);
+    // Marks every tile within reach of the path through `points` (the capsules around its
+    // segments; a single point marks a disc): `radii` holds each point's reach, and a segment
+    // reaches as far as the farther of its ends.
+    void addPath(std::span<const Point> points, std::span<const double> radii);
     // Marks every tile within `radius` of the segment from `a` to `b`.
     void addSegment(Point a, Point b, double radius);
     // Marks every tile that `rect` overlaps.

@@ -63,7 +63,7 @@ TEST(DamageTilesTest, APathMarksItsSegmentsTilesAndHardlyMore) {
         arc.push_back({400 + 250 * std::cos(angle), 300 + 250 * std::sin(angle)});
     }
     DamageTiles path(800, 600, 16);
-    path.addPath(arc, 40);
+    path.addPath(arc, std::vector<double>(arc.size(), 40));
     DamageTiles inner(800, 600, 16), outer(800, 600, 16);
     for (size_t i = 0; i + 1 < arc.size(); ++i) {
         inner.addSegment(arc[i], arc[i + 1], 40);
