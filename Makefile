@@ -20,9 +20,11 @@ run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target vantaro
 	@scripts/run-vantaro $(BUILD)/bin/vantaro
 
-# The sanitizer tree is built with clang so that it also holds the libFuzzer targets.
+# The sanitizer tree is built with clang so that it also holds the libFuzzer targets. Line
+# tables are all a sanitizer's report needs, and they build faster than full debug information.
 $(ASAN_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
 	  -DVANTARO_SANITIZE=ON -DVANTARO_FUZZ=ON -DVANTARO_BUILD_BENCH=OFF
 
 # What the soak runs: the program from both trees and the probe counting its trail frames.
