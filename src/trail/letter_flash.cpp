@@ -5,7 +5,7 @@
 
 #include "settings/app_state.h"
 #include "trail/rounded_font.h"
-#include "trail/shadowed_layer.h"
+#include "trail/raster/shadowed_layer.h"
 #include "trail/trail_renderer.h"
 
 namespace vantaro {

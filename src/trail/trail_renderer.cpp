@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/vector_state.h"
-#include "trail/blurred_shadow.h"
+#include "trail/raster/blurred_shadow.h"
 #include "trail/ink_color.h"
-#include "trail/shadowed_layer.h"
+#include "trail/raster/shadowed_layer.h"
 #include "trail/trail_timing.h"
 
 namespace vantaro {

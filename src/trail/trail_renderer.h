@@ -8,7 +8,7 @@
 #include "common/point.h"
 #include "common/rgba.h"
 #include "trail/ribbon_geometry.h"
-#include "trail/shadowed_layer.h"
+#include "trail/raster/shadowed_layer.h"
 #include "trail/spark.h"
 #include "trail/trail_style.h"
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "trail/rounded_font.h"
-#include "trail/shadowed_layer.h"
+#include "trail/raster/shadowed_layer.h"
 #include "ui/panel_style.h"
 
 namespace vantaro {

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "trail/rounded_font.h"
-#include "trail/shadowed_layer.h"
+#include "trail/raster/shadowed_layer.h"
 #include "ui/panel_style.h"
 
 namespace vantaro {

@@ -6,17 +6,9 @@
 #include <cstdint>
 #include <span>
 
-#include "common/point.h"
+#include "trail/raster/spine_point.h"
 
 namespace vantaro {
-
-// A point of a ribbon layer's centre line: where it is (logical coordinates), its opacity
-// (0 ... 1) and the ribbon's width there (logical units).
-struct SpinePoint {
-    Point at;
-    double opacity = 0;
-    double width = 0;
-};
 
 // The glow of a ribbon layer, made from Gaussian stamps (GlowStamp) placed densely along its
 // centre line, each with the mass of the ribbon's step there (width x opacity x the step's

@@ -1,4 +1,4 @@
-#include "trail/device_view.h"
+#include "trail/raster/device_view.h"
 
 #include <QPaintDevice>
 #include <algorithm>

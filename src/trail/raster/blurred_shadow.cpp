@@ -1,10 +1,10 @@
-#include "trail/blurred_shadow.h"
+#include "trail/raster/blurred_shadow.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/vector_state.h"
-#include "trail/blur.h"
+#include "trail/raster/blur.h"
 
 namespace vantaro {
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <vector>
 
-#include "trail/blur.h"
-#include "trail/device_view.h"
-#include "trail/shaded_layer.h"
-#include "trail/working_grid.h"
+#include "trail/raster/blur.h"
+#include "trail/raster/device_view.h"
+#include "trail/raster/shaded_layer.h"
+#include "trail/raster/working_grid.h"
 
 namespace vantaro {
 

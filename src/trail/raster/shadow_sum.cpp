@@ -1,4 +1,4 @@
-#include "trail/shadow_sum.h"
+#include "trail/raster/shadow_sum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "trail/add_saturated.h"
-#include "trail/blur.h"
+#include "trail/raster/add_saturated.h"
+#include "trail/raster/blur.h"
 
 namespace vantaro {
 

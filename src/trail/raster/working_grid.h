@@ -10,21 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "trail/device_view.h"
+#include "trail/raster/blur_resolution.h"
+#include "trail/raster/device_view.h"
 
 namespace vantaro {
-
-// How finely a glow is blurred, and how the glows of ribbon layers are made.
-enum class BlurResolution {
-    // At a resolution where the working radius stays at a few pixels; ribbon glows from
-    // Gaussian stamps along the centre line.
-    reduced,
-    // The same resolution, with ribbon glows blurred from the layers' shapes every frame:
-    // slower, for comparison.
-    reducedBlurred,
-    // Every device pixel, blurred from the shapes: much slower, for comparison.
-    full,
-};
 
 // Working pixels laid over device pixels, for a glow blurred at reduced resolution: each working
 // pixel is `reduction` device pixels wide, and the grid spans width x height of them from

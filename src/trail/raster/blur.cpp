@@ -1,4 +1,4 @@
-#include "trail/blur.h"
+#include "trail/raster/blur.h"
 
 #include <algorithm>
 #include <cmath>

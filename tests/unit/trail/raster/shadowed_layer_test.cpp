@@ -1,4 +1,4 @@
-#include "trail/shadowed_layer.h"
+#include "trail/raster/shadowed_layer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "trail/device_view.h"
-#include "trail/shaded_layer.h"
-#include "trail/working_grid.h"
+#include "trail/raster/device_view.h"
+#include "trail/raster/shaded_layer.h"
+#include "trail/raster/working_grid.h"
 
 namespace vantaro {
 

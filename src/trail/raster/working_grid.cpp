@@ -1,4 +1,4 @@
-#include "trail/working_grid.h"
+#include "trail/raster/working_grid.h"
 
 #include <cmath>
 

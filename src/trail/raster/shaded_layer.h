@@ -8,22 +8,13 @@
 #include <vector>
 
 #include "common/point.h"
-#include "trail/blur.h"
-#include "trail/coverage_rasterizer.h"
+#include "trail/raster/blur.h"
+#include "trail/raster/coverage_rasterizer.h"
+#include "trail/raster/shaded_polygon.h"
 #include "trail/raster/spine_glow.h"
-#include "trail/working_grid.h"
+#include "trail/raster/blur_resolution.h"
 
 namespace vantaro {
-
-// A polygon whose opacity runs linearly from `opacityFrom` at `from` to `opacityTo` at `to`
-// (perpendicular to that line and beyond both ends), clamped to 0 ... 1.
-struct ShadedPolygon {
-    std::vector<Point> points;
-    Point from;
-    Point to;
-    double opacityFrom = 1.0;
-    double opacityTo = 1.0;
-};
 
 // A group of shaded polygons in one colour (whose alpha scales every opacity) with a glow of
 // `blur` points beneath it: one ribbon layer. Coordinates are logical; `bounds` contains every

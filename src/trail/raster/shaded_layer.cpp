@@ -1,4 +1,4 @@
-#include "trail/shaded_layer.h"
+#include "trail/raster/shaded_layer.h"
 
 #include <cmath>
 

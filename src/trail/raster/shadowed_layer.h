@@ -6,8 +6,8 @@
 #include <functional>
 #include <span>
 
-#include "trail/blurred_shadow.h"
-#include "trail/shaded_layer.h"
+#include "trail/raster/blurred_shadow.h"
+#include "trail/raster/shaded_layer.h"
 
 namespace vantaro {
 

@@ -6,9 +6,9 @@
 #include <QRect>
 #include <QRectF>
 
-#include "trail/device_view.h"
-#include "trail/shaded_layer.h"
-#include "trail/shadow_sum.h"
+#include "trail/raster/device_view.h"
+#include "trail/raster/shaded_layer.h"
+#include "trail/raster/shadow_sum.h"
 
 namespace vantaro {
 

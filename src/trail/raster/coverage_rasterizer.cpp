@@ -1,4 +1,4 @@
-#include "trail/coverage_rasterizer.h"
+#include "trail/raster/coverage_rasterizer.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "trail/additive_canvas.h"
+#include "trail/raster/additive_canvas.h"
 
 #include <QPaintEngine>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "common/vector_state.h"
-#include "trail/add_saturated.h"
-#include "trail/working_grid.h"
+#include "trail/raster/add_saturated.h"
+#include "trail/raster/working_grid.h"
 
 namespace vantaro {
 

@@ -1,11 +1,11 @@
-#include "trail/shadowed_layer.h"
+#include "trail/raster/shadowed_layer.h"
 
 #include <QImage>
 #include <algorithm>
 #include <vector>
 
-#include "trail/additive_canvas.h"
-#include "trail/shadow_sum.h"
+#include "trail/raster/additive_canvas.h"
+#include "trail/raster/shadow_sum.h"
 
 namespace vantaro {
 
