@@ -240,21 +240,21 @@ GestureSettings::GestureSettings(SettingsStore& store, DefaultApplications& apps
 }
 
 void GestureSettings::setEnabled(bool value) {
-    emit willChange();
+    const bool differs = enabled_ != value;
     enabled_ = value;
-    save();
+    saveAndAnnounceIf(differs);
 }
 
 void GestureSettings::setModifier(GestureModifier value) {
-    emit willChange();
+    const bool differs = modifier_ != value;
     modifier_ = value;
-    save();
+    saveAndAnnounceIf(differs);
 }
 
 void GestureSettings::setBindings(Bindings value) {
-    emit willChange();
+    const bool differs = bindings_ != value;
     bindings_ = std::move(value);
-    save();
+    saveAndAnnounceIf(differs);
 }
 
 GestureBinding GestureSettings::binding(std::string_view letter) const {
@@ -266,9 +266,10 @@ void GestureSettings::update(std::string_view letter,
                              const std::function<void(GestureBinding&)>& edit) {
     GestureBinding b = binding(letter);
     edit(b);
-    emit willChange();
+    const auto it = bindings_.find(letter);
+    const bool differs = it == bindings_.end() || it->second != b;
     bindings_.insert_or_assign(std::string(letter), std::move(b));
-    save();
+    saveAndAnnounceIf(differs);
 }
 
 int GestureSettings::activeCount() const {
@@ -298,9 +299,11 @@ std::optional<std::string> GestureSettings::conflictingLetter(const GestureBindi
     return std::nullopt;
 }
 
-void GestureSettings::save() {
+void GestureSettings::saveAndAnnounceIf(bool differs) {
     const Snapshot s{enabled_, modifier_, bindings_};
     store_.setValue(QLatin1String(storeKey), s.encode());
+    if (differs)
+        emit changed();
 }
 
 }  // namespace vantaro

@@ -19,7 +19,7 @@ namespace vantaro {
 
 // Everything the user decides about letter gestures: the master switch, the modifier held
 // while drawing and what each letter does. Loaded once from the store (nothing is written
-// then); every change is announced by `willChange` and saved at once as one JSON document.
+// then); every setter saves at once as one JSON document, then announces a change by `changed`.
 class GestureSettings : public QObject {
     Q_OBJECT
 
@@ -79,11 +79,12 @@ public:
                                                  std::string_view editedLetter) const;
 
 signals:
-    // Sent before every change; observers re-read the object afterwards.
-    void willChange();
+    // Sent after a call that changed anything; setting what is already held announces nothing.
+    void changed();
 
 private:
-    void save();
+    // Saves the whole document (as every setter does) and announces it if `differs`.
+    void saveAndAnnounceIf(bool differs);
 
     SettingsStore& store_;
     bool enabled_ = true;

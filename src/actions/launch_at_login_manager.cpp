@@ -22,11 +22,11 @@ void LaunchAtLoginManager::setEnabled(bool enabled) {
         setErrorMessage(std::move(error));
         return;
     }
-    emit willChange();
     enabled_ = enabled;
     switchedOffInDesktop_ = false;
     defaults_.setValue(QLatin1String(storeKey), enabled);
     errorMessage_.reset();
+    emit changed();
 }
 
 void LaunchAtLoginManager::clearErrorMessage() {
@@ -56,8 +56,10 @@ std::optional<QString> LaunchAtLoginManager::updateRegistration(bool enabled,
 }
 
 void LaunchAtLoginManager::setErrorMessage(std::optional<QString> message) {
-    emit willChange();
+    if (message == errorMessage_)
+        return;
     errorMessage_ = std::move(message);
+    emit changed();
 }
 
 }  // namespace vantaro

@@ -38,8 +38,8 @@ public:
     void clearErrorMessage();
 
 signals:
-    // Sent before every change; observers re-read the object afterwards.
-    void willChange();
+    // Sent after every change; observers re-read the object.
+    void changed();
 
 private:
     void synchronizeRegistration();

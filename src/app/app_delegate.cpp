@@ -35,10 +35,7 @@ void AppDelegate::configure(AppState& state) {
                 state->setEnabled(!state->enabled());
         });
     grabToggleShortcut(state);
-    // The settings announce a change before making it: look again once it is made.
-    connect(
-        &state, &AppState::willChange, this, [this, &state] { grabToggleShortcut(state); },
-        Qt::QueuedConnection);
+    connect(&state, &AppState::changed, this, [this, &state] { grabToggleShortcut(state); });
 }
 
 void AppDelegate::grabToggleShortcut(AppState& state) {

@@ -43,9 +43,8 @@ void GestureController::start(AppState& state, GestureSettings& gestures) {
     gestures_ = &gestures;
     modifiersConnection_ =
         connect(&modifiers_, &ModifierMonitor::changed, this, &GestureController::resumeIfHeld);
-    // The settings announce a change before making it: look again once it is made.
-    settingsConnection_ = connect(&gestures, &GestureSettings::willChange, this,
-                                  &GestureController::resumeIfHeld, Qt::QueuedConnection);
+    settingsConnection_ = connect(&gestures, &GestureSettings::changed, this,
+                                  &GestureController::resumeIfHeld);
     timer_.start();
 }
 
@@ -159,13 +158,14 @@ void GestureController::finishStroke() {
         points.push_back({p.x, -p.y});
 
     if (trainingLetter_) {
-        emit willChange();
         trainingSamples_.push_back(std::move(points));
         if (int(trainingSamples_.size()) >= samplesPerTraining) {
             LetterStrokes strokes = userStrokes_;
             strokes[*trainingLetter_] = trainingSamples_;
             replaceUserStrokes(std::move(strokes));
             setTraining(std::nullopt);
+        } else {
+            emit changed();
         }
         endStroke();
         return;
@@ -209,9 +209,9 @@ void GestureController::cancelTraining() {
 void GestureController::setTraining(std::optional<std::string> letter) {
     if (letter == trainingLetter_ && trainingSamples_.empty())
         return;
-    emit willChange();
     trainingLetter_ = std::move(letter);
     trainingSamples_.clear();
+    emit changed();
 }
 
 void GestureController::clearHandwriting(std::string_view letter) {
@@ -224,10 +224,10 @@ void GestureController::clearHandwriting(std::string_view letter) {
 }
 
 void GestureController::replaceUserStrokes(LetterStrokes strokes) {
-    emit willChange();
     userStrokes_ = std::move(strokes);
     handwriting_.save(userStrokes_);
     recognizer_ = GestureRecognizer(userStrokes_);
+    emit changed();
 }
 
 }  // namespace vantaro

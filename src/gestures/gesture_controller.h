@@ -25,7 +25,7 @@ class PointerQuery;
 // is held alone and no mouse button is down, it records the pointer path as one stroke; on
 // release it recognises the stroke and runs the letter's action, or, while training, keeps it
 // as a handwriting sample. Every change of a published property (the training state and the
-// user's samples) is announced by `willChange` first.
+// user's samples) is announced by `changed` once it is made.
 class GestureController : public QObject {
     Q_OBJECT
 
@@ -80,7 +80,7 @@ public:
     bool isTicking() const { return timer_.isActive(); }
 
 signals:
-    void willChange();
+    void changed();
 
 private:
     void cancelStroke();

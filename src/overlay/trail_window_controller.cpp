@@ -17,9 +17,7 @@ TrailWindowController::TrailWindowController(AppState& state, OverlaySafetyMonit
       services_(services) {
     safetyMonitor_.setOnChange([this] { updateVisibility(); });
     rebuildOverlays();
-    // The announcement comes before the change: look on a later turn of the loop.
-    connect(&state_, &AppState::willChange, this, &TrailWindowController::updateVisibility,
-            Qt::QueuedConnection);
+    connect(&state_, &AppState::changed, this, &TrailWindowController::updateVisibility);
     // Several screen signals arrive together; one rebuild serves them all.
     connect(&screens_, &ScreenList::changed, this, [this] {
         if (rebuildPending_)

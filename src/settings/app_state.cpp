@@ -77,7 +77,7 @@ AppState::AppState(SettingsStore& store, QObject* parent) : QObject(parent), sto
 }
 
 void AppState::setToggleShortcut(std::optional<KeyCombo> value) {
-    emit willChange();
+    const bool differs = value != toggleShortcut_;
     toggleShortcut_ = std::move(value);
     const QString text =
         toggleShortcut_
@@ -85,29 +85,46 @@ void AppState::setToggleShortcut(std::optional<KeyCombo> value) {
                                     .toJson(QJsonDocument::Compact))
             : QString();
     store_.setValue(QLatin1String(kToggleShortcutKey), text);
+    if (differs)
+        emit changed();
 }
 
-void AppState::writeBool(bool& field, const char* key, bool value) {
-    emit willChange();
+void AppState::announceIf(bool differs) {
+    if (differs)
+        emit changed();
+}
+
+bool AppState::writeBool(bool& field, const char* key, bool value) {
+    const bool differs = field != value;
     field = value;
     store_.setValue(QLatin1String(key), value);
+    return differs;
 }
 
-void AppState::writeDouble(double& field, const char* key, double value) {
-    emit willChange();
+bool AppState::writeDouble(double& field, const char* key, double value) {
+    const bool differs = field != value;
     field = value;
     store_.setValue(QLatin1String(key), value);
+    return differs;
 }
 
-void AppState::setEnabled(bool value) { writeBool(enabled_, "trailEnabled", value); }
-void AppState::setTrailLength(double value) { writeDouble(trailLength_, "trailLength", value); }
-void AppState::setLinger(double value) { writeDouble(linger_, "linger", value); }
-void AppState::setBaseWidth(double value) { writeDouble(baseWidth_, "baseWidth", value); }
-void AppState::setGlowSize(double value) { writeDouble(glowSize_, "glowSize", value); }
-void AppState::setTaper(double value) { writeDouble(taper_, "taper", value); }
-void AppState::setSmoothness(double value) { writeDouble(smoothness_, "smoothness", value); }
-void AppState::setSparks(bool value) { writeBool(sparks_, "sparks", value); }
-void AppState::setHighContrast(bool value) { writeBool(highContrast_, "highContrast", value); }
+void AppState::setEnabled(bool value) { announceIf(writeBool(enabled_, "trailEnabled", value)); }
+void AppState::setTrailLength(double value) {
+    announceIf(writeDouble(trailLength_, "trailLength", value));
+}
+void AppState::setLinger(double value) { announceIf(writeDouble(linger_, "linger", value)); }
+void AppState::setBaseWidth(double value) {
+    announceIf(writeDouble(baseWidth_, "baseWidth", value));
+}
+void AppState::setGlowSize(double value) { announceIf(writeDouble(glowSize_, "glowSize", value)); }
+void AppState::setTaper(double value) { announceIf(writeDouble(taper_, "taper", value)); }
+void AppState::setSmoothness(double value) {
+    announceIf(writeDouble(smoothness_, "smoothness", value));
+}
+void AppState::setSparks(bool value) { announceIf(writeBool(sparks_, "sparks", value)); }
+void AppState::setHighContrast(bool value) {
+    announceIf(writeBool(highContrast_, "highContrast", value));
+}
 
 Rgba AppState::color(ColorTier tier) const { return tiers_[tierIndex(tier)]; }
 
@@ -117,48 +134,54 @@ void AppState::setColor(ColorTier tier, const QColor& color) {
         const QColor c = color.toRgb();
         rgb = Rgba{c.redF(), c.greenF(), c.blueF(), 1.0};
     }
-    writeTier(tier, rgb);
+    announceIf(writeTier(tier, rgb));
 }
 
-void AppState::writeTier(ColorTier tier, const Rgba& color) {
-    emit willChange();
+bool AppState::writeTier(ColorTier tier, const Rgba& color) {
     const size_t i = tierIndex(tier);
-    tiers_[i] = Rgba{color.r, color.g, color.b, 1.0};
+    const Rgba opaque{color.r, color.g, color.b, 1.0};
+    const bool differs = tiers_[i] != opaque;
+    tiers_[i] = opaque;
     store_.setValue(QLatin1String(kTierKeys[i].r), color.r);
     store_.setValue(QLatin1String(kTierKeys[i].g), color.g);
     store_.setValue(QLatin1String(kTierKeys[i].b), color.b);
+    return differs;
 }
 
 std::optional<Preset> AppState::currentPreset() const {
     return matchingPreset(outerColor(), midColor(), innerColor());
 }
 
-void AppState::applyPreset(Preset preset) {
+bool AppState::writePreset(Preset preset) {
     const PresetColors c = colors(preset);
-    writeTier(ColorTier::inner, c.inner);
-    writeTier(ColorTier::mid, c.mid);
-    writeTier(ColorTier::outer, c.outer);
-    writeTier(ColorTier::core, vantaro::coreColor(preset));
-    emit willChange();
+    bool differs = writeTier(ColorTier::inner, c.inner);
+    differs |= writeTier(ColorTier::mid, c.mid);
+    differs |= writeTier(ColorTier::outer, c.outer);
+    differs |= writeTier(ColorTier::core, vantaro::coreColor(preset));
+    return differs;
 }
 
+void AppState::applyPreset(Preset preset) { announceIf(writePreset(preset)); }
+
 void AppState::reset() {
-    setEnabled(Defaults::enabled);
-    setTrailLength(Defaults::trailLength);
-    setLinger(Defaults::linger);
-    setBaseWidth(Defaults::baseWidth);
-    setGlowSize(Defaults::glowSize);
-    setTaper(Defaults::taper);
-    setSmoothness(Defaults::smoothness);
-    setSparks(Defaults::sparks);
-    setHighContrast(Defaults::highContrast);
-    applyPreset(Preset::neon);
+    bool differs = writeBool(enabled_, "trailEnabled", Defaults::enabled);
+    differs |= writeDouble(trailLength_, "trailLength", Defaults::trailLength);
+    differs |= writeDouble(linger_, "linger", Defaults::linger);
+    differs |= writeDouble(baseWidth_, "baseWidth", Defaults::baseWidth);
+    differs |= writeDouble(glowSize_, "glowSize", Defaults::glowSize);
+    differs |= writeDouble(taper_, "taper", Defaults::taper);
+    differs |= writeDouble(smoothness_, "smoothness", Defaults::smoothness);
+    differs |= writeBool(sparks_, "sparks", Defaults::sparks);
+    differs |= writeBool(highContrast_, "highContrast", Defaults::highContrast);
+    differs |= writePreset(Preset::neon);
+    announceIf(differs);
 }
 
 template <typename T>
 void AppState::setFlag(T& field, T value) {
-    emit willChange();
+    const bool differs = field != value;
     field = std::move(value);
+    announceIf(differs);
 }
 
 void AppState::setToggleShortcutAvailable(bool value) { setFlag(toggleShortcutAvailable_, value); }

@@ -16,7 +16,8 @@ enum class ColorTier { core, inner, mid, outer };
 
 // The one shared object holding every trail setting, the four colour tiers and the live flags.
 // Persisted settings are written to the store the moment they change; live flags live in
-// memory only. Every change is announced by `willChange` before it is visible.
+// memory only. Every change is announced by `changed` once it is made (and saved); setting a
+// value it already has announces nothing.
 class AppState : public QObject {
     Q_OBJECT
 
@@ -90,13 +91,16 @@ public:
     void setOverlayHidden(bool value);
 
 signals:
-    // Sent before every change; observers re-read the object afterwards.
-    void willChange();
+    // Sent after a call that changed anything (once per call, however much it changed).
+    void changed();
 
 private:
-    void writeBool(bool& field, const char* key, bool value);
-    void writeDouble(double& field, const char* key, double value);
-    void writeTier(ColorTier tier, const Rgba& color);
+    void announceIf(bool differs);
+    // Each writes and saves the value, and says whether it differed from the one held.
+    bool writeBool(bool& field, const char* key, bool value);
+    bool writeDouble(double& field, const char* key, double value);
+    bool writeTier(ColorTier tier, const Rgba& color);
+    bool writePreset(Preset preset);
     template <typename T>
     void setFlag(T& field, T value);
 

@@ -59,16 +59,10 @@ PointerGlyph arrowPointer(double devicePixelRatio) {
 TrailPreviewView::TrailPreviewView(AppState& state, QWidget* parent)
     : QWidget(parent), state_(&state) {
     applySettings(state);
-    // The signal comes before the change: read the settings once the change is done.
-    connect(&state, &AppState::willChange, this, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (state_) {
-                    applySettings(*state_);
-                }
-            },
-            Qt::QueuedConnection);
+    connect(&state, &AppState::changed, this, [this] {
+        if (state_) {
+            applySettings(*state_);
+        }
     });
 }
 

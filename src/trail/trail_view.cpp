@@ -57,19 +57,15 @@ TrailView::TrailView(const QRectF& frame, const QRectF& screenFrame, double refr
     setFocusPolicy(Qt::NoFocus);
     const Point local{m.x - screenFrame_.x(), m.y - screenFrame_.y()};
     smoothed_ = target_ = lastObservedMouseLocation_ = local;
-    // The signal comes before the change: look at the state on a later turn of the loop.
-    stateSubscription_ = connect(
-        &state, &AppState::willChange, this,
-        [this] {
-            if (!state_)
-                return;
-            if (state_->enabled()) {
-                startDisplayLink();
-            } else {
-                clearAndStop();
-            }
-        },
-        Qt::QueuedConnection);
+    stateSubscription_ = connect(&state, &AppState::changed, this, [this] {
+        if (!state_)
+            return;
+        if (state_->enabled()) {
+            startDisplayLink();
+        } else {
+            clearAndStop();
+        }
+    });
 }
 
 TrailView::~TrailView() {

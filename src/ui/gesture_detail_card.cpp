@@ -15,7 +15,6 @@
 #include "platform/accessibility_trust.h"
 #include "platform/shortcut_runner.h"
 #include "ui/big_letter.h"
-#include "ui/deferred_refresh.h"
 #include "ui/key_recorder.h"
 #include "ui/link_button.h"
 #include "ui/menu_button.h"
@@ -80,8 +79,7 @@ GestureDetailCard::GestureDetailCard(GestureSettings& gestures, GestureControlle
       gestures_(gestures),
       controller_(controller),
       apps_(apps),
-      trust_(trust),
-      refresher_(new DeferredRefresh([this] { refresh(); }, this)) {
+      trust_(trust) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(14);
@@ -89,8 +87,8 @@ GestureDetailCard::GestureDetailCard(GestureSettings& gestures, GestureControlle
     row->addWidget(buildLeftColumn());
     row->addWidget(buildRightColumn(), 1);
 
-    refresher_->watch(&gestures_, &GestureSettings::willChange);
-    refresher_->watch(&controller_, &GestureController::willChange);
+    connect(&gestures_, &GestureSettings::changed, this, &GestureDetailCard::refresh);
+    connect(&controller_, &GestureController::changed, this, &GestureDetailCard::refresh);
     refresh();
 }
 
@@ -270,18 +268,25 @@ void GestureDetailCard::refreshActionMenu(const GestureBinding& binding) {
     if (menu.isVisible()) {
         return;
     }
-    menu.clear();
-    for (GestureActionKind kind : allGestureActionKinds) {
+    // The items are made once and updated in place: the refresh that follows a choice never
+    // deletes the item that made it.
+    if (menu.actions().isEmpty()) {
+        for (GestureActionKind kind : allGestureActionKinds) {
+            QAction* item = menu.addAction(QString());
+            item->setCheckable(true);
+            connect(item, &QAction::triggered, this, [this, kind] {
+                gestures_.update(letter_, [kind](GestureBinding& b) { b.kind = kind; });
+            });
+        }
+    }
+    const QList<QAction*> items = menu.actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
         GestureBinding candidate;
-        candidate.kind = kind;
+        candidate.kind = allGestureActionKinds[size_t(i)];
         const std::optional<std::string> owner = gestures_.conflictingLetter(candidate, letter_);
-        QAction* item = menu.addAction(ownedItem(QString::fromUtf8(label(kind)), owner));
-        item->setEnabled(!owner);
-        item->setCheckable(true);
-        item->setChecked(kind == binding.kind);
-        connect(item, &QAction::triggered, this, [this, kind] {
-            gestures_.update(letter_, [kind](GestureBinding& b) { b.kind = kind; });
-        });
+        items[i]->setText(ownedItem(QString::fromUtf8(label(candidate.kind)), owner));
+        items[i]->setEnabled(!owner);
+        items[i]->setChecked(candidate.kind == binding.kind);
     }
 }
 
@@ -328,17 +333,32 @@ void GestureDetailCard::refreshAppMenu(const GestureBinding& binding) {
     if (menu.isVisible()) {
         return;
     }
-    menu.clear();
-    for (const InstalledApps::App& app : apps) {
+    // Updated in place, as the action menu is; an item carries its application's address.
+    QList<QAction*> items = menu.actions();
+    while (items.size() > qsizetype(apps.size())) {
+        QAction* surplus = items.takeLast();
+        menu.removeAction(surplus);
+        surplus->deleteLater();
+    }
+    while (items.size() < qsizetype(apps.size())) {
+        QAction* item = menu.addAction(QString());
+        connect(item, &QAction::triggered, this, [this, item] {
+            const std::string url = item->data().toString().toStdString();
+            gestures_.update(letter_, [url](GestureBinding& b) { b.appURL = url; });
+        });
+        items.append(item);
+    }
+    for (size_t i = 0; i < apps.size(); ++i) {
+        const InstalledApps::App& app = apps[i];
         GestureBinding candidate;
         candidate.kind = GestureActionKind::openApp;
         candidate.appURL = app.url.toString().toStdString();
         const std::optional<std::string> owner = gestures_.conflictingLetter(candidate, letter_);
-        QAction* item = menu.addAction(QIcon(app.icon), ownedItem(app.name, owner));
+        QAction* item = items[qsizetype(i)];
+        item->setIcon(QIcon(app.icon));
+        item->setText(ownedItem(app.name, owner));
+        item->setData(app.url.toString());
         item->setEnabled(!owner);
-        connect(item, &QAction::triggered, this, [this, url = *candidate.appURL] {
-            gestures_.update(letter_, [url](GestureBinding& b) { b.appURL = url; });
-        });
     }
 }
 

@@ -10,7 +10,6 @@ namespace vantaro {
 
 class AccessibilityTrust;
 class BigLetter;
-class DeferredRefresh;
 class GestureController;
 class GestureSettings;
 class InstalledApps;
@@ -70,7 +69,6 @@ private:
     InstalledApps& apps_;
     AccessibilityTrust& trust_;
     std::string letter_ = "S";
-    DeferredRefresh* refresher_;
 
     BigLetter* bigLetter_ = nullptr;
     QLabel* drawHint_ = nullptr;

@@ -10,7 +10,6 @@
 #include "actions/gesture_settings.h"
 #include "gestures/gesture_controller.h"
 #include "settings/app_state.h"
-#include "ui/deferred_refresh.h"
 #include "ui/gesture_detail_card.h"
 #include "ui/letter_tile.h"
 #include "ui/menu_button.h"
@@ -31,8 +30,7 @@ GesturesTabView::GesturesTabView(AppState& state, GestureSettings& gestures,
     : QWidget(parent),
       state_(state),
       gestures_(gestures),
-      controller_(controller),
-      refresher_(new DeferredRefresh([this] { refresh(); }, this)) {
+      controller_(controller) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(12);
@@ -54,8 +52,8 @@ GesturesTabView::GesturesTabView(AppState& state, GestureSettings& gestures,
     dimming_->setEnabled(false);
     body_->setGraphicsEffect(dimming_);
 
-    refresher_->watch(&state_, &AppState::willChange);
-    refresher_->watch(&gestures_, &GestureSettings::willChange);
+    connect(&state_, &AppState::changed, this, &GesturesTabView::refresh);
+    connect(&gestures_, &GestureSettings::changed, this, &GesturesTabView::refresh);
     refresh();
 }
 

@@ -10,7 +10,6 @@ namespace vantaro {
 
 class AccessibilityTrust;
 class AppState;
-class DeferredRefresh;
 class GestureController;
 class GestureDetailCard;
 class GestureSettings;
@@ -50,7 +49,6 @@ private:
     GestureSettings& gestures_;
     GestureController& controller_;
     std::string selectedLetter_ = "S";
-    DeferredRefresh* refresher_;
 
     MenuButton* modifierPicker_ = nullptr;
     ToggleSwitch* gesturesSwitch_ = nullptr;

@@ -5,7 +5,7 @@
 namespace vantaro {
 
 // Whether start-up has got far enough for the settings to be shown. Starts false, turns true
-// once and stays so; observers hear `willChange` before it turns.
+// once and stays so; observers hear `changed` once it has turned.
 class ReadyFlag : public QObject {
     Q_OBJECT
 
@@ -16,12 +16,12 @@ public:
     void setReady() {
         if (ready_)
             return;
-        emit willChange();
         ready_ = true;
+        emit changed();
     }
 
 signals:
-    void willChange();
+    void changed();
 
 private:
     bool ready_ = false;

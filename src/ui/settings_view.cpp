@@ -20,7 +20,6 @@
 #include "platform/compositor_monitor.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
-#include "ui/deferred_refresh.h"
 #include "ui/gestures_tab_view.h"
 #include "ui/panel_style.h"
 #include "ui/symbol_label.h"
@@ -66,8 +65,7 @@ std::optional<SettingsTab> settingsTabFromRawValue(std::string_view raw) {
 
 SettingsView::SettingsView(PanelObjects objects, QWidget* parent)
     : QWidget(parent),
-      objects_(objects),
-      refresher_(new DeferredRefresh([this] { refresh(); }, this)) {
+      objects_(objects) {
     const std::optional<QString> stored =
         objects_.defaults.readString(QLatin1String(settingsTabKey));
     tab_ = settingsTabFromRawValue(stored.value_or(QString()).toStdString())
@@ -91,11 +89,11 @@ SettingsView::SettingsView(PanelObjects objects, QWidget* parent)
     column->addWidget(buildSwitcher());
     column->addWidget(buildTabArea());
 
-    refresher_->watch(&objects_.state, &AppState::willChange);
-    refresher_->watch(&objects_.updates, &UpdateManager::willChange);
-    refresher_->watch(&objects_.compositor, &CompositorMonitor::changed);
-    refresher_->watch(&objects_.gestures, &GestureSettings::willChange);
-    refresher_->watch(&objects_.launchAtLogin, &LaunchAtLoginManager::willChange);
+    connect(&objects_.state, &AppState::changed, this, &SettingsView::refresh);
+    connect(&objects_.updates, &UpdateManager::changed, this, &SettingsView::refresh);
+    connect(&objects_.compositor, &CompositorMonitor::changed, this, &SettingsView::refresh);
+    connect(&objects_.gestures, &GestureSettings::changed, this, &SettingsView::refresh);
+    connect(&objects_.launchAtLogin, &LaunchAtLoginManager::changed, this, &SettingsView::refresh);
     refresh();
 }
 

@@ -17,7 +17,6 @@ class QToolButton;
 
 namespace vantaro {
 
-class DeferredRefresh;
 class TabButton;
 class ToggleKeyDialog;
 class ToggleSwitch;
@@ -78,7 +77,6 @@ private:
 
     PanelObjects objects_;
     SettingsTab tab_ = SettingsTab::trail;
-    DeferredRefresh* refresher_;
 
     ToggleSwitch* masterSwitch_ = nullptr;
     QLabel* compositorNotice_ = nullptr;

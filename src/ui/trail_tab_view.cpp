@@ -7,7 +7,6 @@
 
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
-#include "ui/deferred_refresh.h"
 #include "ui/disclosure_button.h"
 #include "ui/panel_style.h"
 #include "ui/preset_chip.h"
@@ -39,8 +38,7 @@ protected:
 TrailTabView::TrailTabView(AppState& state, SettingsStore& store, QWidget* parent)
     : QWidget(parent),
       state_(state),
-      store_(store),
-      refresher_(new DeferredRefresh([this] { refresh(); }, this)) {
+      store_(store) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -107,7 +105,7 @@ TrailTabView::TrailTabView(AppState& state, SettingsStore& store, QWidget* paren
     });
     showMotion(isMotionExpanded(), false);
 
-    refresher_->watch(&state_, &AppState::willChange);
+    connect(&state_, &AppState::changed, this, &TrailTabView::refresh);
     refresh();
 }
 

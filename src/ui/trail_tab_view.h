@@ -9,7 +9,6 @@ class QVariantAnimation;
 namespace vantaro {
 
 class AppState;
-class DeferredRefresh;
 class DisclosureButton;
 class PresetChip;
 class SettingsStore;
@@ -51,7 +50,6 @@ private:
 
     AppState& state_;
     SettingsStore& store_;
-    DeferredRefresh* refresher_;
     TrailPreviewBlock* preview_ = nullptr;
     std::vector<PresetChip*> chips_;
     std::vector<SliderRow*> sliders_;

@@ -6,7 +6,6 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "ui/deferred_refresh.h"
 #include "ui/panel_style.h"
 #include "ui/ready_flag.h"
 #include "ui/settings_view.h"
@@ -37,8 +36,7 @@ VantaroControlsView::VantaroControlsView(Shared shared, QWidget* parent)
     stack_->setSizeConstraint(QLayout::SetFixedSize);
     stack_->addWidget(placeholder_);
 
-    auto* refresher = new DeferredRefresh([this] { refresh(); }, this);
-    refresher->watch(&shared_.isReady, &ReadyFlag::willChange);
+    connect(&shared_.isReady, &ReadyFlag::changed, this, &VantaroControlsView::refresh);
     refresh();
 }
 

@@ -20,8 +20,8 @@ UpdateManager::UpdateManager(std::function<void(const QUrl&)> openURL, QObject* 
 void UpdateManager::setStatus(Status status) {
     if (status == status_)
         return;
-    emit willChange();
     status_ = std::move(status);
+    emit changed();
 }
 
 void UpdateManager::checkForUpdates() {

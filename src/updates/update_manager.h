@@ -53,8 +53,8 @@ public:
     void openUpdate();
 
 signals:
-    // Sent before every status change.
-    void willChange();
+    // Sent after every status change.
+    void changed();
 
 private:
     void setStatus(Status status);

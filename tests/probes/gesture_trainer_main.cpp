@@ -44,32 +44,20 @@ int main(int argc, char** argv) {
     std::size_t samples = 0;
     bool trained = false;
     std::optional<GestureFlash> shown;
-    // Published properties change after willChange: look once the change is made.
-    QObject::connect(&controller, &GestureController::willChange, [&] {
-        QMetaObject::invokeMethod(
-            &controller,
-            [&] {
-                if (controller.trainingSamples().size() > samples)
-                    say(QStringLiteral("samples %1").arg(controller.trainingSamples().size()));
-                samples = controller.trainingSamples().size();
-                if (!trained && !controller.trainingLetter() &&
-                    controller.userStrokes().count(letter)) {
-                    trained = true;
-                    say(QStringLiteral("trained"));
-                }
-            },
-            Qt::QueuedConnection);
+    QObject::connect(&controller, &GestureController::changed, [&] {
+        if (controller.trainingSamples().size() > samples)
+            say(QStringLiteral("samples %1").arg(controller.trainingSamples().size()));
+        samples = controller.trainingSamples().size();
+        if (!trained && !controller.trainingLetter() && controller.userStrokes().count(letter)) {
+            trained = true;
+            say(QStringLiteral("trained"));
+        }
     });
-    QObject::connect(&state, &AppState::willChange, [&] {
-        QMetaObject::invokeMethod(
-            &state,
-            [&] {
-                if (state.gestureFlash() && state.gestureFlash() != shown)
-                    say(QStringLiteral("recognised %1")
-                            .arg(QString::fromStdString(state.gestureFlash()->letter)));
-                shown = state.gestureFlash();
-            },
-            Qt::QueuedConnection);
+    QObject::connect(&state, &AppState::changed, [&] {
+        if (state.gestureFlash() && state.gestureFlash() != shown)
+            say(QStringLiteral("recognised %1")
+                    .arg(QString::fromStdString(state.gestureFlash()->letter)));
+        shown = state.gestureFlash();
     });
     controller.start(state, gestures);
     controller.startTraining(letter);

@@ -170,7 +170,7 @@ TEST_F(GestureSettingsTest, AValueThatIsNotDataCountsAsAbsent) {
 
 TEST_F(GestureSettingsTest, EveryChangeIsAnnouncedAndSavedWhole) {
     GestureSettings s(storage, apps);
-    QSignalSpy spy(&s, &GestureSettings::willChange);
+    QSignalSpy spy(&s, &GestureSettings::changed);
 
     s.update("L", [](GestureBinding& b) { b.enabled = true; });
     EXPECT_EQ(spy.count(), 1);
@@ -194,6 +194,18 @@ TEST_F(GestureSettingsTest, EveryChangeIsAnnouncedAndSavedWhole) {
     s.setBindings({});
     EXPECT_EQ(GestureSettings(storage, apps).bindings().size(), 0u);
     EXPECT_EQ(spy.count(), 5);
+}
+
+TEST_F(GestureSettingsTest, SettingWhatIsHeldSavesButAnnouncesNothing) {
+    GestureSettings s(storage, apps);
+    QSignalSpy spy(&s, &GestureSettings::changed);
+    s.setEnabled(s.enabled());
+    s.setModifier(s.modifier());
+    s.update("S", [](GestureBinding&) {});
+    EXPECT_EQ(spy.count(), 0);
+    ASSERT_TRUE(GestureSettings::Snapshot::decode(stored()));
+    s.setBindings(s.bindings());
+    EXPECT_EQ(spy.count(), 0);
 }
 
 TEST_F(GestureSettingsTest, EncodingRoundTripsEveryField) {

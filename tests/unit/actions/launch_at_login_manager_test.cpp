@@ -78,7 +78,7 @@ TEST(LaunchAtLoginManagerTest, AnEntrySwitchedOffInTheDesktopStaysOffUntilTurned
         EXPECT_FALSE(manager.startsAtLogin());
         EXPECT_TRUE(manager.isSwitchedOffInDesktop());
 
-        QSignalSpy changes(&manager, &LaunchAtLoginManager::willChange);
+        QSignalSpy changes(&manager, &LaunchAtLoginManager::changed);
         manager.setEnabled(true);
         EXPECT_EQ(item.registerCalls, 1);
         EXPECT_EQ(item.currentStatus, Status::enabled);
@@ -109,7 +109,7 @@ TEST(LaunchAtLoginManagerTest, AFailedChangeSpringsBackAndASuccessfulOneClearsTh
     ASSERT_EQ(item.currentStatus, Status::enabled);
 
     item.failure = "Operation not permitted";
-    QSignalSpy changes(&manager, &LaunchAtLoginManager::willChange);
+    QSignalSpy changes(&manager, &LaunchAtLoginManager::changed);
     manager.setEnabled(false);
     EXPECT_EQ(item.unregisterCalls, 1);
     EXPECT_TRUE(manager.isEnabled());
@@ -188,7 +188,7 @@ TEST_F(LaunchAtLoginManagerOnDiskTest, SettingTheCurrentValueTouchesNothing) {
     LaunchAtLoginManager manager(store, item);
     // Removed behind the program's back: only the next start puts it back.
     ASSERT_TRUE(QFile::remove(entry));
-    QSignalSpy changes(&manager, &LaunchAtLoginManager::willChange);
+    QSignalSpy changes(&manager, &LaunchAtLoginManager::changed);
     manager.setEnabled(true);
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_EQ(changes.count(), 0);

@@ -53,7 +53,7 @@ struct Rig {
         gestures.setBindings({});
         gestures.update("L", [](GestureBinding& b) { b.kind = GestureActionKind::toggleTrail; });
         gestures.update("S", [](GestureBinding& b) { b.kind = GestureActionKind::screenshot; });
-        QObject::connect(&controller, &GestureController::willChange,
+        QObject::connect(&controller, &GestureController::changed,
                          [this] { ++controllerChanges; });
     }
 

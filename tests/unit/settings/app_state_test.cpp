@@ -90,20 +90,29 @@ TEST_F(AppStateTest, OtherColorSpacesAreConvertedAndInvalidColorsStoreWhite) {
 
 TEST_F(AppStateTest, SignalCounts) {
     AppState state(store);
-    QSignalSpy spy(&state, &AppState::willChange);
+    QSignalSpy spy(&state, &AppState::changed);
     struct Case {
         const char* what;
         std::function<void()> change;
         int expected;
     };
+    // One announcement per call that changed anything; none for a value already held.
     const Case cases[] = {
         {"midColor", [&] { state.setColor(ColorTier::mid, Qt::red); }, 1},
-        {"applyPreset", [&] { state.applyPreset(Preset::lime); }, 5},
+        {"same midColor", [&] { state.setColor(ColorTier::mid, Qt::red); }, 0},
+        {"applyPreset", [&] { state.applyPreset(Preset::lime); }, 1},
+        {"same preset", [&] { state.applyPreset(Preset::lime); }, 0},
         {"trailLength", [&] { state.setTrailLength(3); }, 1},
+        {"same trailLength", [&] { state.setTrailLength(3); }, 0},
         {"enabled", [&] { state.setEnabled(false); }, 1},
+        {"same enabled", [&] { state.setEnabled(false); }, 0},
         {"live flag", [&] { state.setGestureStrokeActive(true); }, 1},
+        {"same live flag", [&] { state.setGestureStrokeActive(true); }, 0},
         {"flash", [&] { state.setGestureFlash(GestureFlash{"A", {1, 2}, 3.0}); }, 1},
-        {"reset", [&] { state.reset(); }, 9 + 5},
+        {"toggle shortcut", [&] { state.setToggleShortcut(std::nullopt); }, 1},
+        {"same toggle shortcut", [&] { state.setToggleShortcut(std::nullopt); }, 0},
+        {"reset", [&] { state.reset(); }, 1},
+        {"reset again", [&] { state.reset(); }, 0},
     };
     for (const Case& c : cases) {
         spy.clear();
@@ -112,12 +121,24 @@ TEST_F(AppStateTest, SignalCounts) {
     }
 }
 
-TEST_F(AppStateTest, SignalArrivesBeforeTheNewValueIsVisible) {
+TEST_F(AppStateTest, SignalArrivesOnceTheNewValueIsVisibleAndSaved) {
     AppState state(store);
     double seen = -1;
-    QObject::connect(&state, &AppState::willChange, [&] { seen = state.trailLength(); });
+    QVariant saved;
+    QObject::connect(&state, &AppState::changed, [&] {
+        seen = state.trailLength();
+        saved = store.value("trailLength");
+    });
     state.setTrailLength(50);
-    EXPECT_EQ(seen, 25.0);
+    EXPECT_EQ(seen, 50.0);
+    EXPECT_EQ(saved.toDouble(), 50.0);
+}
+
+TEST_F(AppStateTest, SettingTheHeldValueStillSavesIt) {
+    AppState state(store);
+    ASSERT_FALSE(store.value("baseWidth").isValid());
+    state.setBaseWidth(AppState::Defaults::baseWidth);
+    EXPECT_EQ(store.value("baseWidth").toDouble(), AppState::Defaults::baseWidth);
 }
 
 TEST_F(AppStateTest, ResetRestoresPersistedSettingsAndKeepsLiveFlags) {
