@@ -18,6 +18,10 @@ std::string uppercased(std::string_view text);
 // paragraph separators, next line).
 std::string trimmed(std::string_view text);
 
+// Whether the text is well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
 // One code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
 std::string utf8(char32_t codePoint);
 

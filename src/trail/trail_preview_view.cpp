@@ -11,6 +11,7 @@
 #include "trail/spark.h"
 #include "trail/trail_renderer.h"
 #include "trail/trail_style_snapshot.h"
+#include "ui/symbol_painter.h"
 
 namespace vantaro {
 
@@ -38,19 +39,10 @@ PointerGlyph arrowPointer(double devicePixelRatio) {
     glyph.image.fill(Qt::transparent);
     QPainter painter(&glyph.image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath arrow;
-    arrow.moveTo(0, 0);
-    arrow.lineTo(0, 16);
-    arrow.lineTo(4, 12.5);
-    arrow.lineTo(6.8, 18.5);
-    arrow.lineTo(9.2, 17.4);
-    arrow.lineTo(6.4, 11.5);
-    arrow.lineTo(11, 11.5);
-    arrow.closeSubpath();
     painter.translate(glyph.hotSpot);
     painter.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::white);
-    painter.drawPath(arrow);
+    painter.drawPath(SymbolPainter::pointerArrow());
     return glyph;
 }
 

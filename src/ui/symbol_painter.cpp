@@ -9,16 +9,7 @@ namespace {
 
 // The arrow of a pointer in a 24-unit square, tip at the top left.
 QPainterPath arrowPath() {
-    QPainterPath p;
-    p.moveTo(3.5, 2.5);
-    p.lineTo(3.5, 18.0);
-    p.lineTo(7.4, 14.3);
-    p.lineTo(10.2, 20.6);
-    p.lineTo(12.9, 19.4);
-    p.lineTo(10.2, 13.3);
-    p.lineTo(15.6, 13.3);
-    p.closeSubpath();
-    return p;
+    return SymbolPainter::pointerArrow().translated(3.5, 2.5);
 }
 
 // Three strokes trailing from the arrow, shorter towards the edge.
@@ -106,6 +97,19 @@ void paintScaled(QPainter& painter, Symbol symbol, const QRectF& rect, const QCo
 }
 
 }  // namespace
+
+QPainterPath SymbolPainter::pointerArrow() {
+    QPainterPath p;
+    p.moveTo(0, 0);
+    p.lineTo(0, 16);
+    p.lineTo(4, 12.5);
+    p.lineTo(6.8, 18.5);
+    p.lineTo(9.2, 17.4);
+    p.lineTo(6.4, 11.5);
+    p.lineTo(11, 11.5);
+    p.closeSubpath();
+    return p;
+}
 
 void SymbolPainter::paint(QPainter& painter, Symbol symbol, const QRectF& rect,
                           const QColor& color) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "actions/unicode_text.h"
 #include "updates/version_comparison.h"
 
 namespace vantaro {
@@ -9,61 +10,6 @@ namespace {
 
 // Deep enough for any real document, shallow enough that a hostile one cannot exhaust the stack.
 constexpr int kMaximumDepth = 64;
-
-bool isValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size())
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static constexpr uint32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 // A strict JSON reader (RFC 8259) that keeps only the string members of the top-level object.
 class Reader {
@@ -238,7 +184,7 @@ private:
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
                 if (out)
-                    appendUtf8(*out, cp);
+                    *out += UnicodeText::utf8(char32_t(cp));
                 return true;
             }
             default:
@@ -309,7 +255,7 @@ private:
 }  // namespace
 
 std::optional<UpdateManifest> UpdateManifest::decode(std::string_view body) {
-    if (!isValidUtf8(body))
+    if (!UnicodeText::isValidUtf8(body))
         return std::nullopt;
     return Reader(body).manifest();
 }

@@ -53,5 +53,26 @@ TEST(UnicodeTextTest, TrimmingRemovesWhiteSpaceAndLineBreaksAtTheEnds) {
     EXPECT_EQ(UnicodeText::trimmed(""), "");
 }
 
+TEST(UnicodeTextTest, ValidityRejectsEveryMalformedForm) {
+    const struct {
+        const char* what;
+        std::string_view text;
+        bool valid;
+    } cases[] = {
+        {"empty", "", true},
+        {"ASCII", "abc", true},
+        {"two to four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+        {"largest code point", "\xF4\x8F\xBF\xBF", true},
+        {"stray continuation", "a\x80", false},
+        {"cut short at the end", "a\xE2\x82", false},
+        {"overlong", "\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"no such lead byte", "\xF8\x88\x80\x80\x80", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnicodeText::isValidUtf8(c.text), c.valid) << c.what;
+}
+
 }  // namespace
 }  // namespace vantaro
