@@ -17,7 +17,8 @@ class SliderRow : public QWidget {
     Q_OBJECT
 
 public:
-    struct Spec {
+    // The values the slider may take, and how the row names and shows them.
+    struct Range {
         QString title;
         double lower = 0;
         double upper = 1;
@@ -34,7 +35,7 @@ public:
         QString readOut(double value) const;
     };
 
-    SliderRow(Spec spec, std::function<double()> read, std::function<void(double)> write,
+    SliderRow(Range range, std::function<double()> read, std::function<void(double)> write,
               QWidget* parent = nullptr);
 
     // Writes the setting for a raw slider value, as a drag to that value does.
@@ -42,7 +43,7 @@ public:
     // Shows the setting's current value.
     void refresh();
 
-    const Spec& spec() const { return spec_; }
+    const Range& range() const { return range_; }
     QString readOutText() const;
     AccentSlider& slider() const { return *slider_; }
 
@@ -50,7 +51,7 @@ public:
     static constexpr int resolution = 1000;
 
 private:
-    Spec spec_;
+    Range range_;
     std::function<double()> read_;
     std::function<void(double)> write_;
     AccentSlider* slider_;

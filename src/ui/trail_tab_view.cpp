@@ -125,12 +125,12 @@ QWidget* TrailTabView::buildPresetRow() {
 
 SliderRow* TrailTabView::makeSlider(const QString& title, double lower, double upper, double step,
                                     const QString& suffix, Reader read, Writer write) {
-    SliderRow::Spec spec{title, lower, upper, step, suffix};
+    SliderRow::Range range{title, lower, upper, step, suffix};
     if (suffix == QLatin1String("%")) {
-        spec.transform = [](double v) { return v * 100; };
+        range.transform = [](double v) { return v * 100; };
     }
     auto* row = new SliderRow(
-        std::move(spec), [this, read] { return (state_.*read)(); },
+        std::move(range), [this, read] { return (state_.*read)(); },
         [this, write](double v) { (state_.*write)(v); }, this);
     sliders_.push_back(row);
     return row;

@@ -26,7 +26,7 @@ protected:
 
     SliderRow& slider(const QString& title) {
         for (SliderRow* row : tab.sliderRows()) {
-            if (row->spec().title == title) {
+            if (row->range().title == title) {
                 return *row;
             }
         }
