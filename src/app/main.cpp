@@ -46,6 +46,8 @@
 namespace {
 
 constexpr char kRenderPanel[] = "render-panel";
+constexpr char kRenderPreview[] = "render-preview";
+constexpr char kSize[] = "size";
 constexpr char kTab[] = "tab";
 constexpr char kStartup[] = "startup";
 constexpr char kToggleTrail[] = "toggle-trail";
@@ -63,6 +65,24 @@ void describeOptions(QCommandLineParser& parser) {
                       QStringLiteral("file")});
     parser.addOption(
         {kTab, QStringLiteral("With --render-panel: trail or gestures."), QStringLiteral("tab")});
+    parser.addOption({kRenderPreview,
+                      QStringLiteral("Draw the trail preview, with the stored settings, into a "
+                                     "PNG file and exit."),
+                      QStringLiteral("file")});
+    parser.addOption({kSize,
+                      QStringLiteral("With --render-preview: the picture's size (348x110 unless "
+                                     "given)."),
+                      QStringLiteral("WxH")});
+}
+
+// Everything on the command line besides --render-preview and --size, as typed.
+QStringList besidesRenderPreview(const QCommandLineParser& parser) {
+    QStringList others;
+    for (const QString& name : parser.optionNames()) {
+        if (name != QLatin1String(kRenderPreview) && name != QLatin1String(kSize))
+            others << QStringLiteral("--") + name;
+    }
+    return others + parser.positionalArguments();
 }
 
 void nameApplication() {
@@ -83,9 +103,6 @@ QString instanceFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto exitCode = vantaro::runRenderPreviewCommand(argc, argv)) {
-        return *exitCode;
-    }
     // The options are read before any window system is touched: help, version and mistakes
     // need no display.
     QStringList arguments;
@@ -102,6 +119,16 @@ int main(int argc, char** argv) {
         nameApplication();
         parser.process(app);
         return 0;
+    }
+    if (parser.isSet(kRenderPreview)) {
+        const std::optional<QString> size =
+            parser.isSet(kSize) ? std::optional<QString>(parser.value(kSize)) : std::nullopt;
+        return vantaro::runRenderPreviewCommand(parser.value(kRenderPreview), size,
+                                                besidesRenderPreview(parser), argc, argv);
+    }
+    if (parser.isSet(kSize)) {
+        QTextStream(stderr) << "vantaro: --size goes with --render-preview\n";
+        return 2;
     }
     if (parser.isSet(kToggleTrail)) {
         // Only the running instance is asked: nothing else starts, and no display is needed.

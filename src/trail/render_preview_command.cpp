@@ -47,45 +47,27 @@ int fail(const QString& message) {
 
 }  // namespace
 
-std::optional<int> runRenderPreviewCommand(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        args << QString::fromLocal8Bit(argv[i]);
-    }
-    if (!args.contains(QStringLiteral("--render-preview"))) {
-        return std::nullopt;
+int runRenderPreviewCommand(const QString& file, const std::optional<QString>& size,
+                            const QStringList& otherArguments, int argc, char** argv) {
+    if (!otherArguments.isEmpty()) {
+        return fail(
+            QStringLiteral("unknown argument \"%1\"; usage: vantaro --render-preview FILE.png "
+                           "[--size WxH]")
+                .arg(otherArguments.first()));
     }
     Request request;
-    bool haveFile = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QStringLiteral("--render-preview") || arg == QStringLiteral("--size")) {
-            if (i + 1 >= args.size()) {
-                return fail(QStringLiteral("%1 needs a value").arg(arg));
-            }
-            const QString value = args[++i];
-            if (arg == QStringLiteral("--size")) {
-                const std::optional<QSize> size = parseSize(value);
-                if (!size) {
-                    return fail(
-                        QStringLiteral(
-                            "--size expects WIDTHxHEIGHT, whole numbers from 1 to %1, not \"%2\"")
-                            .arg(kMaximumSide)
-                            .arg(value));
-                }
-                request.size = *size;
-            } else {
-                request.file = value;
-                haveFile = true;
-            }
-        } else {
+    request.file = file;
+    if (size) {
+        const std::optional<QSize> parsed = parseSize(*size);
+        if (!parsed) {
             return fail(
-                QStringLiteral("unknown argument \"%1\"; usage: vantaro --render-preview FILE.png "
-                               "[--size WxH]")
-                    .arg(arg));
+                QStringLiteral("--size expects WIDTHxHEIGHT, whole numbers from 1 to %1, not \"%2\"")
+                    .arg(kMaximumSide)
+                    .arg(*size));
         }
+        request.size = *parsed;
     }
-    if (!haveFile || request.file.isEmpty()) {
+    if (request.file.isEmpty()) {
         return fail(QStringLiteral("--render-preview needs a file name"));
     }
 
@@ -97,10 +79,10 @@ std::optional<int> runRenderPreviewCommand(int argc, char** argv) {
     TrailPreviewView view(state);
     const QImage image = view.renderImage(request.size);
 
-    QSaveFile file(request.file);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    QSaveFile picture(request.file);
+    if (!picture.open(QIODevice::WriteOnly) || !image.save(&picture, "PNG") || !picture.commit()) {
         return fail(
-            QStringLiteral("could not write \"%1\": %2").arg(request.file, file.errorString()));
+            QStringLiteral("could not write \"%1\": %2").arg(request.file, picture.errorString()));
     }
     return 0;
 }
