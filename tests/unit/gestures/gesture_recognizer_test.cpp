@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 
 namespace vantaro {
@@ -65,6 +66,86 @@ TEST(GestureRecognizerTest, BuiltInTableHasThirtyStrokesForEveryLetter) {
     // The same table on every call.
     EXPECT_EQ(&strokes, &GestureRecognizer::builtInStrokes());
     EXPECT_EQ(builtIn("T", 1), (Stroke{{0, 0}, {1, 0}, {1, 1}}));
+}
+
+// 25 points from `from` to `to` degrees on an ellipse, y down, as the template table's curves
+// are meant to be; `then` adds a final point.
+Stroke ellipse(double cx, double cy, double rx, double ry, double from, double to,
+               std::optional<Point> then = std::nullopt) {
+    Stroke points;
+    for (int i = 0; i < 25; ++i) {
+        const double degrees = from + (to - from) * i / 24.0;
+        const double t = degrees / 180.0 * std::numbers::pi;
+        points.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
+    }
+    if (then)
+        points.push_back(*then);
+    return points;
+}
+
+TEST(GestureRecognizerTest, BuiltInStrokesHoldTheIntendedCoordinates) {
+    // A second copy of every built-in stroke, typed separately: a mistyped coordinate in the
+    // program's table shows up here.
+    const struct {
+        const char* letter;
+        std::size_t index;
+        Stroke stroke;
+    } cases[] = {
+        {"A", 0, {{0, 1}, {0.5, 0}, {1, 1}}},
+        {"B", 0, {{0, 0}, {0, 1}, {0.6, 1}, {0.85, 0.85}, {0.8, 0.6}, {0.15, 0.5}, {0.7, 0.4},
+                  {0.78, 0.18}, {0.55, 0}, {0, 0}}},
+        {"C", 0, ellipse(0.5, 0.5, 0.5, 0.5, 45, 315)},
+        {"D", 0, {{0, 0}, {0, 1}, {0.45, 1}, {0.85, 0.8}, {1, 0.5}, {0.85, 0.2}, {0.45, 0},
+                  {0, 0}}},
+        {"D", 1, {{0, 1}, {0, 0}, {0.45, 0}, {0.85, 0.2}, {1, 0.5}, {0.85, 0.8}, {0.45, 1},
+                  {0, 1}}},
+        {"E", 0, {{0.9, 0.1}, {0.5, 0}, {0.15, 0.15}, {0.45, 0.48}, {0.1, 0.7}, {0.4, 1},
+                  {0.9, 0.9}}},
+        {"F", 0, {{1, 0}, {0, 0}, {0, 1}}},
+        {"G", 0, ellipse(0.5, 0.5, 0.5, 0.5, 45, 360, Point{0.55, 0.5})},
+        {"H", 0, {{0, 0}, {0, 1}, {0.05, 0.6}, {0.5, 0.45}, {0.95, 0.6}, {1, 1}}},
+        {"I", 0, {{0.5, 0}, {0.5, 1}}},
+        {"J", 0, {{0.8, 0}, {0.8, 0.75}, {0.6, 1}, {0.3, 1}, {0.1, 0.8}}},
+        {"K", 0, {{0.9, 0}, {0.05, 0.5}, {0.9, 1}}},
+        {"K", 1, {{0, 0}, {0, 1}, {0, 0.55}, {0.85, 0}, {0.15, 0.5}, {0.9, 1}}},
+        {"L", 0, {{0, 0}, {0, 1}, {0.8, 1}}},
+        {"M", 0, {{0, 1}, {0, 0}, {0.5, 0.6}, {1, 0}, {1, 1}}},
+        {"N", 0, {{0, 1}, {0, 0}, {1, 1}, {1, 0}}},
+        {"O", 0, ellipse(0.5, 0.5, 0.45, 0.5, 90, 450)},
+        {"P", 0, {{0, 1}, {0, 0}, {0.55, 0}, {0.82, 0.1}, {0.85, 0.27}, {0.75, 0.42}, {0.5, 0.5},
+                  {0, 0.5}}},
+        {"P", 1, {{0, 0}, {0, 1}, {0, 0}, {0.55, 0}, {0.82, 0.1}, {0.85, 0.27}, {0.75, 0.42},
+                  {0.5, 0.5}, {0, 0.5}}},
+        {"Q", 0, ellipse(0.5, 0.45, 0.45, 0.45, 90, 450, Point{1, 1})},
+        {"R", 0, {{0, 1}, {0, 0}, {0.55, 0}, {0.82, 0.1}, {0.85, 0.27}, {0.75, 0.42}, {0.5, 0.5},
+                  {0, 0.5}, {0.9, 1}}},
+        {"S", 0, {{0.9, 0.1}, {0.5, 0}, {0.1, 0.18}, {0.2, 0.42}, {0.8, 0.58}, {0.9, 0.82},
+                  {0.5, 1}, {0.1, 0.9}}},
+        {"T", 0, {{0, 0}, {1, 0}, {0.5, 0}, {0.5, 1}}},
+        {"T", 1, {{0, 0}, {1, 0}, {1, 1}}},
+        {"U", 0, {{0, 0}, {0, 0.7}, {0.15, 0.95}, {0.5, 1}, {0.85, 0.95}, {1, 0.7}, {1, 0}}},
+        {"V", 0, {{0, 0}, {0.5, 1}, {1, 0}}},
+        {"W", 0, {{0, 0}, {0.25, 1}, {0.5, 0.35}, {0.75, 1}, {1, 0}}},
+        {"X", 0, {{0, 0}, {1, 1}, {1, 0}, {0, 1}}},
+        {"Y", 0, {{0, 0}, {0.5, 0.5}, {1, 0}, {0.5, 0.5}, {0.5, 1}}},
+        {"Z", 0, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+    };
+    std::size_t checked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.letter) + " #" + std::to_string(c.index));
+        const Stroke& actual = builtIn(c.letter, c.index);
+        ASSERT_EQ(actual.size(), c.stroke.size());
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectNear(actual[i], c.stroke[i]);
+        }
+        ++checked;
+    }
+    // Every stroke of the table has its copy here.
+    std::size_t total = 0;
+    for (const auto& [letter, strokes] : GestureRecognizer::builtInStrokes())
+        total += strokes.size();
+    EXPECT_EQ(checked, total);
 }
 
 TEST(GestureRecognizerTest, ArcsRunCounterClockwiseOnScreen) {
