@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The Vantaro developers
 # Thin wrapper around CMake. `make run` and `make test` are the two entry points.
 BUILD      ?= build
 ASAN_BUILD ?= build/sanitize

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright The Vantaro developers
 """A private X desktop for the scripts: Xvfb, a session bus, openbox, picom and trayer, with a
 private home, and the pointer paths the scripts draw on it."""
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 #include "actions/launch_at_login_manager.h"
 
 namespace vantaro {

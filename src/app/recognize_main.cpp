@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // vantaro-recognize: runs the letter recogniser over strokes from a JSON file, so that anyone
 // can see how their own strokes score. The file holds either an object of label to strokes
 // (the handwriting file's format) or a plain array of strokes; points are [x, y] with y

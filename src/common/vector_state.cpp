@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 #include "common/vector_state.h"
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 #include "platform/default_applications.h"
 
 // GIO names struct members "signals", which Qt defines as a macro.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // GIO comes before Qt: one of its structs has a member named like Qt's "signals" keyword.
 #include <gio/gdesktopappinfo.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 #include "platform/frontmost_app_closer.h"
 
 #include <algorithm>

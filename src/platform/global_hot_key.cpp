@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 #include "platform/global_hot_key.h"
 
 #include <xcb/xcb.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 #include "updates/version_comparison.h"
 
 namespace vantaro {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // Saves the settings and the handwriting file in an endless loop, so that a test can kill it at
 // random moments and check that what is on disk is always whole. Round n writes n to five
 // settings keys, one save each, then a handwriting file whose only stroke starts at x = n. It

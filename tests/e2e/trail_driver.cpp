@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // The live trail with a line-based control on standard input, for the end-to-end tests and
 // the CPU measurements: it runs exactly what the program runs for the trail, and lets a test
 // flip live flags and read the frame counter.

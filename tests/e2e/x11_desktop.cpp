@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 #include "e2e/x11_desktop.h"
 
 #include <sys/prctl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // Normalises arbitrary names, links and application paths: any bytes, malformed UTF-8,
 // odd Unicode. The key must compute, and normalising must be stable under case changes
 // the user cannot see.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // Feeds arbitrary strokes (any doubles, NaN, infinities, huge values, long strokes) to the
 // recogniser: it must answer without crashing or hanging, and any score must be finite and
 // within -1...1.

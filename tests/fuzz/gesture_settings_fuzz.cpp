@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // Decodes arbitrary bytes as the stored gesture settings document; whatever decodes must
 // encode and decode back to the same settings, and every binding's action key must compute.
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // Decodes arbitrary bytes as a handwriting file; whatever decodes must encode again and decode
 // to the same strokes, and recognising with it must not fail.
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // The release service's answer is outside input: decoding it, parsing its address and
 // comparing its version must never crash, whatever the bytes.
 #include <cstddef>

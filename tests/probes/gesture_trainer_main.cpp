@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // Runs the gesture controller on $DISPLAY with the program's own pointer and modifier sources
 // and trains the letter given as the only argument, bound to "Next preset". Prints "ready" once
 // sampling runs, "samples N" after each kept sample and "trained" once the samples are stored;

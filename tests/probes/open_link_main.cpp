@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // Performs one "Open link" action with the link given as the only argument, through GIO's
 // default handler. GIO reads the XDG folders once per process, so tests that give it a
 // private XDG tree run the action in a process of its own.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 // Counts the frames drawn on the trail overlays from outside the program: watches the top-level
 // windows named "Vantaro trail" (found when they are mapped, so overlays built later are watched
 // too) and counts the X Damage reports on them. One frame reaches the server as one or more

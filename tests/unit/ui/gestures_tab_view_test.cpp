@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
 #include "ui/gestures_tab_view.h"
 
 #include <gtest/gtest.h>
