@@ -3,7 +3,6 @@
 #include "actions/launch_at_login_manager.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -140,16 +139,21 @@ TEST(LaunchAtLoginManagerTest, AFailedChangeSpringsBackAndASuccessfulOneClearsTh
 }
 
 // The same, on the real autostart entry and settings file of a private home.
+// The program lies in the private tree, and the tree itself may lie in the machine's temporary
+// folder (where a build may well be): only the tree's own "tmp" counts as temporary here.
 class LaunchAtLoginManagerOnDiskTest : public ::testing::Test {
 protected:
     TemporaryHome home;
     QString entry = home.configHome() + "/autostart/vantaro.desktop";
-    QString program = QCoreApplication::applicationFilePath();
+    QString program = home.root() + "/opt/vantaro";
+    XdgAutostartLoginItem item{program, XdgAutostartLoginItem::defaultEntryPath(),
+                               {home.root() + "/tmp"}};
+
+    void SetUp() override { ASSERT_TRUE(writeExecutable(program, "#!/bin/sh\n")); }
 };
 
 TEST_F(LaunchAtLoginManagerOnDiskTest, FirstStartStoresTrueAndWritesTheEntry) {
     FileSettingsStore store;
-    XdgAutostartLoginItem item(program);
     LaunchAtLoginManager manager(store, item);
     EXPECT_TRUE(manager.isEnabled());
     EXPECT_EQ(FileSettingsStore().readBool(kKey), true);
@@ -158,7 +162,6 @@ TEST_F(LaunchAtLoginManagerOnDiskTest, FirstStartStoresTrueAndWritesTheEntry) {
 }
 
 TEST_F(LaunchAtLoginManagerOnDiskTest, AStoredFalseRemovesAnEntryAddedBehindItsBack) {
-    XdgAutostartLoginItem item(program);
     ASSERT_EQ(item.registerItem(), std::nullopt);
     FileSettingsStore store;
     store.setValue(kKey, false);
@@ -172,7 +175,6 @@ TEST_F(LaunchAtLoginManagerOnDiskTest, AStoredFalseRemovesAnEntryAddedBehindItsB
 TEST_F(LaunchAtLoginManagerOnDiskTest, AnUnwritableAutostartFolderLeavesTheChoiceAsItWas) {
     FileSettingsStore store;
     store.setValue(kKey, false);
-    XdgAutostartLoginItem item(program);
     LaunchAtLoginManager manager(store, item);
     ASSERT_TRUE(writeExecutable(home.configHome() + "/autostart", "in the way"));
 
@@ -186,7 +188,6 @@ TEST_F(LaunchAtLoginManagerOnDiskTest, AnUnwritableAutostartFolderLeavesTheChoic
 
 TEST_F(LaunchAtLoginManagerOnDiskTest, SettingTheCurrentValueTouchesNothing) {
     FileSettingsStore store;
-    XdgAutostartLoginItem item(program);
     LaunchAtLoginManager manager(store, item);
     // Removed behind the program's back: only the next start puts it back.
     ASSERT_TRUE(QFile::remove(entry));
