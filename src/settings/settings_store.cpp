@@ -2,6 +2,7 @@
 // Copyright The Vantaro developers
 #include "settings/settings_store.h"
 
+#include <QLockFile>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -59,6 +60,24 @@ std::optional<QString> SettingsStore::readString(const QString& key) const {
     return std::nullopt;
 }
 
+namespace {
+
+// QSettings replaces the file through a temporary, so a crash leaves the old file or the new
+// one. It guards that with "<file>.lock"; a process killed after creating the lock and before
+// writing its owner into it leaves a lock that QLockFile calls stale only after 30 seconds, and
+// the next save would wait that long. Only one Vantaro saves this file, so an abandoned lock is
+// taken away once it is a second old.
+void save(QSettings& settings) {
+    constexpr int kAbandonedAfterMs = 1000;
+    QLockFile abandoned(settings.fileName() + QStringLiteral(".lock"));
+    abandoned.setStaleLockTime(kAbandonedAfterMs);
+    if (abandoned.tryLock(2 * kAbandonedAfterMs))
+        abandoned.unlock();
+    settings.sync();
+}
+
+}  // namespace
+
 QString FileSettingsStore::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Vantaro/Vantaro.conf");
@@ -71,12 +90,12 @@ QVariant FileSettingsStore::value(const QString& key) const { return settings_->
 
 void FileSettingsStore::setValue(const QString& key, const QVariant& value) {
     settings_->setValue(key, value);
-    settings_->sync();  // QSettings replaces the file through a temporary: a crash leaves old or new
+    save(*settings_);
 }
 
 void FileSettingsStore::remove(const QString& key) {
     settings_->remove(key);
-    settings_->sync();
+    save(*settings_);
 }
 
 }  // namespace vantaro

@@ -2,6 +2,7 @@
 // Copyright The Vantaro developers
 #include "settings/settings_store.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -69,6 +70,23 @@ TEST_F(FileSettingsStoreTest, RemoveDeletesTheKey) {
     store.remove("x");
     FileSettingsStore again(path());
     EXPECT_FALSE(again.value("x").isValid());
+}
+
+// A process killed while saving can leave QSettings' lock file empty; QLockFile would wait
+// its 30-second stale time for such a lock before the next save.
+TEST_F(FileSettingsStoreTest, AnEmptyLockLeftByAKilledSaveHoldsNothingUp) {
+    writeFile("[General]\ntrailLength=2\n");
+    QFile lock(path() + ".lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    FileSettingsStore store(path());
+    store.setValue("trailLength", 3.0);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(FileSettingsStore(path()).readDouble("trailLength"), 3.0);
+    EXPECT_FALSE(QFile::exists(path() + ".lock"));
 }
 
 }  // namespace
