@@ -64,8 +64,17 @@ protected:
             listening = X11Desktop::waitFor([&] { return !trailEnabled(); }, 200);
         }
         ASSERT_TRUE(listening);
-        desktop.xdotool({"key", "ctrl+alt+t"});
-        ASSERT_TRUE(X11Desktop::waitFor([&] { return trailEnabled(); }));
+        // A press sent while the one before was still on its way may land after the change
+        // was seen: switch the trail back on until it is seen on and stays on.
+        for (int i = 0; i < 10; ++i) {
+            if (trailEnabled() && !X11Desktop::waitFor([&] { return !trailEnabled(); }, 500))
+                return;
+            if (!trailEnabled()) {
+                desktop.xdotool({"key", "ctrl+alt+t"});
+                X11Desktop::waitFor([&] { return trailEnabled(); }, 2000);
+            }
+        }
+        FAIL() << "the trail did not stay on";
     }
 
     int markerLines() const {
