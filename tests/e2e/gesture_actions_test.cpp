@@ -40,21 +40,32 @@ struct DesktopActions {
     }
 };
 
-// The top-level window of a program started on the desktop.
+// The top-level window of a program started on the desktop, once the window manager has mapped
+// it (the program names its pid on the window before that, and an activation request for a window
+// that is not managed yet is lost).
 QString windowOf(X11Desktop& desktop, QProcess* process) {
     QString window;
-    X11Desktop::waitFor([&] {
-        window = desktop.xdotool({"search", "--pid", QString::number(process->processId())})
-                     .section('\n', 0, 0);
-        return !window.isEmpty();
-    });
+    X11Desktop::waitFor(
+        [&] {
+            window = desktop
+                         .xdotool({"search", "--onlyvisible", "--pid",
+                                   QString::number(process->processId())})
+                         .section('\n', 0, 0);
+            return !window.isEmpty();
+        },
+        10000);
     return window;
 }
 
+// Asks the window manager to activate `window` until it is the active one: on a loaded machine a
+// request can land while the manager is still busy with an earlier change of the window.
 bool activate(X11Desktop& desktop, const QString& window) {
-    desktop.xdotool({"windowactivate", "--sync", window});
     return X11Desktop::waitFor(
-        [&] { return desktop.xdotool({"getactivewindow"}).trimmed() == window; });
+        [&] {
+            desktop.xdotool({"windowactivate", window});
+            return desktop.xdotool({"getactivewindow"}).trimmed() == window;
+        },
+        10000);
 }
 
 bool setProperty(X11Desktop& desktop, const QString& window, const char* name, const char* format,
