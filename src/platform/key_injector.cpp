@@ -3,10 +3,14 @@
 #include "platform/key_injector.h"
 
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 #include "actions/virtual_key_table.h"
 #include "common/modifier_mask.h"
@@ -56,6 +60,13 @@ ModifierMap modifierMap(xcb_connection_t* c) {
     return map;
 }
 
+// One bit per key code, as the server reports which keys are down.
+using KeyBits = std::array<std::uint8_t, 32>;
+
+bool isDown(const std::uint8_t* bits, xcb_keycode_t key) {
+    return bits[key / 8] & (1 << (key % 8));
+}
+
 // The modifier keys of the four masks that are down right now.
 std::vector<xcb_keycode_t> heldModifierKeys(xcb_connection_t* c, const ModifierMap& map) {
     std::vector<xcb_keycode_t> held;
@@ -67,12 +78,79 @@ std::vector<xcb_keycode_t> heldModifierKeys(xcb_connection_t* c, const ModifierM
     for (const ModifierRow& modifier : kModifierRows) {
         for (int i = 0; i < map.perRow; ++i) {
             const xcb_keycode_t key = map.keys[modifier.row * map.perRow + i];
-            if (key && (keymap->keys[key / 8] & (1 << (key % 8))))
+            if (key && isDown(keymap->keys, key))
                 held.push_back(key);
         }
     }
     std::free(keymap);
     return held;
+}
+
+// The keys down on the keyboards themselves: every keyboard that feeds the core keyboard
+// except the XTest ones, whose keys are injected (ours among them) and so say nothing about
+// what the user holds. None when the server cannot tell them apart (no XInput 2).
+std::optional<KeyBits> physicallyDownKeys(xcb_connection_t* c) {
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
+    if (!xi || !xi->present)
+        return std::nullopt;
+    static constexpr char kXTestDevice[] = "XTEST Device";
+    // The XInput 2 protocol asks a client to announce its version before other requests.
+    const auto version = xcb_input_xi_query_version(c, 2, 0);
+    const auto atom = xcb_intern_atom(c, 1, std::strlen(kXTestDevice), kXTestDevice);
+    const auto devices = xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL);
+    // Errors are taken with their replies: nothing reads this connection's event queue.
+    xcb_generic_error_t* error = nullptr;
+    std::free(xcb_input_xi_query_version_reply(c, version, &error));
+    std::free(std::exchange(error, nullptr));
+    xcb_intern_atom_reply_t* atomReply = xcb_intern_atom_reply(c, atom, &error);
+    std::free(std::exchange(error, nullptr));
+    const xcb_atom_t xtestDevice = atomReply ? atomReply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(atomReply);
+    xcb_input_xi_query_device_reply_t* list = xcb_input_xi_query_device_reply(c, devices, &error);
+    std::free(std::exchange(error, nullptr));
+    if (!list || xtestDevice == XCB_ATOM_NONE) {
+        std::free(list);
+        return std::nullopt;
+    }
+    struct Keyboard {
+        xcb_input_xi_get_property_cookie_t xtest;
+        xcb_input_query_device_state_cookie_t state;
+    };
+    std::vector<Keyboard> keyboards;
+    for (auto it = xcb_input_xi_query_device_infos_iterator(list); it.rem;
+         xcb_input_xi_device_info_next(&it)) {
+        // Floating keyboards do not reach the core keyboard; masters only mirror their slaves.
+        if (it.data->type != XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD)
+            continue;
+        const auto id = it.data->deviceid;
+        keyboards.push_back({xcb_input_xi_get_property(c, id, 0, xtestDevice, XCB_ATOM_ANY, 0, 1),
+                             xcb_input_query_device_state(c, std::uint8_t(id))});
+    }
+    std::free(list);
+
+    KeyBits down{};
+    for (const Keyboard& keyboard : keyboards) {
+        xcb_input_xi_get_property_reply_t* xtest =
+            xcb_input_xi_get_property_reply(c, keyboard.xtest, &error);
+        std::free(std::exchange(error, nullptr));
+        // A keyboard unplugged since the list was read answers with errors: it holds nothing.
+        const bool physical = xtest && xtest->type == XCB_ATOM_NONE;
+        std::free(xtest);
+        xcb_input_query_device_state_reply_t* state =
+            xcb_input_query_device_state_reply(c, keyboard.state, &error);
+        std::free(std::exchange(error, nullptr));
+        auto it = state ? xcb_input_query_device_state_classes_iterator(state)
+                        : xcb_input_input_state_iterator_t{};
+        for (; physical && it.rem; xcb_input_input_state_next(&it)) {
+            if (it.data->class_id != XCB_INPUT_INPUT_CLASS_KEY)
+                continue;
+            const auto* keys = reinterpret_cast<const xcb_input_key_state_t*>(it.data);
+            for (std::size_t i = 0; i < down.size(); ++i)
+                down[i] |= keys->keys[i];
+        }
+        std::free(state);
+    }
+    return down;
 }
 
 void fake(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t key) {
@@ -165,8 +243,13 @@ void X11KeyInjector::press(std::uint16_t keyCode, std::uint64_t modifiers) {
     fake(c, XCB_KEY_RELEASE, key);
     for (auto k = combination.rbegin(); k != combination.rend(); ++k)
         fake(c, XCB_KEY_RELEASE, *k);
-    for (const xcb_keycode_t k : held)
-        fake(c, XCB_KEY_PRESS, k);
+    // The user may have let a modifier go since it was read: pressing it again would leave it
+    // down with nothing holding it. Only what a keyboard still holds is pressed again.
+    const std::optional<KeyBits> physical = held.empty() ? std::nullopt : physicallyDownKeys(c);
+    for (const xcb_keycode_t k : held) {
+        if (!physical || isDown(physical->data(), k))
+            fake(c, XCB_KEY_PRESS, k);
+    }
     sync(c);
 }
 

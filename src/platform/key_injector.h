@@ -26,7 +26,9 @@ public:
 
 // XTest. The modifiers travel as real modifier key presses around the key. Modifier keys
 // the user is still holding are let go first, so that they do not join the combination, and
-// pressed again afterwards.
+// pressed again afterwards if a keyboard still holds them: XInput tells the keyboards apart
+// from the XTest devices that carry injected keys, so a modifier held only by another
+// program's injected keys is let go for good. Where XInput cannot tell, all are pressed again.
 class X11KeyInjector final : public KeyInjector {
 public:
     // An empty display name means $DISPLAY.

@@ -8,7 +8,9 @@
 
 #include "actions/gesture_actions.h"
 #include "common/modifier_mask.h"
+#include "e2e/physical_keyboard.h"
 #include "e2e/x11_desktop.h"
+#include "e2e/x_request_gate.h"
 #include "unit/temporary_home.h"
 
 namespace vantaro::e2e {
@@ -152,6 +154,8 @@ std::vector<KeyEvent> keyEvents(const QString& output) {
     return events;
 }
 
+constexpr std::uint32_t kSuperL = 0xffeb;  // the Super_L key symbol
+
 TEST(GestureActionsDesktopTest, PressKeysTypesTheCombinationAloneEvenWithSuperHeld) {
     X11Desktop desktop;
     ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
@@ -183,9 +187,11 @@ TEST(GestureActionsDesktopTest, PressKeysTypesTheCombinationAloneEvenWithSuperHe
     constexpr unsigned kControl = 0x4;
     EXPECT_EQ(pressesOfW()[0].state, kControl);
 
-    // The user still holds Super (as after drawing a letter with it): it must not leak into
-    // the combination, and it is held again afterwards.
-    desktop.xdotool({"keydown", "super"});
+    // The user still holds Super on the keyboard (as after drawing a letter with it): it must
+    // not leak into the combination, and it is held again afterwards.
+    PhysicalKeyboard keyboard(desktop.display());
+    ASSERT_TRUE(keyboard.isUp());
+    keyboard.press(kSuperL);
     actions.perform(GestureActionKind::pressKeys, controlW);
     ASSERT_TRUE(X11Desktop::waitFor([&] { return pressesOfW().size() == 2; }));
     EXPECT_EQ(pressesOfW()[1].state, kControl);
@@ -195,7 +201,36 @@ TEST(GestureActionsDesktopTest, PressKeysTypesTheCombinationAloneEvenWithSuperHe
         return !events.empty() && events.back().keysym == "Super_L" &&
                events.back().type == "KeyPress";
     })) << output.toStdString();
-    desktop.xdotool({"keyup", "super"});
+    EXPECT_TRUE(keyboard.isDown(kSuperL));
+    keyboard.release(kSuperL);
+    EXPECT_FALSE(keyboard.isDown(kSuperL));
+}
+
+// The held modifier is let go before the combination and pressed again after it. Should the
+// user let go of it in between, pressing it again would leave it down with no key holding it,
+// and every later key and click would carry Super.
+TEST(GestureActionsDesktopTest, PressKeysLeavesUpAModifierLetGoWhileTheCombinationIsTyped) {
+    X11Desktop desktop({.windowManager = false, .compositor = false});
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    PhysicalKeyboard keyboard(desktop.display());
+    ASSERT_TRUE(keyboard.isUp());
+    const KeyCombo controlW{13, ModifierMask::control, "⌃W"};
+    constexpr std::uint8_t kFakeInput = 2;  // XTest's request for one key event
+    // Super goes up on the keyboard just before the injector's first key event (letting go of
+    // Super), or before its third (the W of the combination).
+    for (const int keyEvent : {1, 3}) {
+        SCOPED_TRACE(keyEvent);
+        keyboard.press(kSuperL);
+        ASSERT_TRUE(keyboard.isDown(kSuperL));
+        XRequestGate gate(desktop.display(), {"XTEST", kFakeInput, keyEvent},
+                          [&] { keyboard.release(kSuperL); });
+        ASSERT_TRUE(gate.isUp());
+        X11KeyInjector keys(gate.display());
+        keys.press(controlW.keyCode, controlW.modifiers);
+        EXPECT_TRUE(gate.hasRun());
+        EXPECT_FALSE(keyboard.isDown(kSuperL));
+        desktop.xdotool({"keyup", "super"});
+    }
 }
 
 TEST(GestureActionsDesktopTest, ScreenshotSavesTheWholeScreenUnderANewNameEachTime) {
