@@ -68,7 +68,7 @@ std::optional<double> flashProgress(const AppState& state, const std::optional<Q
 }
 
 void drawFlash(QPainter& painter, const AppState& state, const std::optional<QRectF>& windowFrame,
-               double now) {
+               double now, TrailLook look) {
     const std::optional<GestureFlash>& flash = state.gestureFlash();
     const std::optional<double> progress = flashProgress(state, windowFrame, now);
     const std::optional<QRectF> frame = flashFrame(state, windowFrame);
@@ -90,7 +90,8 @@ void drawFlash(QPainter& painter, const AppState& state, const std::optional<QRe
     painter.setOpacity(LetterFlash::opacity(t));
     // Glyphs may overhang their advance box a little.
     const QRectF bounds = QRectF(origin, QSizeF(w, h)).adjusted(-h / 4, -h / 4, h / 4, h / 4);
-    drawShadowedLayer(painter, bounds, LetterFlash::kGlowBlur, toQColor(state.midColor()),
+    const double glowBlur = look == TrailLook::solid ? 0.0 : LetterFlash::kGlowBlur;
+    drawShadowedLayer(painter, bounds, glowBlur, toQColor(state.midColor()),
                       [&](QPainter& p) {
                           // Glyphs are drawn upright: flip back to y down inside the text box.
                           p.translate(origin.x(), origin.y() + h);

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <optional>
 
+#include "trail/trail_style.h"
+
 namespace vantaro {
 
 class AppState;
@@ -36,8 +38,9 @@ std::optional<QRectF> flashFrame(const AppState& state, const std::optional<QRec
 std::optional<double> flashProgress(const AppState& state, const std::optional<QRectF>& windowFrame,
                                     double now);
 
-// Draws the flash, if one is showing, into a painter in view coordinates with y up.
+// Draws the flash, if one is showing, into a painter in view coordinates with y up; in the
+// solid look the glyph alone, without its glow.
 void drawFlash(QPainter& painter, const AppState& state, const std::optional<QRectF>& windowFrame,
-               double now);
+               double now, TrailLook look = TrailLook::glowing);
 
 }  // namespace vantaro

@@ -62,7 +62,7 @@ bool RibbonReach::isFor(const TrailStyle& style) const {
            style.glowSize == style_.glowSize &&
            style.coreWidthFraction == style_.coreWidthFraction &&
            style.highContrast == style_.highContrast && style.preset == style_.preset &&
-           style.taper == style_.taper;
+           style.taper == style_.taper && style.look == style_.look;
 }
 
 double RibbonReach::at(double opacity) const {

@@ -118,11 +118,14 @@ std::optional<ShadedLayer> ribbonLayer(const RibbonGeometry& ribbon, const Rgba&
     return layer;
 }
 
-// Collects ribbon layers and draws them together.
+// Collects ribbon layers and draws them together; in the solid look without their glows.
 class LayerList {
 public:
+    explicit LayerList(TrailLook look = TrailLook::glowing) : look_(look) {}
+
     void add(const RibbonGeometry& ribbon, const Rgba& color, double width, double blur) {
-        if (auto layer = ribbonLayer(ribbon, color, width, blur)) {
+        if (auto layer =
+                ribbonLayer(ribbon, color, width, look_ == TrailLook::solid ? 0.0 : blur)) {
             layers_.push_back(std::move(*layer));
         }
     }
@@ -131,6 +134,7 @@ public:
     }
 
 private:
+    TrailLook look_;
     std::vector<ShadedLayer> layers_;
 };
 
@@ -148,7 +152,7 @@ void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& colo
 void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
                   BlurResolution blurResolution) {
     const Rgba ink = withAlpha(inkColor(style.outer, 0.3), 0.55);
-    LayerList layers;
+    LayerList layers(style.look);
     layers.add(ribbon, ink, 1.55 * style.baseWidth, 5);
     layers.add(ribbon, style.mid, 1.25 * style.baseWidth, 0);
     layers.add(ribbon, withAlpha(style.inner, 0.6), 0.45 * style.baseWidth, 2);
@@ -174,7 +178,7 @@ void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const Tra
         headPart.opacities[k] = ribbon.opacities[k] * (1 - f);
         tailPart.opacities[k] = ribbon.opacities[k] * f;
     }
-    LayerList layers;
+    LayerList layers(style.look);
     auto tone = [&](const RibbonGeometry& part, const Rgba& color) {
         const Rgba glow = style.highContrast ? inkColor(color, 0.3) : color;
         layers.add(part, withAlpha(glow, 0.52), 1.55 * style.baseWidth,
@@ -226,8 +230,6 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
     const Rgba color = style.highContrast ? blended(style.inner, 0.72, kBlack) : style.inner;
     const double blur = style.highContrast ? 2 : 8;
     const QColor fill = toQColor(color);
-    // Every dot looks the same: draw it once with its glow, blurred around a dot at the origin,
-    // and place copies of that picture (to the nearest device pixel) at each spark.
     const QRectF dot(-1.5, -1.5, 3, 3);
     auto paintDot = [&](QPainter& p) {
         p.setPen(Qt::NoPen);
@@ -236,6 +238,22 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
     };
     const QPainter::CompositionMode mode =
         style.highContrast ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Plus;
+    if (style.look == TrailLook::solid) {
+        // Bare dots, no glow.
+        painter.save();
+        painter.setCompositionMode(mode);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        for (const Spark& spark : sparks) {
+            painter.setOpacity(std::max(spark.life, 0.0));
+            painter.drawEllipse(dot.translated(toQPoint(spark.position)));
+        }
+        painter.restore();
+        return;
+    }
+    // Every dot looks the same: draw it once with its glow, blurred around a dot at the origin,
+    // and place copies of that picture (to the nearest device pixel) at each spark.
     const DeviceView view = DeviceView::of(painter);
     const double reach = BlurredShadow::reach(blur);
     const BlurredShadow glow(view,
@@ -279,7 +297,7 @@ void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::o
             drawInkTrail(painter, *ribbon, style, blurResolution);
         } else {
             const double w = style.baseWidth;
-            LayerList layers;
+            LayerList layers(style.look);
             layers.add(*ribbon, style.outer, 1.8 * w, 1.4 * style.glowSize);
             layers.add(*ribbon, style.mid, 1.3 * w, style.glowSize);
             layers.add(*ribbon, style.inner, w, 0.7 * style.glowSize);
@@ -287,7 +305,7 @@ void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::o
             layers.draw(painter, blurResolution);
         }
     }
-    if (head) {
+    if (head && style.look == TrailLook::glowing) {
         drawTipBloom(painter, *head, headOpacity, style);
     }
     drawSparks(painter, sparks, style, blurResolution);

@@ -26,7 +26,9 @@ namespace TrailRenderer {
 // One whole trail frame: the ribbon layers in the style's drawing mode (additive glow, the ink
 // style with `highContrast`, the two-tone style for "viceCity"), the tip bloom at `head`, and
 // the sparks. Draws nothing for an absent ribbon, head and empty sparks. `blurResolution` is
-// for measuring: glows are drawn at reduced resolution unless told otherwise.
+// for measuring: glows are drawn at reduced resolution unless told otherwise. The solid look
+// draws the ribbon layers without their glows and the sparks without theirs, and no bloom; a
+// ShapeMask then makes the frame opaque.
 void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::optional<Point> head,
           double headOpacity, std::span<const Spark> sparks, const TrailStyle& style,
           BlurResolution blurResolution = BlurResolution::reduced);
@@ -38,7 +40,8 @@ void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& colo
                double blur, BlurResolution blurResolution = BlurResolution::reduced);
 
 // The two-tone style of "viceCity": the head part in `inner` fading into the tail part in
-// `outer` between 27 % and 59 % of the length.
+// `outer` between 27 % and 59 % of the length. This and the ink style draw no glows in the
+// style's solid look.
 void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
                       BlurResolution blurResolution = BlurResolution::reduced);
 
@@ -49,7 +52,8 @@ void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailSt
 // The radial bloom at the pointer; nothing when `opacity` is not above 0.
 void drawTipBloom(QPainter& painter, Point at, double opacity, const TrailStyle& style);
 
-// 3-point dots with a glow in the inner colour, each at the opacity of its remaining life.
+// 3-point dots with a glow in the inner colour (none in the solid look), each at the opacity of
+// its remaining life.
 void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailStyle& style,
                 BlurResolution blurResolution = BlurResolution::reduced);
 

@@ -10,6 +10,12 @@
 
 namespace vantaro {
 
+// How a trail is drawn: with its glow and translucency, for a desktop whose compositing manager
+// blends the overlay over what lies beneath; or solid, for a shaped window on a desktop without
+// one: the body only (no glow, no bloom, the sparks as bare dots), each pixel that is at least
+// half opaque drawn in its own colour at full opacity and every other pixel left out.
+enum class TrailLook { glowing, solid };
+
 // The settings one drawing pass works from, taken once per pass so the whole frame uses one
 // consistent set of values. Built from the settings by `makeTrailStyle` (trail_style_snapshot.h).
 struct TrailStyle {
@@ -24,6 +30,7 @@ struct TrailStyle {
     bool highContrast = false;          // the ink style for light backgrounds
     std::optional<Preset> preset;       // the preset the colours match, if any
     std::optional<double> maxDistance;  // length cap of the length fade; none: no fade
+    TrailLook look = TrailLook::glowing;
 
     // The trail is cut to this many points of path: 12 points per unit of `trailLength`, never
     // below 96.

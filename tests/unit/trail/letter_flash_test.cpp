@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "settings/app_state.h"
+#include "trail/raster/shape_mask.h"
 
 namespace vantaro {
 namespace {
@@ -21,13 +22,13 @@ protected:
         state.setGestureFlash(GestureFlash{"A", screenPoint, startedAt});
     }
 
-    QImage render(const QRectF& window, double now) {
+    QImage render(const QRectF& window, double now, TrailLook look = TrailLook::glowing) {
         QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.translate(0, 600);
         painter.scale(1, -1);
-        drawFlash(painter, state, window, now);
+        drawFlash(painter, state, window, now, look);
         return image;
     }
 
@@ -109,6 +110,38 @@ TEST_F(LetterFlashTest, GlowIsTheMidColour) {
         }
     }
     EXPECT_GT(greenGlow, 100);
+}
+
+TEST_F(LetterFlashTest, TheSolidLookIsTheGlyphAloneInWhite) {
+    flashAt({300, 300});
+    const QImage glowing = render(kLeftScreen, 10.2);
+    QImage solid = render(kLeftScreen, 10.2, TrailLook::solid);
+    ShapeMask mask(800, 600);
+    mask.solidify(solid, QRegion(0, 0, 800, 600));
+    // Every pixel of the glyph (where the glowing flash is pure white) and nothing of the glow
+    // around it.
+    int glyph = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const QRgb p = glowing.pixel(x, y);
+            if (p == qRgba(255, 255, 255, 255)) {
+                ++glyph;
+                ASSERT_TRUE(mask.contains(x, y)) << x << ", " << y;
+            }
+            if (mask.contains(x, y)) {
+                ASSERT_EQ(solid.pixel(x, y), qRgba(255, 255, 255, 255)) << x << ", " << y;
+                // The glyph's antialiased edge, never the glow's faint parts.
+                ASSERT_GE(qAlpha(p), 128) << x << ", " << y;
+            } else {
+                ASSERT_EQ(solid.pixel(x, y), 0u) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(glyph, 200);
+    // While it fades out below half opacity nothing is left.
+    QImage fading = render(kLeftScreen, 10.6, TrailLook::solid);
+    mask.solidify(fading, QRegion(0, 0, 800, 600));
+    EXPECT_EQ(maxAlpha(fading), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "settings/settings_store.h"
 #include "trail/ink_color.h"
 #include "trail/point_history.h"
+#include "trail/raster/shape_mask.h"
 #include "trail/trail_preview_view.h"
 #include "trail/trail_style_snapshot.h"
 
@@ -70,6 +71,29 @@ TrailStyle styleOf(const Rgba& every) {
     TrailStyle style;
     style.core = style.inner = style.mid = style.outer = every;
     return style;
+}
+
+// The three ways the ribbon is drawn: additive glow, the two-tone style and the ink style.
+struct DrawingMode {
+    const char* name;
+    std::optional<Preset> preset;
+    bool highContrast;
+    double widest;  // the widest ribbon layer, in baseWidths
+};
+constexpr DrawingMode kDrawingModes[] = {{"default", std::nullopt, false, 1.8},
+                                         {"viceCity", Preset::viceCity, false, 1.55},
+                                         {"ink", std::nullopt, true, 1.55},
+                                         {"viceCity ink", Preset::viceCity, true, 1.55}};
+
+// The default settings' style in the drawing mode.
+TrailStyle styleIn(const DrawingMode& mode) {
+    MemorySettingsStore store;
+    AppState state(store);
+    if (mode.preset) {
+        state.applyPreset(*mode.preset);
+    }
+    state.setHighContrast(mode.highContrast);
+    return makeTrailStyle(state);
 }
 
 TEST(TrailRendererTest, ZeroOpacitiesDrawNothing) {
@@ -231,6 +255,121 @@ TEST(TrailRendererTest, SameDrawingAtEveryPixelRatio) {
     }
 }
 
+// The solid look: the frame drawn and made solid, with its shape.
+struct SolidFrame {
+    QImage image;
+    ShapeMask mask{kWidth, kHeight};
+};
+
+SolidFrame renderSolid(const std::function<void(QPainter&)>& paint) {
+    SolidFrame frame{render(paint)};
+    frame.mask.solidify(frame.image, QRegion(0, 0, kWidth, kHeight));
+    return frame;
+}
+
+TrailStyle solidStyle() {
+    TrailStyle style;
+    style.core = {1, 1, 1, 1};
+    style.inner = {0.2, 0.8, 1, 1};
+    style.mid = {0.1, 0.4, 1, 1};
+    style.outer = {0.6, 0.1, 0.9, 1};
+    style.look = TrailLook::solid;
+    return style;
+}
+
+TEST(TrailRendererSolidTest, TheShapeIsTheBodyInOpaqueColoursWithoutGlow) {
+    const TrailStyle style = solidStyle();
+    const SolidFrame solid = renderSolid(
+        [&](QPainter& p) { TrailRenderer::draw(p, straightRibbon(), {}, 0, {}, style); });
+    // The outer layer is 1.8 x baseWidth wide: 5.4 points either side of the centre line. Away
+    // from the ends every pixel within it belongs, none beyond (a pixel of antialiasing aside).
+    const double half = 0.9 * style.baseWidth;
+    for (int y = 0; y < kHeight; ++y) {
+        const double offset = std::abs(kHeight - (y + 0.5) - kTrailY);
+        for (int x = 60; x < 240; ++x) {
+            if (offset < half - 0.5) {
+                ASSERT_TRUE(solid.mask.contains(x, y)) << x << ", " << y;
+                ASSERT_EQ(qAlpha(solid.image.pixel(x, y)), 255) << x << ", " << y;
+            } else if (offset > half + 0.5) {
+                ASSERT_FALSE(solid.mask.contains(x, y)) << x << ", " << y;
+                ASSERT_EQ(solid.image.pixel(x, y), 0u) << x << ", " << y;
+            }
+        }
+    }
+    // Beyond the mid layer only the outer one: its own colour.
+    const QColor edge = pixelAt(solid.image, 150, kTrailY + 4.5);
+    EXPECT_EQ(edge.alpha(), 255);
+    EXPECT_NEAR(edge.redF(), style.outer.r, 1.0 / 255);
+    EXPECT_NEAR(edge.greenF(), style.outer.g, 1.0 / 255);
+    EXPECT_NEAR(edge.blueF(), style.outer.b, 1.0 / 255);
+    // The glowing look lights pixels far beyond.
+    TrailStyle glowing = style;
+    glowing.look = TrailLook::glowing;
+    EXPECT_GT(pixelAt(render([&](QPainter& p) {
+                          TrailRenderer::draw(p, straightRibbon(), {}, 0, {}, glowing);
+                      }),
+                      150, kTrailY + 15)
+                  .alpha(),
+              0);
+}
+
+TEST(TrailRendererSolidTest, WhereTheLayersAddUpToHalfOpacityTheBodyStays) {
+    const TrailStyle style = solidStyle();
+    // At 0.4 the outer layer alone is too faint; with the mid layer over it, it is not.
+    const SolidFrame faint = renderSolid(
+        [&](QPainter& p) { TrailRenderer::draw(p, straightRibbon(0.4), {}, 0, {}, style); });
+    const auto belongs = [&](double offset) {
+        return faint.mask.contains(150, static_cast<int>(std::floor(kHeight - kTrailY - offset)));
+    };
+    EXPECT_FALSE(belongs(4.5));
+    EXPECT_TRUE(belongs(3));
+    EXPECT_TRUE(belongs(0.5));
+    EXPECT_EQ(pixelAt(faint.image, 150, kTrailY + 3).alpha(), 255);
+}
+
+TEST(TrailRendererSolidTest, NoBloomAndSparksAreBareDots) {
+    for (const bool highContrast : {false, true}) {
+        TrailStyle style = solidStyle();
+        style.highContrast = highContrast;
+        const std::vector<Spark> sparks = {{{100, 100}, {}, 1.0}, {{200, 100}, {}, 0.25}};
+        const SolidFrame solid = renderSolid([&](QPainter& p) {
+            TrailRenderer::draw(p, std::nullopt, Point{150, 50}, 1.0, sparks, style);
+        });
+        EXPECT_TRUE(solid.mask.contains(100, kHeight - 100)) << highContrast;
+        EXPECT_EQ(pixelAt(solid.image, 100, 100).alpha(), 255) << highContrast;
+        // The 3-point dot and nothing of a glow around it; a fading spark is gone.
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const bool nearDot = std::abs(x + 0.5 - 100) < 2.5 && std::abs(y + 0.5 - 100) < 2.5;
+                ASSERT_TRUE(nearDot || !solid.mask.contains(x, y)) << x << ", " << y;
+                ASSERT_TRUE(nearDot || solid.image.pixel(x, y) == 0u) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(TrailRendererSolidTest, EveryStyleKeepsItsBodyAndLosesItsGlow) {
+    for (const DrawingMode& c : kDrawingModes) {
+        TrailStyle style = styleIn(c);
+        style.maxDistance.reset();
+        style.look = TrailLook::solid;
+        const SolidFrame solid = renderSolid(
+            [&](QPainter& p) { TrailRenderer::draw(p, straightRibbon(), {}, 0, {}, style); });
+        const double half = c.widest / 2 * style.baseWidth;
+        int inside = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const double offset = std::abs(kHeight - (y + 0.5) - kTrailY);
+            for (int x = 60; x < 240; ++x) {
+                if (offset > half + 0.5) {
+                    ASSERT_EQ(solid.image.pixel(x, y), 0u) << c.name << " " << x << ", " << y;
+                }
+                inside += solid.mask.contains(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GE(inside, 180 * static_cast<int>(2 * half - 2)) << c.name;
+    }
+}
+
 // The largest difference of any channel at any pixel.
 int largestDifference(const QImage& a, const QImage& b) {
     int largest = 0;
@@ -279,19 +418,9 @@ std::optional<RibbonGeometry> arcRibbon(const TrailStyle& style, double linger) 
 
 TEST(TrailRendererTest, GlowsFromStampsLookLikeGlowsBlurredEveryFrame) {
     MemorySettingsStore store;
-    AppState state(store);
-    struct Case {
-        const char* name;
-        std::optional<Preset> preset;
-        bool highContrast;
-    };
-    for (const Case& c : {Case{"default", std::nullopt, false}, Case{"viceCity", Preset::viceCity, false},
-                          Case{"ink", std::nullopt, true}}) {
-        if (c.preset) {
-            state.applyPreset(*c.preset);
-        }
-        state.setHighContrast(c.highContrast);
-        const TrailStyle style = makeTrailStyle(state);
+    const AppState state(store);
+    for (const DrawingMode& c : kDrawingModes) {
+        const TrailStyle style = styleIn(c);
         for (const bool preview : {true, false}) {
             const auto ribbon = preview ? previewRibbon(style) : arcRibbon(style, state.linger());
             ASSERT_TRUE(ribbon);
