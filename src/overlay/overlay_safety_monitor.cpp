@@ -38,15 +38,17 @@ OverlaySafetyMonitor::OverlaySafetyMonitor(FrontmostBundleID frontmostBundleID,
 
 void OverlaySafetyMonitor::refresh() {
     bool suppressed = true;
-    if (sessionIsActive_ && !secureInputEnabled_() && compositor_.isRunning()) {
+    if (sessionIsActive_ && !secureInputEnabled_()) {
         const std::optional<std::string> frontmost = frontmostBundleID_();
         suppressed =
             frontmost && std::find(suppressingWindowClasses.begin(), suppressingWindowClasses.end(),
                                    *frontmost) != suppressingWindowClasses.end();
     }
-    if (suppressed == isSuppressed_)
+    const bool composited = compositor_.isRunning();
+    if (suppressed == isSuppressed_ && composited == isComposited_)
         return;
     isSuppressed_ = suppressed;
+    isComposited_ = composited;
     if (onChange_)
         onChange_();
 }

@@ -17,8 +17,10 @@ class CompositorMonitor;
 class SessionWatcher;
 
 // Decides when the overlays must be hidden: while the session is inactive or locked, while
-// secure input is on, while no compositing manager runs (transparent pixels would be black),
-// and while an authentication prompt or the software store is the active window.
+// secure input is on, and while an authentication prompt or the software store is the active
+// window. It also says whether a compositing manager runs, which decides how they are drawn:
+// translucent with their glow, or (without one, where transparent pixels would be black) as
+// shaped windows in the solid look.
 class OverlaySafetyMonitor : public QObject {
     Q_OBJECT
 
@@ -40,7 +42,8 @@ public:
                          CompositorMonitor& compositor, QObject* parent = nullptr);
 
     bool isSuppressed() const { return isSuppressed_; }
-    // Called after isSuppressed changes, never for a repeated value.
+    bool isComposited() const { return isComposited_; }
+    // Called after isSuppressed or isComposited changes, never for repeated values.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
     void refresh();
 
@@ -50,6 +53,7 @@ private:
     CompositorMonitor& compositor_;
     std::function<void()> onChange_;
     bool isSuppressed_ = false;
+    bool isComposited_ = true;
     // The watcher may already know the session is locked or inactive when the monitor starts.
     bool sessionIsActive_;
     // Secure input has no notification, so it is polled.

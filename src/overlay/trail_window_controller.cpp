@@ -76,8 +76,9 @@ void TrailWindowController::rebuildOverlays() {
 }
 
 void TrailWindowController::updateVisibility() {
-    const bool hidden =
-        !state_.enabled() || state_.overlayHidden() || safetyMonitor_.isSuppressed();
+    // Without a compositing manager the translucent overlays would paint black: hidden too.
+    const bool hidden = !state_.enabled() || state_.overlayHidden() ||
+                        safetyMonitor_.isSuppressed() || !safetyMonitor_.isComposited();
     for (const Overlay& overlay : overlays_) {
         if (hidden) {
             overlay.window->hide();

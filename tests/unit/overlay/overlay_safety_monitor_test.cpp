@@ -92,12 +92,20 @@ TEST_F(OverlaySafetyMonitorTest, AnInactiveSessionSuppressesAndBecomingActiveLoo
     EXPECT_EQ(changes, 2);
 }
 
-TEST_F(OverlaySafetyMonitorTest, NoCompositingManagerSuppresses) {
+TEST_F(OverlaySafetyMonitorTest, NoCompositingManagerChangesTheLookNotTheSuppression) {
+    EXPECT_TRUE(monitor.isComposited());
     compositor.setRunning(false);
-    EXPECT_TRUE(monitor.isSuppressed());
-    compositor.setRunning(true);
+    EXPECT_FALSE(monitor.isComposited());
     EXPECT_FALSE(monitor.isSuppressed());
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 1);
+    // A prompt still suppresses without one.
+    activate("Gcr-prompter");
+    EXPECT_TRUE(monitor.isSuppressed());
+    EXPECT_FALSE(monitor.isComposited());
+    compositor.setRunning(true);
+    EXPECT_TRUE(monitor.isComposited());
+    EXPECT_TRUE(monitor.isSuppressed());
+    EXPECT_EQ(changes, 3);
 }
 
 TEST(OverlaySafetyMonitorStartTest, AMonitorMadeWhileSuppressedKnowsAtOnce) {
@@ -108,6 +116,17 @@ TEST(OverlaySafetyMonitorStartTest, AMonitorMadeWhileSuppressedKnowsAtOnce) {
     OverlaySafetyMonitor monitor([&] { return activeWindow.activeWindowClass(); },
                                  [] { return false; }, activeWindow, session, compositor);
     EXPECT_TRUE(monitor.isSuppressed());
+}
+
+TEST(OverlaySafetyMonitorStartTest, AMonitorMadeWithoutACompositingManagerKnowsAtOnce) {
+    FakeActiveWindowWatcher activeWindow;
+    FakeSessionWatcher session;
+    FakeCompositorMonitor compositor;
+    compositor.setRunning(false);
+    OverlaySafetyMonitor monitor([&] { return activeWindow.activeWindowClass(); },
+                                 [] { return false; }, activeWindow, session, compositor);
+    EXPECT_FALSE(monitor.isComposited());
+    EXPECT_FALSE(monitor.isSuppressed());
 }
 
 TEST(OverlaySafetyMonitorStartTest,
