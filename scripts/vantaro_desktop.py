@@ -18,9 +18,10 @@ def log(message):
 
 class Desktop:
     """Xvfb, a session bus, openbox, picom and trayer over a private home; everything stopped by
-    PID at the end. With two_monitors, the screen is split into a left and a right monitor."""
+    PID at the end. With two_monitors, the screen is split into a left and a right monitor;
+    without compositor, picom is not started."""
 
-    def __init__(self, home, two_monitors=False):
+    def __init__(self, home, two_monitors=False, compositor=True):
         self.processes = []
         self.env = dict(os.environ)
         for var in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER"):
@@ -35,7 +36,9 @@ class Desktop:
                          stdout=subprocess.PIPE)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         self.start(["openbox", "--sm-disable"])
-        self.start(["picom", "--backend", "xrender", "--config", "/dev/null", "--no-fading-openclose"])
+        if compositor:
+            self.start(["picom", "--backend", "xrender", "--config", "/dev/null",
+                        "--no-fading-openclose"])
         self.start(["trayer", "--edge", "top", "--align", "right", "--width", "10", "--height", "24",
                     "--SetDockType", "true", "--expand", "true"])
         time.sleep(1.5)
