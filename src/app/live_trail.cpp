@@ -9,7 +9,7 @@ LiveTrail::LiveTrail(AppState& state, CompositorMonitor& compositor, SessionWatc
                      // X11 has no secure-input query; password prompts are covered by the
                      // suppressing window classes.
                      [] { return false; }, activeWindow_, session, compositor),
-      controller_(state, safetyMonitor_, screens_,
+      controller_(state, safetyMonitor_, screens_, windows_,
                   TrailViewServices{pointer_, motion_, displayLinks_, random_}) {}
 
 }  // namespace vantaro

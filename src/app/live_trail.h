@@ -11,6 +11,7 @@
 #include "platform/display_link.h"
 #include "platform/pointer_motion_watcher.h"
 #include "platform/pointer_query.h"
+#include "platform/x11_overlay_window.h"
 #include "platform/screen_list.h"
 #include "platform/session_watcher.h"
 #include "trail/spark.h"
@@ -34,6 +35,7 @@ private:
     X11PointerQuery pointer_;
     X11PointerMotionWatcher motion_;
     X11DisplayLinkFactory displayLinks_;
+    X11OverlayWindowFactory windows_;
     SecureSparkRandom random_;
     QtScreenList screens_;
     X11ActiveWindowWatcher activeWindow_;

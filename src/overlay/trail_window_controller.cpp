@@ -3,19 +3,21 @@
 #include "overlay/trail_window_controller.h"
 
 #include "overlay/overlay_safety_monitor.h"
-#include "overlay/trail_overlay_panel.h"
+#include "platform/desktop_frame.h"
+#include "platform/overlay_window.h"
 #include "platform/screen_list.h"
 #include "settings/app_state.h"
 
 namespace vantaro {
 
 TrailWindowController::TrailWindowController(AppState& state, OverlaySafetyMonitor& safetyMonitor,
-                                             ScreenList& screens, const TrailViewServices& services,
-                                             QObject* parent)
+                                             ScreenList& screens, OverlayWindowFactory& windows,
+                                             const TrailViewServices& services, QObject* parent)
     : QObject(parent),
       state_(state),
       safetyMonitor_(safetyMonitor),
       screens_(screens),
+      windows_(windows),
       services_(services) {
     safetyMonitor_.setOnChange([this] { updateVisibility(); });
     rebuildOverlays();
@@ -63,27 +65,34 @@ void TrailWindowController::tearDownOverlays() {
 void TrailWindowController::rebuildOverlays() {
     tearDownOverlays();
     for (const ScreenInfo& screen : screens_.screens()) {
-        const QRectF f = screen.frame;
-        auto* view = new TrailView(QRectF(0, 0, f.width(), f.height()), f, screen.refreshRate,
-                                   state_, services_);
-        auto window = std::make_unique<TrailOverlayPanel>(screen.geometry, screen.screen);
-        window->setContentView(view);
+        const double ratio = screen.screen ? screen.screen->devicePixelRatio() : 1.0;
+        const DesktopFrame::ScreenScale scale{QRectF(screen.geometry), ratio};
+        std::unique_ptr<OverlayWindow> window = windows_.create(scale.device().toRect());
+        // A display that cannot show a transparent window gets no trail.
+        if (!window)
+            continue;
+        auto view = std::make_unique<TrailView>(*window, screen.frame, ratio, screen.refreshRate,
+                                                state_, services_);
         if (hasStarted_)
             view->start();
-        overlays_.push_back(Overlay{std::move(window), view});
+        overlays_.push_back(Overlay{std::move(window), std::move(view)});
     }
     updateVisibility();
 }
 
-void TrailWindowController::updateVisibility() {
+bool TrailWindowController::overlaysShow() const {
     // Without a compositing manager the translucent overlays would paint black: hidden too.
-    const bool hidden = !state_.enabled() || state_.overlayHidden() ||
-                        safetyMonitor_.isSuppressed() || !safetyMonitor_.isComposited();
+    return state_.enabled() && !state_.overlayHidden() && !safetyMonitor_.isSuppressed() &&
+           safetyMonitor_.isComposited();
+}
+
+void TrailWindowController::updateVisibility() {
+    const bool show = overlaysShow();
     for (const Overlay& overlay : overlays_) {
-        if (hidden) {
-            overlay.window->hide();
-        } else if (!overlay.window->isVisible()) {
+        if (show) {
             overlay.window->show();
+        } else {
+            overlay.window->hide();
         }
     }
 }

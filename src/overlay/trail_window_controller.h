@@ -13,8 +13,9 @@ namespace vantaro {
 
 class AppState;
 class OverlaySafetyMonitor;
+class OverlayWindow;
+class OverlayWindowFactory;
 class ScreenList;
-class TrailOverlayPanel;
 
 // Owns one overlay window with its trail view per screen, rebuilds them whenever the screens
 // change, starts and stops their trail views, and shows them only while the trail is on, not
@@ -24,12 +25,13 @@ class TrailWindowController final : public QObject {
 
 public:
     struct Overlay {
-        std::unique_ptr<TrailOverlayPanel> window;
-        TrailView* trailView = nullptr;  // owned by the window
+        std::unique_ptr<OverlayWindow> window;
+        std::unique_ptr<TrailView> trailView;  // draws into the window
     };
 
     TrailWindowController(AppState& state, OverlaySafetyMonitor& safetyMonitor, ScreenList& screens,
-                          const TrailViewServices& services, QObject* parent = nullptr);
+                          OverlayWindowFactory& windows, const TrailViewServices& services,
+                          QObject* parent = nullptr);
     ~TrailWindowController() override;
 
     // Starts the trail views of every overlay, and of every overlay built from now on.
@@ -47,10 +49,13 @@ private:
     void rebuildOverlays();
     void tearDownOverlays();
     void updateVisibility();
+    // Whether the overlays show now.
+    bool overlaysShow() const;
 
     AppState& state_;
     OverlaySafetyMonitor& safetyMonitor_;
     ScreenList& screens_;
+    OverlayWindowFactory& windows_;
     const TrailViewServices services_;
     std::vector<Overlay> overlays_;
     bool hasStarted_ = false;

@@ -2,15 +2,15 @@
 // Copyright The Vantaro developers
 #include "trail/trail_view.h"
 
-#include <QPaintEngine>
-#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/media_clock.h"
 #include "platform/desktop_frame.h"
 #include "platform/display_link.h"
+#include "platform/overlay_window.h"
 #include "platform/pointer_motion_watcher.h"
 #include "platform/pointer_query.h"
 #include "trail/letter_flash.h"
@@ -22,10 +22,6 @@
 namespace vantaro {
 namespace {
 
-constexpr double kDefaultStep = 1.0 / 60.0;
-constexpr double kMaximumStep = 1.0 / 15.0;
-constexpr double kStrokeLifetime = 1.5;
-constexpr double kUncappedAfterStroke = 1.5 + 0.1;
 // Damage tiles are about this many device pixels wide.
 constexpr double kTileDevicePixels = 8;
 
@@ -43,22 +39,19 @@ std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
 
 }  // namespace
 
-TrailView::TrailView(const QRectF& frame, const QRectF& screenFrame, double refreshRate,
-                     AppState& state, const TrailViewServices& services, QWidget* parent)
-    : QWidget(parent),
+TrailView::TrailView(OverlayWindow& window, const QRectF& screenFrame, double devicePixelRatio,
+                     double refreshRate, AppState& state, const TrailViewServices& services)
+    : window_(window),
       state_(&state),
       services_(services),
       screenFrame_(screenFrame),
-      refreshRate_(refreshRate) {
-    const Point m = services_.pointer.query().location;
-    pointerWasInside_ = DesktopFrame::contains(screenFrame_, m);
-    setGeometry(QRect(0, 0, int(std::lround(frame.width())), int(std::lround(frame.height()))));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    const Point local{m.x - screenFrame_.x(), m.y - screenFrame_.y()};
-    smoothed_ = target_ = lastObservedMouseLocation_ = local;
+      size_(int(std::lround(screenFrame.width())), int(std::lround(screenFrame.height()))),
+      devicePixelRatio_(devicePixelRatio > 0 ? devicePixelRatio : 1),
+      refreshRate_(refreshRate),
+      motion_([this] {
+          const auto [p, inside] = pointer();
+          return TrailMotion(p, inside);
+      }()) {
     stateSubscription_ = connect(&state, &AppState::changed, this, [this] {
         if (!state_)
             return;
@@ -76,7 +69,7 @@ TrailView::~TrailView() {
 }
 
 void TrailView::start() {
-    displayLink_ = services_.displayLinks.create(window()->winId(), refreshRate_,
+    displayLink_ = services_.displayLinks.create(window_.nativeId(), refreshRate_,
                                                  [this](double period) { scheduleFrame(period); });
     if (!displayLink_)
         return;
@@ -84,7 +77,7 @@ void TrailView::start() {
                              &TrailView::wakeForPointerActivity);
     idleTimer_ = std::make_unique<QTimer>();
     idleTimer_->setInterval(100);
-    connect(idleTimer_.get(), &QTimer::timeout, this, &TrailView::pollForIdlePointerMovement);
+    connect(idleTimer_.get(), &QTimer::timeout, this, &TrailView::wakeForPointerActivity);
     idleTimer_->start();
     startDisplayLink();
 }
@@ -100,7 +93,7 @@ void TrailView::stop() {
 void TrailView::startDisplayLink() {
     if (!displayLink_ || displayLinkIsRunning_)
         return;
-    lastTickAt_.reset();
+    motion_.restartClock();
     {
         std::lock_guard lock(frameLock_);
         refreshesUntilNextFrame_ = 0;
@@ -110,10 +103,10 @@ void TrailView::startDisplayLink() {
 
 void TrailView::clearAndStop() {
     if (!overlayIsClear_) {
-        history_.clear();
-        particles_.clear();
+        motion_.clear();
         overlayIsClear_ = true;
-        invalidate(lastDamage_);
+        const std::vector<QRect> rects = deviceRects(lastDamage_);
+        window_.clear(rects);
         lastDamage_.clear();
     }
     if (displayLink_ && displayLinkIsRunning_) {
@@ -145,26 +138,19 @@ void TrailView::scheduleFrame(double refreshPeriod) {
         Qt::QueuedConnection);
 }
 
-void TrailView::wakeForPointerActivity() {
-    if (!state_ || !state_->enabled())
-        return;
+std::pair<Point, bool> TrailView::pointer() const {
     const Point m = services_.pointer.query().location;
-    const Point p{m.x - screenFrame_.x(), m.y - screenFrame_.y()};
-    if (DesktopFrame::contains(screenFrame_, m)) {
-        if (pointerWasInside_ &&
-            distance(p, lastObservedMouseLocation_) < meaningfulMovementThreshold)
-            return;
-        startDisplayLink();
-    } else {
-        pointerWasInside_ = false;
-        lastObservedMouseLocation_ = p;
-    }
+    return {Point{m.x - screenFrame_.x(), m.y - screenFrame_.y()},
+            DesktopFrame::contains(screenFrame_, m)};
 }
 
-void TrailView::pollForIdlePointerMovement() {
-    if (displayLinkIsRunning_)
+void TrailView::wakeForPointerActivity() {
+    // A running loop reads the pointer at every frame anyway.
+    if (!state_ || !state_->enabled() || displayLinkIsRunning_)
         return;
-    wakeForPointerActivity();
+    const auto [p, inside] = pointer();
+    if (motion_.isMovement(p, inside))
+        startDisplayLink();
 }
 
 void TrailView::tick() {
@@ -175,79 +161,22 @@ void TrailView::tick() {
     const AppState& state = *state_;
     ++framesRun_;
     const double now = mediaTime();
-    double dt = kDefaultStep;
-    if (lastTickAt_) {
-        const double d = now - *lastTickAt_;
-        dt = d <= 0 ? 0 : std::min(d, kMaximumStep);
-    }
-    lastTickAt_ = now;
-
-    if (state.gestureStrokeActive())
-        uncappedUntil_ = now + kUncappedAfterStroke;
-    const double lifetime =
-        state.gestureStrokeActive() ? std::max(kStrokeLifetime, state.linger()) : state.linger();
-
-    const Point m = services_.pointer.query().location;
-    const bool inside = DesktopFrame::contains(screenFrame_, m);
-    const Point p{m.x - screenFrame_.x(), m.y - screenFrame_.y()};
-    target_ = p;
-    bool moved = false;
-    if (inside) {
-        if (pointerWasInside_) {
-            moved = distance(p, lastObservedMouseLocation_) >= meaningfulMovementThreshold;
-        } else {
-            // The pointer just came onto this screen: a fresh trail, nothing across the gap.
-            history_.clear();
-            smoothed_ = p;
-            lastObservedMouseLocation_ = p;
-            history_.insertNewest(p, now, lifetime);
-        }
-        pointerWasInside_ = true;
-    } else {
-        pointerWasInside_ = false;
-        lastObservedMouseLocation_ = p;
-    }
-
-    const double k = dt * 60;
-    const Point delta = target_ - smoothed_;
-    if (inside && (std::hypot(delta.x, delta.y) > 0.01 || moved)) {
-        if (history_.count() == 0) {
-            smoothed_ = lastObservedMouseLocation_;
-            history_.insertNewest(smoothed_, now, lifetime);
-        }
-        if (moved)
-            lastObservedMouseLocation_ = target_;
-        const double s = state.smoothness();
-        const double keep = s <= 0 ? 1 : 1 - std::min(1.0, s);
-        const double a = 1 - std::pow(keep, k);
-        Point next = smoothed_ + (target_ - smoothed_) * a;
-        if (distance(next, target_) <= 0.5)
-            next = target_;
-        smoothed_ = next;
-        history_.insertNewest(next, now, lifetime);
-        if (now >= uncappedUntil_)
-            history_.trim(TrailStyle::lengthCap(state.trailLength()));
-        Sparks::emitSpark(particles_, moved, state.sparks(), delta, smoothed_, services_.random);
-    }
-    Sparks::advance(particles_, k);
-    if (history_.isExpired(now))
-        history_.clear();
-    if (history_.count() == 0 && particles_.empty() && !flashProgress(state, screenFrame_, now)) {
+    const auto [p, inside] = pointer();
+    motion_.step(p, inside, now,
+                 TrailMotion::Settings{state.smoothness(), state.linger(), state.trailLength(),
+                                       state.sparks(), state.gestureStrokeActive()},
+                 services_.random);
+    if (motion_.isEmpty() && !flashProgress(state, screenFrame_, now)) {
         clearAndStop();
         return;
     }
     overlayIsClear_ = false;
-    markDamage(state, now);
-    DamageTiles repaint = damage_;
-    repaint.unite(lastDamage_);
-    invalidate(repaint);
-    std::swap(lastDamage_, damage_);
+    render(state, now);
 }
 
 DamageTiles TrailView::emptyTiles() const {
-    const double ratio = devicePixelRatioF();
-    const int tile = std::max(1, int(std::lround(kTileDevicePixels / (ratio > 0 ? ratio : 1))));
-    return DamageTiles(width(), height(), tile);
+    const int tile = std::max(1, int(std::lround(kTileDevicePixels / devicePixelRatio_)));
+    return DamageTiles(size_.width(), size_.height(), tile);
 }
 
 void TrailView::markDamage(const AppState& state, double now) {
@@ -256,7 +185,7 @@ void TrailView::markDamage(const AppState& state, double now) {
         damage_ = std::move(empty);
     damage_.clear();
     // The tiles have y down.
-    const double h = height();
+    const double h = size_.height();
     auto flipped = [h](Point p) { return Point{p.x, h - p.y}; };
     // Only a flash that still shows is drawn; an old one's frame would widen every later region.
     if (flashProgress(state, screenFrame_, now)) {
@@ -264,7 +193,8 @@ void TrailView::markDamage(const AppState& state, double now) {
             damage_.addRect(QRectF(frame->x(), h - frame->y() - frame->height(), frame->width(),
                                    frame->height()));
     }
-    const size_t n = static_cast<size_t>(history_.count());
+    const PointHistory& history = motion_.history();
+    const size_t n = static_cast<size_t>(history.count());
     if (n > 0) {
         const TrailStyle style = makeTrailStyle(state);
         if (!reach_ || !reach_->isFor(style))
@@ -272,61 +202,83 @@ void TrailView::markDamage(const AppState& state, double now) {
         std::vector<Point> path(n);
         std::vector<double> opacities(n);
         for (size_t i = 0; i < n; ++i) {
-            path[i] = flipped(history_.point(std::int64_t(i)));
-            opacities[i] = history_.opacity(double(i), now);
+            path[i] = flipped(history.point(std::int64_t(i)));
+            opacities[i] = history.opacity(double(i), now);
         }
         damage_.addPath(path, reach_->along(path, opacities));
         // The bloom at the pointer.
         damage_.addSegment(path[0], path[0], TrailStyle::tipBloomRadius(state.baseWidth()) + 1);
     }
-    for (const Spark& spark : particles_) {
+    for (const Spark& spark : motion_.sparks()) {
         const Point p = flipped(spark.position);
         damage_.addSegment(p, p, TrailStyle::kSparkReach);
     }
 }
 
-void TrailView::invalidate(const DamageTiles& tiles) {
-    if (tiles.isEmpty())
-        return;
-    const double ratio = devicePixelRatioF();
-    damagedPixels_ += std::llround(double(tiles.area()) * ratio * ratio);
-    update(tiles.region());
+std::vector<QRect> TrailView::deviceRects(const DamageTiles& tiles) const {
+    std::vector<QRect> rects;
+    for (const QRect& r : tiles.region()) {
+        rects.push_back(QRectF(QPointF(r.topLeft()) * devicePixelRatio_,
+                               QSizeF(r.size()) * devicePixelRatio_)
+                            .toAlignedRect());
+    }
+    return rects;
 }
 
-void TrailView::paintEvent(QPaintEvent* event) {
-    // The window is translucent: its backing store clears the region before the paint event.
-    QPainter painter(this);
-    if (!state_ || !state_->enabled() || state_->overlayHidden())
+bool TrailView::render(const AppState& state, double now) {
+    QImage* image = window_.beginFrame();
+    if (!image)
+        return false;
+    markDamage(state, now);
+    DamageTiles repaint = damage_;
+    repaint.unite(lastDamage_);
+    const std::vector<QRect> rects = deviceRects(repaint);
+    // Every pixel sent is repainted: the image may hold an older frame.
+    const QRect bounds = image->rect();
+    for (const QRect& rect : rects) {
+        const QRect part = rect & bounds;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memset(image->scanLine(y) + part.left() * 4, 0, size_t(part.width()) * 4);
+        damagedPixels_ += std::int64_t(part.width()) * part.height();
+    }
+    draw(*image, state, now);
+    if (countingLitPixels_) {
+        for (const QRect& rect : rects)
+            litPixels_ += litPixelsIn(*image, rect);
+    }
+    window_.present(rects);
+    std::swap(lastDamage_, damage_);
+    return true;
+}
+
+void TrailView::draw(QImage& image, const AppState& state, double now) {
+    if (state.overlayHidden())
         return;
-    const QTransform toDevice = painter.deviceTransform();
-    const AppState& state = *state_;
+    if (image.devicePixelRatio() != devicePixelRatio_)
+        image.setDevicePixelRatio(devicePixelRatio_);
     TrailStyle style = makeTrailStyle(state);
-    const double now = lastTickAt_.value_or(mediaTime());
     // No fade by length while a letter is being drawn.
-    if (uncappedUntil_ > now)
+    if (motion_.uncappedUntil() > now)
         style.maxDistance.reset();
+    const PointHistory& history = motion_.history();
     const std::optional<RibbonGeometry> ribbon = TrailRenderer::ribbon(
-        history_.count(), [this](std::int64_t i) { return history_.point(i); },
-        [this, now](double x) { return history_.opacity(x, now); }, style);
+        history.count(), [&history](std::int64_t i) { return history.point(i); },
+        [&history, now](double x) { return history.opacity(x, now); }, style);
     std::optional<Point> head;
     double headOpacity = 0;
-    if (history_.count() > 0) {
-        head = history_.point(0);
-        headOpacity = history_.opacity(0, now);
+    if (history.count() > 0) {
+        head = history.point(0);
+        headOpacity = history.opacity(0, now);
     }
-    // Drawing only touches the tiles of the last frame (the region repainted may also hold the
-    // frame before's, to be erased): whatever is drawn is erased by the next frame's repaint,
-    // faint glow beyond the tiles included. The renderer works on the clip's parts only.
-    painter.setClipRegion(event->region() & lastDamage_.region());
-    painter.translate(0, height());
+    // Drawing stays within this frame's tiles, faint glow beyond them included: the next frame
+    // repaints them, so whatever is drawn is also erased. The renderer works on the clip's parts
+    // only.
+    QPainter painter(&image);
+    painter.setClipRegion(damage_.region());
+    painter.translate(0, size_.height());
     painter.scale(1, -1);
-    TrailRenderer::draw(painter, ribbon, head, headOpacity, particles_, style);
+    TrailRenderer::draw(painter, ribbon, head, headOpacity, motion_.sparks(), style);
     drawFlash(painter, state, screenFrame_, now);
-    if (countingLitPixels_ && painter.paintEngine()->paintDevice()->devType() == QInternal::Image) {
-        const auto& image = *static_cast<const QImage*>(painter.paintEngine()->paintDevice());
-        for (const QRect& rect : event->region())
-            litPixels_ += litPixelsIn(image, toDevice.mapRect(QRectF(rect)).toAlignedRect());
-    }
 }
 
 }  // namespace vantaro

@@ -2,27 +2,31 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QImage>
+#include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QTimer>
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/point.h"
 #include "settings/app_state.h"
-#include "trail/point_history.h"
 #include "trail/raster/damage_tiles.h"
 #include "trail/ribbon_reach.h"
 #include "trail/spark.h"
+#include "trail/trail_motion.h"
 
 namespace vantaro {
 
 class DisplayLink;
 class DisplayLinkFactory;
+class OverlayWindow;
 class PointerMotionWatcher;
 class PointerQuery;
 
@@ -34,22 +38,26 @@ struct TrailViewServices {
     SparkRandom& random;
 };
 
-// The transparent view that fills one overlay window and draws the trail on it. Its frame loop
-// runs on the screen's refreshes (at most about 90 frames per second), samples and smooths the
-// pointer, moves the sparks and repaints only the tiles the effect reaches (this frame's and the
-// last frame's, so that whatever moved away is erased). It stops as soon as nothing is left to
-// draw and wakes again on pointer movement, so an idle trail runs no frames.
+// The trail on one screen's overlay window. Its frame loop runs on the screen's refreshes (at
+// most about 90 frames per second), reads the pointer once per frame, moves the trail on (see
+// TrailMotion) and repaints into the window only the tiles the effect reaches (this frame's and the last frame's,
+// so that whatever moved away is erased). It stops as soon as nothing is left to draw and wakes
+// again on pointer movement, so an idle trail runs no frames.
 //
 // Coordinates are points with y up, origin at the lower-left corner of the view's screen.
-class TrailView final : public QWidget {
+class TrailView final : public QObject {
     Q_OBJECT
 
 public:
-    // `frame` is the view's own rectangle (origin 0, 0 and the screen's size), `screenFrame`
-    // the screen's rectangle in global coordinates, `refreshRate` the screen's in Hz.
-    TrailView(const QRectF& frame, const QRectF& screenFrame, double refreshRate, AppState& state,
-              const TrailViewServices& services, QWidget* parent = nullptr);
+    // `screenFrame` is the screen's rectangle in global coordinates, `devicePixelRatio` its
+    // device pixels per point, `refreshRate` its refreshes per second. `window` covers the
+    // screen and outlives the view.
+    TrailView(OverlayWindow& window, const QRectF& screenFrame, double devicePixelRatio,
+              double refreshRate, AppState& state, const TrailViewServices& services);
     ~TrailView() override;
+
+    // The view's size in points.
+    QSize size() const { return size_; }
 
     // Begins listening and starts the loop.
     void start();
@@ -66,50 +74,46 @@ public:
     std::int64_t litPixels() const { return litPixels_; }
     void setCountingLitPixels(bool on) { countingLitPixels_ = on; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void startDisplayLink();
     void clearAndStop();
     // On the display link's thread.
     void scheduleFrame(double refreshPeriod);
     void wakeForPointerActivity();
-    void pollForIdlePointerMovement();
+    // The pointer in the screen's own points, and whether it is on the screen.
+    std::pair<Point, bool> pointer() const;
     void tick();
     // Marks the tiles the frame's drawing reaches in `damage_`.
     void markDamage(const AppState& state, double now);
-    // Repaints the tiles.
-    void invalidate(const DamageTiles& tiles);
+    // Draws the frame into the window: false when the window has no image free (the frame is
+    // skipped, and the next one repaints what this one would have).
+    bool render(const AppState& state, double now);
+    void draw(QImage& image, const AppState& state, double now);
+    // The device pixels of the tiles, in a few rectangles.
+    std::vector<QRect> deviceRects(const DamageTiles& tiles) const;
     // Empty tiles over the whole view, sized for its pixel ratio.
     DamageTiles emptyTiles() const;
 
-    static constexpr double meaningfulMovementThreshold = 0.5;
-
+    OverlayWindow& window_;
     QPointer<AppState> state_;
     const TrailViewServices services_;
     const QRectF screenFrame_;
+    const QSize size_;
+    const double devicePixelRatio_;
     const double refreshRate_;
     std::unique_ptr<DisplayLink> displayLink_;
     QMetaObject::Connection motionMonitor_;
     std::unique_ptr<QTimer> idleTimer_;
     QMetaObject::Connection stateSubscription_;
-    PointHistory history_;
-    Point smoothed_;
-    Point target_;
-    std::vector<Spark> particles_;
+    TrailMotion motion_;
     std::mutex frameLock_;
     bool frameIsPending_ = false;               // guarded by frameLock_
     std::int64_t refreshesUntilNextFrame_ = 0;  // guarded by frameLock_
-    std::optional<double> lastTickAt_;
     bool overlayIsClear_ = true;
     std::optional<RibbonReach> reach_;  // for the current style
-    DamageTiles damage_;                // the tiles the current frame draws in
-    DamageTiles lastDamage_;  // the tiles the last frame drew in
+    DamageTiles damage_;      // the tiles the current frame draws in
+    DamageTiles lastDamage_;  // the tiles the last frame drawn drew in
     bool displayLinkIsRunning_ = false;
-    Point lastObservedMouseLocation_;
-    bool pointerWasInside_ = false;
-    double uncappedUntil_ = 0;
     std::int64_t framesRun_ = 0;
     std::int64_t damagedPixels_ = 0;
     std::int64_t litPixels_ = 0;

@@ -24,7 +24,7 @@
 
 #include "app/live_trail.h"
 #include "common/media_clock.h"
-#include "overlay/trail_overlay_panel.h"
+#include "platform/overlay_window.h"
 #include "platform/compositor_monitor.h"
 #include "platform/session_watcher.h"
 #include "settings/app_state.h"

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 
 #include "overlay/overlay_safety_monitor.h"
-#include "overlay/trail_overlay_panel.h"
 #include "platform/active_window_watcher.h"
 #include "platform/compositor_monitor.h"
 #include "platform/display_link.h"
@@ -15,6 +14,7 @@
 #include "platform/screen_list.h"
 #include "platform/session_watcher.h"
 #include "settings/settings_store.h"
+#include "support/fake_overlay_window.h"
 
 namespace vantaro {
 namespace {
@@ -44,6 +44,7 @@ protected:
     FakePointerQuery pointer;
     FakePointerMotionWatcher motion;
     FakeDisplayLinkFactory links;
+    FakeOverlayWindowFactory windows;
     SecureSparkRandom random;
     FakeScreenList screens;
     FakeActiveWindowWatcher activeWindow;
@@ -51,13 +52,14 @@ protected:
     FakeCompositorMonitor compositor;
     OverlaySafetyMonitor monitor{[this] { return activeWindow.activeWindowClass(); },
                                  [] { return false; }, activeWindow, session, compositor};
-    TrailWindowController controller{state, monitor, screens,
+    TrailWindowController controller{state, monitor, screens, windows,
                                      TrailViewServices{pointer, motion, links, random}};
 };
 
 TEST_F(TrailWindowControllerTest, OneShownOverlayPerScreenSizedToIt) {
     ASSERT_EQ(controller.overlays().size(), 2u);
-    EXPECT_EQ(controller.overlays()[1].window->geometry(), QRect(500, 0, 300, 400));
+    ASSERT_EQ(windows.windows.size(), 2u);
+    EXPECT_EQ(windows.windows[1]->geometry, QRect(500, 0, 300, 400));
     EXPECT_EQ(controller.overlays()[1].trailView->size(), QSize(300, 400));
     EXPECT_EQ(visibleWindows(), 2);
     // Not started yet: no trail view runs a loop.
@@ -103,25 +105,12 @@ TEST_F(TrailWindowControllerTest, ShownOnlyWhileOnNotHiddenAndNotSuppressed) {
         EXPECT_EQ(visibleWindows(), step.visible);
     }
     // Enabling shows the same windows again rather than new ones.
-    const TrailOverlayPanel* first = controller.overlays()[0].window.get();
+    const OverlayWindow* first = controller.overlays()[0].window.get();
     state.setEnabled(false);
     settle();
     state.setEnabled(true);
     settle();
     EXPECT_EQ(controller.overlays()[0].window.get(), first);
-}
-
-TEST_F(TrailWindowControllerTest, OverlaysNeverTakeInputOrFocus) {
-    for (const auto& overlay : controller.overlays()) {
-        const Qt::WindowFlags flags = overlay.window->windowFlags();
-        for (const Qt::WindowType flag :
-             {Qt::X11BypassWindowManagerHint, Qt::WindowTransparentForInput,
-              Qt::WindowDoesNotAcceptFocus, Qt::WindowStaysOnTopHint, Qt::FramelessWindowHint}) {
-            EXPECT_TRUE(flags.testFlag(flag)) << flag;
-        }
-        EXPECT_TRUE(overlay.window->testAttribute(Qt::WA_TranslucentBackground));
-        EXPECT_TRUE(overlay.window->testAttribute(Qt::WA_ShowWithoutActivating));
-    }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QPaintEvent>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "platform/pointer_motion_watcher.h"
 #include "platform/pointer_query.h"
 #include "settings/settings_store.h"
+#include "support/fake_overlay_window.h"
 #include "trail/trail_timing.h"
 
 namespace vantaro {
@@ -37,21 +37,15 @@ public:
     std::uint64_t next() override { return kMaximum / 2; }
 };
 
-// Collects the regions a widget is asked to repaint.
-class PaintRecorder final : public QObject {
-public:
-    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-    QRegion painted;
-};
-
+// A view over an 800 x 600 point screen of `ratio` device pixels per point.
 class TrailViewTest : public ::testing::Test {
 protected:
-    TrailViewTest() { view.start(); }
+    explicit TrailViewTest(double ratio = 1)
+        : window(QRect(0, 0, int(800 * ratio), int(600 * ratio))),
+          view(window, QRectF(0, 0, 800, 600), ratio, 60.0, state,
+               TrailViewServices{pointer, motion, links, random}) {
+        view.start();
+    }
 
     FakeDisplayLink& link() { return *links.links.back(); }
     // Plays one refresh and lets the frame it posts run.
@@ -81,8 +75,13 @@ protected:
     FakePointerMotionWatcher motion;
     FakeDisplayLinkFactory links;
     FixedSparkRandom random;
-    TrailView view{QRectF(0, 0, 800, 600), QRectF(0, 0, 800, 600), 60.0, state,
-                   TrailViewServices{pointer, motion, links, random}};
+    FakeOverlayWindow window;
+    TrailView view;
+};
+
+class TrailViewHighDpiTest : public TrailViewTest {
+protected:
+    TrailViewHighDpiTest() : TrailViewTest(2) {}
 };
 
 TEST_F(TrailViewTest, AStillPointerRunsFramesOnlyUntilTheTrailHasFaded) {
@@ -173,42 +172,39 @@ TEST_F(TrailViewTest, AStoppedViewForgetsTheStateAndRunsNoMore) {
 }
 
 TEST_F(TrailViewTest, OnlyTheRegionTheTrailCoversIsRepainted) {
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    PaintRecorder recorder(view);
-    // Pointer at (500, 100) with y up: 500 from the top in the widget's own coordinates.
+    // Pointer at (500, 100) with y up: 500 from the top in the window's own coordinates.
     movePointer({500, 100});
     // Refreshes a display's frame apart: the trail eases towards the pointer in real time.
     for (int i = 0; i < 10; ++i) {
         QTest::qWait(16);
         refresh();
     }
-    const QRect painted = recorder.painted.boundingRect();
+    const QRect painted = window.presented.boundingRect();
     EXPECT_TRUE(painted.contains(QPoint(500, 500))) << painted.x() << "," << painted.y();
     EXPECT_TRUE(painted.contains(QPoint(400, 300)));
     EXPECT_FALSE(painted.contains(QPoint(500, 100)));
     EXPECT_LT(painted.width() * painted.height(), 800 * 600 / 3);
 
-    // When the loop stops, the last drawn region is repainted once more, to erase it.
-    recorder.painted = {};
+    // What was drawn is in the window's image, flipped to y down.
+    EXPECT_GT(qAlpha(window.image.pixel(500, 500)), 0);
+    EXPECT_EQ(qAlpha(window.image.pixel(500, 100)), 0);
+
+    // When the loop stops, the last drawn region is cleared.
     ASSERT_TRUE(runUntilStopped());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(recorder.painted.boundingRect().contains(QPoint(500, 500)));
+    EXPECT_TRUE(window.cleared.boundingRect().contains(QPoint(500, 500)));
 }
 
 TEST_F(TrailViewTest, TheRepaintedTilesHugTheTrailInsteadOfItsBoundingRectangle) {
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     movePointer({100, 100});
     ASSERT_TRUE(runUntilStopped());
-    PaintRecorder recorder(view);
+    window.presented = {};
     // A diagonal across the view (y up): from the lower left to the upper right.
     for (int i = 1; i <= 30; ++i) {
         movePointer({100 + 20.0 * i, 100 + 400.0 * i / 30});
         QTest::qWait(16);
         refresh();
     }
-    const QRegion& painted = recorder.painted;
+    const QRegion& painted = window.presented;
     std::int64_t area = 0;
     for (const QRect& r : painted)
         area += std::int64_t(r.width()) * r.height();
@@ -223,28 +219,61 @@ TEST_F(TrailViewTest, TheRepaintedTilesHugTheTrailInsteadOfItsBoundingRectangle)
     EXPECT_GT(view.damagedPixels(), 0);
 
     // Everything painted is erased once the trail has faded.
-    recorder.painted = {};
     ASSERT_TRUE(runUntilStopped());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(recorder.painted.contains(QPoint(400, 300)));
+    EXPECT_TRUE(window.presented.contains(QPoint(400, 300)) ||
+                window.cleared.contains(QPoint(400, 300)));
+    EXPECT_EQ(qAlpha(window.image.pixel(400, 300)), 0);
 }
 
 TEST_F(TrailViewTest, AFlashThatHasEndedIsNoLongerRepainted) {
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    // The flash beside (100, 450) with y up ended a second ago; its frame is near the widget's
+    // The flash beside (100, 450) with y up ended a second ago; its frame is near the window's
     // top-left corner.
     state.setGestureFlash(GestureFlash{"P", {100, 450}, mediaTime() - 1.7});
     QCoreApplication::processEvents();
-    PaintRecorder recorder(view);
+    window.presented = {};
     movePointer({600, 100});
     for (int i = 0; i < 10; ++i) {
         QTest::qWait(16);
         refresh();
     }
-    EXPECT_TRUE(recorder.painted.contains(QPoint(600, 500)));
-    EXPECT_FALSE(recorder.painted.boundingRect().contains(QPoint(160, 90)))
+    EXPECT_TRUE(window.presented.contains(QPoint(600, 500)));
+    EXPECT_FALSE(window.presented.boundingRect().contains(QPoint(160, 90)))
         << "the old flash's frame stays in the repainted region";
+}
+
+TEST_F(TrailViewTest, AFrameSkippedWhileTheImagesAreInFlightIsRepaintedByTheNext) {
+    movePointer({500, 300});
+    for (int i = 0; i < 5; ++i)
+        refresh();
+    window.presented = {};
+    refresh();
+    const QRegion lastSent = window.presented;
+    ASSERT_FALSE(lastSent.isEmpty());
+
+    window.busy = true;
+    window.presented = {};
+    movePointer({200, 300});
+    for (int i = 0; i < 5; ++i)
+        refresh();
+    EXPECT_TRUE(window.presented.isEmpty());
+    window.busy = false;
+    refresh();
+    // The tiles of the last frame that reached the window are repainted (erased where the
+    // trail has left), together with the new ones.
+    EXPECT_TRUE(lastSent.subtracted(window.presented).isEmpty());
+}
+
+TEST_F(TrailViewHighDpiTest, DrawsInDevicePixelsUnderThePointer) {
+    movePointer({500, 100});
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(16);
+        refresh();
+    }
+    // The head at (500, 100) points, y up: (1000, 1000) device pixels, y down.
+    EXPECT_TRUE(window.presented.contains(QPoint(1000, 1000)));
+    EXPECT_GT(qAlpha(window.image.pixel(1000, 1000)), 0);
+    EXPECT_EQ(qAlpha(window.image.pixel(500, 500)), 0);
+    EXPECT_FALSE(window.presented.boundingRect().contains(QPoint(1500, 200)));
 }
 
 TEST_F(TrailViewTest, ALetterFlashKeepsOnlyItsOwnScreensLoopRunningWhileItShows) {

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#pragma once
+
+#include <QRegion>
+#include <vector>
+
+#include "platform/overlay_window.h"
+
+namespace vantaro {
+
+// An overlay window in memory: one image, and the device pixels sent to it and cleared in it.
+class FakeOverlayWindow final : public OverlayWindow {
+public:
+    explicit FakeOverlayWindow(const QRect& geometry)
+        : geometry(geometry), image(geometry.size(), QImage::Format_ARGB32_Premultiplied) {
+        image.fill(Qt::transparent);
+    }
+
+    void show() override { visible = true; }
+    void hide() override { visible = false; }
+    bool isVisible() const override { return visible; }
+    unsigned long nativeId() const override { return 0; }
+    QSize pixelSize() const override { return geometry.size(); }
+    QImage* beginFrame() override { return busy ? nullptr : &image; }
+    void present(std::span<const QRect> rects) override {
+        for (const QRect& rect : rects)
+            presented += rect;
+    }
+    void clear(std::span<const QRect> rects) override {
+        for (const QRect& rect : rects)
+            cleared += rect;
+    }
+
+    const QRect geometry;
+    QImage image;
+    bool visible = false;
+    bool busy = false;  // every image in flight: frames are skipped
+    QRegion presented;
+    QRegion cleared;
+};
+
+class FakeOverlayWindowFactory final : public OverlayWindowFactory {
+public:
+    std::unique_ptr<OverlayWindow> create(const QRect& deviceGeometry) override {
+        auto window = std::make_unique<FakeOverlayWindow>(deviceGeometry);
+        windows.push_back(window.get());
+        return window;
+    }
+    // Every window made so far (owned by the controller; a test must not use one after it is
+    // gone).
+    std::vector<FakeOverlayWindow*> windows;
+};
+
+}  // namespace vantaro
