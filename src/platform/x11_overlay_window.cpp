@@ -66,22 +66,25 @@ struct X11OverlayWindow::Buffer {
 };
 
 std::unique_ptr<X11OverlayWindow> X11OverlayWindow::create(const QRect& deviceGeometry,
-                                                           const QString& displayName) {
+                                                           const QString& displayName,
+                                                           Upload upload) {
     auto x = std::make_unique<XcbConnection>(displayName);
     if (!x->isUp() || deviceGeometry.isEmpty())
         return nullptr;
-    std::unique_ptr<X11OverlayWindow> window(new X11OverlayWindow(std::move(x), deviceGeometry));
+    std::unique_ptr<X11OverlayWindow> window(new X11OverlayWindow(std::move(x), deviceGeometry, upload));
     if (window->window_ == XCB_WINDOW_NONE)
         return nullptr;
     return window;
 }
 
-X11OverlayWindow::X11OverlayWindow(std::unique_ptr<XcbConnection> x, const QRect& deviceGeometry)
+X11OverlayWindow::X11OverlayWindow(std::unique_ptr<XcbConnection> x, const QRect& deviceGeometry,
+                                   Upload upload)
     : x_(std::move(x)), size_(deviceGeometry.size()) {
     if (!createWindow(deviceGeometry))
         return;
     describeWindow();
-    attachSharedBuffers();
+    if (upload == Upload::sharedMemoryWhereLocal)
+        attachSharedBuffers();
     if (buffers_.empty()) {
         buffers_.resize(1);
         buffers_[0].image = QImage(size_, QImage::Format_ARGB32_Premultiplied);

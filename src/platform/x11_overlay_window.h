@@ -22,10 +22,14 @@ class XcbConnection;
 // image is sent with plain PutImage requests.
 class X11OverlayWindow final : public OverlayWindow {
 public:
+    // How frames travel to the server.
+    enum class Upload { sharedMemoryWhereLocal, putImage };
+
     // Null when the display cannot be reached or has no 32-bit TrueColor visual. An empty
     // display name means $DISPLAY.
-    static std::unique_ptr<X11OverlayWindow> create(const QRect& deviceGeometry,
-                                                    const QString& displayName = {});
+    static std::unique_ptr<X11OverlayWindow> create(
+        const QRect& deviceGeometry, const QString& displayName = {},
+        Upload upload = Upload::sharedMemoryWhereLocal);
     ~X11OverlayWindow() override;
 
     void show() override;
@@ -43,7 +47,8 @@ public:
 private:
     struct Buffer;
 
-    X11OverlayWindow(std::unique_ptr<XcbConnection> x, const QRect& deviceGeometry);
+    X11OverlayWindow(std::unique_ptr<XcbConnection> x, const QRect& deviceGeometry,
+                     Upload upload);
     bool createWindow(const QRect& deviceGeometry);
     void describeWindow();
     void attachSharedBuffers();
