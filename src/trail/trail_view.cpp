@@ -24,6 +24,10 @@ namespace {
 
 // Damage tiles are about this many device pixels wide.
 constexpr double kTileDevicePixels = 8;
+// The tiles are sent to the window as rectangles covering at most this share more pixels. Rows
+// of tiles with the same span are joined; joining more (0.1, 0.25) sent 7 % and 21 % more
+// pixels and saved the server and the compositor nothing measurable.
+constexpr double kUploadWaste = 0;
 
 // Pixels of `image` within `rect` whose alpha is not zero.
 std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
@@ -217,7 +221,7 @@ void TrailView::markDamage(const AppState& state, double now) {
 
 std::vector<QRect> TrailView::deviceRects(const DamageTiles& tiles) const {
     std::vector<QRect> rects;
-    for (const QRect& r : tiles.region()) {
+    for (const QRect& r : tiles.rects(kUploadWaste)) {
         rects.push_back(QRectF(QPointF(r.topLeft()) * devicePixelRatio_,
                                QSizeF(r.size()) * devicePixelRatio_)
                             .toAlignedRect());

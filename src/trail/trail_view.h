@@ -89,7 +89,7 @@ private:
     // skipped, and the next one repaints what this one would have).
     bool render(const AppState& state, double now);
     void draw(QImage& image, const AppState& state, double now);
-    // The device pixels of the tiles, in a few rectangles.
+    // The device pixels of the tiles, in a few rectangles (with a few pixels more).
     std::vector<QRect> deviceRects(const DamageTiles& tiles) const;
     // Empty tiles over the whole view, sized for its pixel ratio.
     DamageTiles emptyTiles() const;

@@ -216,6 +216,61 @@ QRegion DamageTiles::region() const {
     return region;
 }
 
+std::vector<QRect> DamageTiles::rects(double waste) const {
+    struct Joined {
+        QRect rect;
+        std::int64_t covered = 0;  // pixels of the tiles in it
+    };
+    auto area = [](const QRect& r) { return std::int64_t(r.width()) * r.height(); };
+    // Joins `run` into one of `candidates` if that stays within the waste.
+    auto join = [&](std::vector<Joined>& candidates, const QRect& run) -> Joined* {
+        for (Joined& j : candidates) {
+            if (j.rect.isNull())
+                continue;
+            const QRect united = j.rect.united(run);
+            const std::int64_t covered = j.covered + area(run);
+            if (double(area(united)) <= double(covered) * (1 + waste)) {
+                j.rect = united;
+                j.covered = covered;
+                return &j;
+            }
+        }
+        return nullptr;
+    };
+    std::vector<QRect> rects;
+    std::vector<Joined> open;  // reaching down to the last row
+    std::vector<Joined> next;  // reaching down to this row
+    for (int row = 0; row < rows_ && marked_ > 0; ++row) {
+        next.clear();
+        for (int column = 0; column < columns_;) {
+            if (!isMarked(column, row)) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns_ && isMarked(column, row))
+                ++column;
+            const QRect run = tileRect(first, row).united(tileRect(column - 1, row));
+            if (join(next, run))
+                continue;
+            if (Joined* below = join(open, run)) {
+                next.push_back(*below);
+                below->rect = QRect();
+                continue;
+            }
+            next.push_back({run, area(run)});
+        }
+        for (const Joined& j : open) {
+            if (!j.rect.isNull())
+                rects.push_back(j.rect);
+        }
+        std::swap(open, next);
+    }
+    for (const Joined& j : open)
+        rects.push_back(j.rect);
+    return rects;
+}
+
 std::int64_t DamageTiles::area() const {
     std::int64_t pixels = 0;
     for (int row = 0; row < rows_; ++row) {

@@ -45,6 +45,10 @@ public:
 
     // The marked tiles, neighbours in a row joined, clipped to the view.
     QRegion region() const;
+    // The marked tiles as few rectangles (clipped to the view): runs of neighbouring tiles in a
+    // row, joined with the runs below them as long as a rectangle covers at most `waste` times
+    // more pixels than the tiles in it (0.25: a quarter more).
+    std::vector<QRect> rects(double waste) const;
     // Pixels of the view the marked tiles cover.
     std::int64_t area() const;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -104,6 +105,54 @@ TEST(DamageTilesTest, TilesAreClippedToTheViewAndUniteWithEarlierOnes) {
     finer.addRect(QRectF(0, 0, 1, 1));
     tiles.unite(finer);
     EXPECT_EQ(tiles.area(), 100 * 50);
+}
+
+}  // namespace
+}  // namespace vantaro
+
+namespace vantaro {
+namespace {
+
+TEST(DamageTilesRectsTest, FewRectanglesCoverEveryTileWithinTheWaste) {
+    struct Case {
+        const char* name;
+        std::function<void(DamageTiles&)> mark;
+        size_t maximumRects;
+    };
+    for (const Case& c :
+         {Case{"block", [](DamageTiles& t) { t.addRect(QRectF(40, 40, 100, 60)); }, 1},
+          Case{"two blobs",
+               [](DamageTiles& t) {
+                   t.addSegment({50, 50}, {50, 50}, 20);
+                   t.addSegment({300, 200}, {300, 200}, 20);
+               },
+               12},
+          Case{"diagonal", [](DamageTiles& t) { t.addSegment({20, 20}, {380, 280}, 30); }, 40},
+          Case{"ring",
+               [](DamageTiles& t) {
+                   for (int i = 0; i < 64; ++i) {
+                       const double a = i * 2 * std::numbers::pi / 64;
+                       const double b = (i + 1) * 2 * std::numbers::pi / 64;
+                       t.addSegment({200 + 100 * std::cos(a), 150 + 100 * std::sin(a)},
+                                    {200 + 100 * std::cos(b), 150 + 100 * std::sin(b)}, 20);
+                   }
+               },
+               60}}) {
+        DamageTiles tiles(400, 300, 8);
+        c.mark(tiles);
+        const std::vector<QRect> rects = tiles.rects(0.25);
+        QRegion covered;
+        std::int64_t area = 0;
+        for (const QRect& r : rects) {
+            covered += r;
+            area += std::int64_t(r.width()) * r.height();
+            EXPECT_TRUE(QRect(0, 0, 400, 300).contains(r)) << c.name;
+        }
+        EXPECT_TRUE(tiles.region().subtracted(covered).isEmpty()) << c.name;
+        EXPECT_LE(double(area), 1.25 * double(tiles.area()) + 1) << c.name;
+        EXPECT_LE(rects.size(), c.maximumRects) << c.name;
+    }
+    EXPECT_TRUE(DamageTiles(400, 300, 8).rects(0.25).empty());
 }
 
 }  // namespace
