@@ -29,11 +29,21 @@ public:
     // Whether pixel (x, y) belongs to the shape; false outside the grid.
     bool contains(int x, int y) const;
 
+    // Pixels that joined the shape and pixels that left it: runs along a row, one pixel high.
+    struct Change {
+        std::vector<QRect> joined;
+        std::vector<QRect> left;
+        bool isEmpty() const { return joined.empty() && left.empty(); }
+    };
+
     // Makes the frame in `image` (Format_ARGB32_Premultiplied, its top-left pixel over the
     // grid's) solid within `region` (pixels) and records its shape there: a pixel at least half
     // opaque takes its own colour at full opacity and belongs to the shape, every other pixel
     // becomes transparent and does not. Pixels and bits outside the region stay as they are.
-    void solidify(QImage& image, const QRegion& region);
+    // Returns how the shape changed.
+    Change solidify(QImage& image, const QRegion& region);
+    // Empties the shape.
+    void clear();
 
 private:
     int width_ = 0;

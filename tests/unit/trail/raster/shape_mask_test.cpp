@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <vector>
 
 namespace vantaro {
 namespace {
@@ -58,6 +59,30 @@ TEST(ShapeMaskTest, OnlyTheRegionIsLookedAtAndChanged) {
     EXPECT_FALSE(mask.contains(0, 0));
     EXPECT_FALSE(mask.contains(64, 0));
     EXPECT_FALSE(mask.contains(-1, 5));
+}
+
+TEST(ShapeMaskTest, SaysWhichPixelsJoinedAndWhichLeft) {
+    ShapeMask mask(32, 4);
+    auto frame = [&](int from, int to) {
+        QImage image = filled(32, 4, 0);
+        for (int y = 1; y <= 2; ++y) {
+            for (int x = from; x < to; ++x) {
+                image.setPixel(x, y, qRgba(200, 0, 0, 200));
+            }
+        }
+        return mask.solidify(image, QRegion(0, 0, 32, 4));
+    };
+    using Runs = std::vector<QRect>;
+    ShapeMask::Change change = frame(2, 10);
+    EXPECT_EQ(change.joined, (Runs{{2, 1, 8, 1}, {2, 2, 8, 1}}));
+    EXPECT_TRUE(change.left.empty());
+    change = frame(6, 32);
+    EXPECT_EQ(change.joined, (Runs{{10, 1, 22, 1}, {10, 2, 22, 1}}));
+    EXPECT_EQ(change.left, (Runs{{2, 1, 4, 1}, {2, 2, 4, 1}}));
+    EXPECT_TRUE(frame(6, 32).isEmpty());
+    mask.clear();
+    EXPECT_FALSE(mask.contains(6, 1));
+    EXPECT_EQ(frame(6, 32).joined.size(), 2u);
 }
 
 TEST(ShapeMaskTest, BitsAreLeastSignificantFirstInRowsPaddedTo32Bits) {
