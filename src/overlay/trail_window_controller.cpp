@@ -81,14 +81,15 @@ void TrailWindowController::rebuildOverlays() {
 }
 
 bool TrailWindowController::overlaysShow() const {
-    // Without a compositing manager the translucent overlays would paint black: hidden too.
-    return state_.enabled() && !state_.overlayHidden() && !safetyMonitor_.isSuppressed() &&
-           safetyMonitor_.isComposited();
+    return state_.enabled() && !state_.overlayHidden() && !safetyMonitor_.isSuppressed();
 }
 
 void TrailWindowController::updateVisibility() {
     const bool show = overlaysShow();
+    // Without a compositing manager transparent pixels would be black: solid, shaped windows.
+    const TrailLook look = safetyMonitor_.isComposited() ? TrailLook::glowing : TrailLook::solid;
     for (const Overlay& overlay : overlays_) {
+        overlay.trailView->setLook(look);
         if (show) {
             overlay.window->show();
         } else {

@@ -19,7 +19,8 @@ class ScreenList;
 
 // Owns one overlay window with its trail view per screen, rebuilds them whenever the screens
 // change, starts and stops their trail views, and shows them only while the trail is on, not
-// hidden on request and not suppressed by the safety monitor.
+// hidden on request and not suppressed by the safety monitor. Without a compositing manager the
+// views draw in the solid look on shaped windows.
 class TrailWindowController final : public QObject {
     Q_OBJECT
 

@@ -30,8 +30,19 @@ public:
     virtual QImage* beginFrame() = 0;
     // Sends `rects` (device pixels) of the image beginFrame() returned to the window.
     virtual void present(std::span<const QRect> rects) = 0;
-    // Makes `rects` (device pixels) of the window transparent, without an image.
+    // Makes `rects` (device pixels) of the window transparent, without an image; a shaped
+    // window leaves them out of its shape.
     virtual void clear(std::span<const QRect> rects) = 0;
+
+    // Shaped, the window shows only the pixels of its shape, opaque, and nothing elsewhere: for
+    // a display without a compositing manager, which would paint transparent pixels black.
+    // Unshaped (as made), it shows all its pixels, blended over what lies beneath. Either way
+    // it starts over empty: unshaped transparent, shaped with an empty shape.
+    virtual void setShaped(bool shaped) = 0;
+    virtual bool isShaped() const = 0;
+    // Takes `left` (device pixels) out of a shaped window's shape and adds `joined`; before the
+    // frame that draws them is presented.
+    virtual void reshape(std::span<const QRect> left, std::span<const QRect> joined) = 0;
 };
 
 // Makes the overlay window of one screen; null where the display cannot show a transparent

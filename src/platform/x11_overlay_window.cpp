@@ -304,6 +304,11 @@ void X11OverlayWindow::present(std::span<const QRect> rects) {
 }
 
 void X11OverlayWindow::clear(std::span<const QRect> rects) {
+    if (shaped_) {
+        combineShape(XCB_SHAPE_SO_SUBTRACT, rects);
+        xcb_flush(x_->get());
+        return;
+    }
     xcb_connection_t* c = x_->get();
     // The window's background is transparent.
     for (const QRect& rect : rects) {
@@ -315,6 +320,59 @@ void X11OverlayWindow::clear(std::span<const QRect> rects) {
         }
     }
     xcb_flush(c);
+}
+
+void X11OverlayWindow::setShaped(bool shaped) {
+    shaped_ = shaped;
+    xcb_connection_t* c = x_->get();
+    if (shaped) {
+        // Empty first, then without a background: nothing of the window shows until a frame
+        // adds to its shape, and the server paints nothing black where it does.
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                             window_, 0, 0, 0, nullptr);
+        const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+        xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, &none);
+    } else {
+        const std::uint32_t transparent = 0;
+        xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXEL, &transparent);
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0, XCB_NONE);
+        xcb_clear_area(c, 0, window_, 0, 0, 0, 0);
+    }
+    xcb_flush(c);
+}
+
+void X11OverlayWindow::reshape(std::span<const QRect> left, std::span<const QRect> joined) {
+    if (!shaped_)
+        return;
+    // Only pixels that really leave expose what lies beneath, and the pixels that join show it
+    // until the frame's image arrives right after.
+    combineShape(XCB_SHAPE_SO_SUBTRACT, left);
+    combineShape(XCB_SHAPE_SO_UNION, joined);
+}
+
+void X11OverlayWindow::combineShape(std::uint8_t operation, std::span<const QRect> rects) {
+    std::vector<xcb_rectangle_t> parts;
+    parts.reserve(rects.size());
+    const QRect bounds(QPoint(0, 0), size_);
+    for (const QRect& rect : rects) {
+        const QRect r = rect & bounds;
+        if (!r.isEmpty()) {
+            parts.push_back({std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()),
+                             std::uint16_t(r.height())});
+        }
+    }
+    if (parts.empty())
+        return;
+    xcb_connection_t* c = x_->get();
+    // Requests are at most the server's maximum length (in 4-byte units, two per rectangle)
+    // with their header.
+    const size_t perRequest =
+        std::max<size_t>(1, (size_t(xcb_get_maximum_request_length(c)) - 4) / 2);
+    for (size_t first = 0; first < parts.size(); first += perRequest) {
+        const size_t count = std::min(perRequest, parts.size() - first);
+        xcb_shape_rectangles(c, operation, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                             window_, 0, 0, std::uint32_t(count), parts.data() + first);
+    }
 }
 
 void X11OverlayWindow::putImage(const QImage& image, const QRect& rect) {

@@ -19,7 +19,10 @@ class XcbConnection;
 // connection of its own. Frames reach it through two shared-memory images: each upload asks
 // the server for a completion event instead of waiting for it, and the next frame is drawn
 // into the image not in flight. Where shared memory cannot be used (a remote display) one
-// image is sent with plain PutImage requests.
+// image is sent with plain PutImage requests. Shaped, its bounding shape follows the frames
+// through rectangle requests of the X Shape extension (only what changed), and it has no
+// background, so that pixels joining the shape show what lies beneath until the frame's image
+// reaches them.
 class X11OverlayWindow final : public OverlayWindow {
 public:
     // How frames travel to the server.
@@ -40,6 +43,9 @@ public:
     QImage* beginFrame() override;
     void present(std::span<const QRect> rects) override;
     void clear(std::span<const QRect> rects) override;
+    void setShaped(bool shaped) override;
+    bool isShaped() const override { return shaped_; }
+    void reshape(std::span<const QRect> left, std::span<const QRect> joined) override;
 
     // Whether frames travel through shared memory (false: PutImage requests).
     bool usesSharedMemory() const { return shmCompletion_ != 0; }
@@ -54,6 +60,8 @@ private:
     void attachSharedBuffers();
     void readEvents();
     void putImage(const QImage& image, const QRect& rect);
+    // Applies `operation` with the rectangles (device pixels) to the bounding shape.
+    void combineShape(std::uint8_t operation, std::span<const QRect> rects);
 
     std::unique_ptr<XcbConnection> x_;
     QSize size_;
@@ -64,6 +72,7 @@ private:
     std::vector<Buffer> buffers_;
     Buffer* drawing_ = nullptr;  // handed out by beginFrame()
     bool visible_ = false;
+    bool shaped_ = false;
 };
 
 class X11OverlayWindowFactory final : public OverlayWindowFactory {

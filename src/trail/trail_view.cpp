@@ -94,6 +94,21 @@ void TrailView::stop() {
     clearAndStop();
 }
 
+void TrailView::setLook(TrailLook look) {
+    if (look == look_)
+        return;
+    look_ = look;
+    window_.setShaped(look == TrailLook::solid);
+    const QSize pixels = window_.pixelSize();
+    shape_ = look == TrailLook::solid ? ShapeMask(pixels.width(), pixels.height()) : ShapeMask();
+}
+
+TrailStyle TrailView::style(const AppState& state) const {
+    TrailStyle style = makeTrailStyle(state);
+    style.look = look_;
+    return style;
+}
+
 void TrailView::startDisplayLink() {
     if (!displayLink_ || displayLinkIsRunning_)
         return;
@@ -112,6 +127,7 @@ void TrailView::clearAndStop() {
         const std::vector<QRect> rects = deviceRects(lastDamage_);
         window_.clear(rects);
         lastDamage_.clear();
+        shape_.clear();
     }
     if (displayLink_ && displayLinkIsRunning_) {
         displayLink_->stop();
@@ -199,8 +215,9 @@ void TrailView::markDamage(const AppState& state, double now) {
     }
     const PointHistory& history = motion_.history();
     const size_t n = static_cast<size_t>(history.count());
+    const bool glowing = look_ == TrailLook::glowing;
     if (n > 0) {
-        const TrailStyle style = makeTrailStyle(state);
+        const TrailStyle style = this->style(state);
         if (!reach_ || !reach_->isFor(style))
             reach_.emplace(style);
         std::vector<Point> path(n);
@@ -211,11 +228,12 @@ void TrailView::markDamage(const AppState& state, double now) {
         }
         damage_.addPath(path, reach_->along(path, opacities));
         // The bloom at the pointer.
-        damage_.addSegment(path[0], path[0], TrailStyle::tipBloomRadius(state.baseWidth()) + 1);
+        if (glowing)
+            damage_.addSegment(path[0], path[0], TrailStyle::tipBloomRadius(state.baseWidth()) + 1);
     }
     for (const Spark& spark : motion_.sparks()) {
         const Point p = flipped(spark.position);
-        damage_.addSegment(p, p, TrailStyle::kSparkReach);
+        damage_.addSegment(p, p, glowing ? TrailStyle::kSparkReach : TrailStyle::kSparkDotReach);
     }
 }
 
@@ -246,6 +264,10 @@ bool TrailView::render(const AppState& state, double now) {
         damagedPixels_ += std::int64_t(part.width()) * part.height();
     }
     draw(*image, state, now);
+    if (look_ == TrailLook::solid) {
+        const ShapeMask::Change change = shape_.solidify(*image, rects);
+        window_.reshape(change.left, change.joined);
+    }
     if (countingLitPixels_) {
         for (const QRect& rect : rects)
             litPixels_ += litPixelsIn(*image, rect);
@@ -260,7 +282,7 @@ void TrailView::draw(QImage& image, const AppState& state, double now) {
         return;
     if (image.devicePixelRatio() != devicePixelRatio_)
         image.setDevicePixelRatio(devicePixelRatio_);
-    TrailStyle style = makeTrailStyle(state);
+    TrailStyle style = this->style(state);
     // No fade by length while a letter is being drawn.
     if (motion_.uncappedUntil() > now)
         style.maxDistance.reset();
@@ -282,7 +304,7 @@ void TrailView::draw(QImage& image, const AppState& state, double now) {
     painter.translate(0, size_.height());
     painter.scale(1, -1);
     TrailRenderer::draw(painter, ribbon, head, headOpacity, motion_.sparks(), style);
-    drawFlash(painter, state, screenFrame_, now);
+    drawFlash(painter, state, screenFrame_, now, look_);
 }
 
 }  // namespace vantaro

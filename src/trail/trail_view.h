@@ -18,9 +18,11 @@
 #include "common/point.h"
 #include "settings/app_state.h"
 #include "trail/raster/damage_tiles.h"
+#include "trail/raster/shape_mask.h"
 #include "trail/ribbon_reach.h"
 #include "trail/spark.h"
 #include "trail/trail_motion.h"
+#include "trail/trail_style.h"
 
 namespace vantaro {
 
@@ -64,6 +66,12 @@ public:
     // Stops everything and forgets the state.
     void stop();
 
+    // How the trail is drawn: glowing on a translucent window, or solid on a shaped one (where
+    // no compositing manager runs). A switch starts the window over empty; a trail still showing
+    // is drawn again in the new look by the next frame.
+    void setLook(TrailLook look);
+    TrailLook look() const { return look_; }
+
     // Frames run since the view was made, and whether the loop runs now (for tests and
     // diagnostics).
     std::int64_t framesRun() const { return framesRun_; }
@@ -85,8 +93,11 @@ private:
     void tick();
     // Marks the tiles the frame's drawing reaches in `damage_`.
     void markDamage(const AppState& state, double now);
+    // The settings' style in the view's look.
+    TrailStyle style(const AppState& state) const;
     // Draws the frame into the window: false when the window has no image free (the frame is
-    // skipped, and the next one repaints what this one would have).
+    // skipped, and the next one repaints what this one would have). In the solid look the frame
+    // is made solid and the window's shape follows it.
     bool render(const AppState& state, double now);
     void draw(QImage& image, const AppState& state, double now);
     // The device pixels of the tiles, in a few rectangles (with a few pixels more).
@@ -113,6 +124,8 @@ private:
     std::optional<RibbonReach> reach_;  // for the current style
     DamageTiles damage_;      // the tiles the current frame draws in
     DamageTiles lastDamage_;  // the tiles the last frame drawn drew in
+    TrailLook look_ = TrailLook::glowing;
+    ShapeMask shape_;  // the shaped window's shape (device pixels), in the solid look
     bool displayLinkIsRunning_ = false;
     std::int64_t framesRun_ = 0;
     std::int64_t damagedPixels_ = 0;

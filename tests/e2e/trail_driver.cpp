@@ -8,9 +8,10 @@
 //
 // "flash X Y" shows the flash of a recognised "P" beside (X, Y) (global points, y up) now.
 //
-// "status" answers "frames=N running=N overlays=N visible=N damaged=N lit=N" on standard
-// output: damaged and lit are the device pixels repainted, and lit after the repaints, summed
-// over the frames of the overlays there are. Without input it just runs, so scripts/idle-cpu
+// "status" answers "frames=N running=N overlays=N visible=N damaged=N lit=N shaped=N" on
+// standard output: damaged and lit are the device pixels repainted, and lit after the repaints,
+// summed over the frames of the overlays there are; shaped counts the overlays drawn solid on
+// shaped windows (no compositing manager). Without input it just runs, so scripts/idle-cpu
 // can measure it.
 
 #include <unistd.h>
@@ -48,17 +49,18 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
             state.setGestureFlash(vantaro::GestureFlash{"P", {x, y}, vantaro::mediaTime()});
     } else if (command == "status") {
         const vantaro::TrailWindowController& controller = trail.controller();
-        int visible = 0;
+        int visible = 0, shaped = 0;
         std::int64_t damaged = 0, lit = 0;
         for (const auto& overlay : controller.overlays()) {
             visible += overlay.window->isVisible() ? 1 : 0;
+            shaped += overlay.window->isShaped() ? 1 : 0;
             damaged += overlay.trailView->damagedPixels();
             lit += overlay.trailView->litPixels();
         }
         std::cout << "frames=" << controller.framesRun()
                   << " running=" << controller.runningTrailViews()
                   << " overlays=" << controller.overlays().size() << " visible=" << visible
-                  << " damaged=" << damaged << " lit=" << lit << std::endl;
+                  << " damaged=" << damaged << " lit=" << lit << " shaped=" << shaped << std::endl;
     }
 }
 

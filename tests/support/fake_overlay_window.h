@@ -9,7 +9,8 @@
 
 namespace vantaro {
 
-// An overlay window in memory: one image, and the device pixels sent to it and cleared in it.
+// An overlay window in memory: one image, the device pixels sent to it and cleared in it, and
+// its shape.
 class FakeOverlayWindow final : public OverlayWindow {
 public:
     explicit FakeOverlayWindow(const QRect& geometry)
@@ -28,8 +29,21 @@ public:
             presented += rect;
     }
     void clear(std::span<const QRect> rects) override {
-        for (const QRect& rect : rects)
+        for (const QRect& rect : rects) {
             cleared += rect;
+            shape -= rect;
+        }
+    }
+    void setShaped(bool on) override {
+        shaped = on;
+        shape = QRegion();
+    }
+    bool isShaped() const override { return shaped; }
+    void reshape(std::span<const QRect> left, std::span<const QRect> joined) override {
+        for (const QRect& rect : left)
+            shape -= rect;
+        for (const QRect& rect : joined)
+            shape += rect;
     }
 
     const QRect geometry;
@@ -38,6 +52,8 @@ public:
     bool busy = false;  // every image in flight: frames are skipped
     QRegion presented;
     QRegion cleared;
+    bool shaped = false;
+    QRegion shape;  // while shaped
 };
 
 class FakeOverlayWindowFactory final : public OverlayWindowFactory {

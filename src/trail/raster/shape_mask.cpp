@@ -22,13 +22,14 @@ bool ShapeMask::contains(int x, int y) const {
     return (byte >> (x % 8) & 1) != 0;
 }
 
-ShapeMask::Change ShapeMask::solidify(QImage& image, const QRegion& region) {
+ShapeMask::Change ShapeMask::solidify(QImage& image, std::span<const QRect> rects) {
     Change change;
     if (image.format() != QImage::Format_ARGB32_Premultiplied) {
         return change;
     }
     const QRect grid = QRect(0, 0, width_, height_) & image.rect();
-    for (const QRect& part : region.intersected(grid)) {
+    for (const QRect& rect : rects) {
+        const QRect part = rect & grid;
         for (int y = part.top(); y <= part.bottom(); ++y) {
             QRgb* const line = reinterpret_cast<QRgb*>(image.scanLine(y));
             std::uint8_t* const row =

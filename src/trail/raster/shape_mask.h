@@ -3,8 +3,9 @@
 #pragma once
 
 #include <QImage>
-#include <QRegion>
+#include <QRect>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vantaro {
@@ -37,11 +38,11 @@ public:
     };
 
     // Makes the frame in `image` (Format_ARGB32_Premultiplied, its top-left pixel over the
-    // grid's) solid within `region` (pixels) and records its shape there: a pixel at least half
-    // opaque takes its own colour at full opacity and belongs to the shape, every other pixel
-    // becomes transparent and does not. Pixels and bits outside the region stay as they are.
-    // Returns how the shape changed.
-    Change solidify(QImage& image, const QRegion& region);
+    // grid's) solid within `rects` (pixels; they may overlap) and records its shape there: a
+    // pixel at least half opaque takes its own colour at full opacity and belongs to the shape,
+    // every other pixel becomes transparent and does not. Pixels and bits outside the rects stay
+    // as they are. Returns how the shape changed.
+    Change solidify(QImage& image, std::span<const QRect> rects);
     // Empties the shape.
     void clear();
 

@@ -37,6 +37,16 @@ protected:
             visible += overlay.window->isVisible() ? 1 : 0;
         return visible;
     }
+    // Shaped windows whose view draws solid.
+    int shapedWindows() const {
+        int shaped = 0;
+        for (const auto& overlay : controller.overlays()) {
+            const bool solid = overlay.trailView->look() == TrailLook::solid;
+            EXPECT_EQ(overlay.window->isShaped(), solid);
+            shaped += solid ? 1 : 0;
+        }
+        return shaped;
+    }
     void settle() { QCoreApplication::processEvents(); }
 
     MemorySettingsStore store;
@@ -68,6 +78,15 @@ TEST_F(TrailWindowControllerTest, OneShownOverlayPerScreenSizedToIt) {
     EXPECT_EQ(links.links.size(), 2u);
 }
 
+TEST_F(TrailWindowControllerTest, OverlaysBuiltWithoutACompositorAreShaped) {
+    compositor.setRunning(false);
+    screens.setScreens({screen(0, 500), screen(500, 300), screen(800, 200)});
+    settle();
+    ASSERT_EQ(controller.overlays().size(), 3u);
+    EXPECT_EQ(shapedWindows(), 3);
+    EXPECT_EQ(visibleWindows(), 3);
+}
+
 TEST_F(TrailWindowControllerTest, EveryScreenChangeRebuildsAndStartsTheOverlays) {
     controller.start();
     screens.setScreens({screen(0, 500)});
@@ -91,18 +110,23 @@ TEST_F(TrailWindowControllerTest, ShownOnlyWhileOnNotHiddenAndNotSuppressed) {
     struct Step {
         std::function<void()> change;
         int visible;
+        int shaped;
     };
     for (const Step& step :
-         {Step{[&] { state.setEnabled(false); }, 0}, Step{[&] { state.setEnabled(true); }, 2},
-          Step{[&] { state.setOverlayHidden(true); }, 0},
-          Step{[&] { state.setOverlayHidden(false); }, 2},
-          Step{[&] { compositor.setRunning(false); }, 0},
-          Step{[&] { compositor.setRunning(true); }, 2},
-          Step{[&] { activeWindow.activate("Gcr-prompter"); }, 0},
-          Step{[&] { activeWindow.activate("XTerm"); }, 2}}) {
+         {Step{[&] { state.setEnabled(false); }, 0, 0}, Step{[&] { state.setEnabled(true); }, 2, 0},
+          Step{[&] { state.setOverlayHidden(true); }, 0, 0},
+          Step{[&] { state.setOverlayHidden(false); }, 2, 0},
+          // Without a compositing manager: shown, shaped and solid.
+          Step{[&] { compositor.setRunning(false); }, 2, 2},
+          Step{[&] { activeWindow.activate("Gcr-prompter"); }, 0, 2},
+          Step{[&] { activeWindow.activate("XTerm"); }, 2, 2},
+          Step{[&] { compositor.setRunning(true); }, 2, 0},
+          Step{[&] { activeWindow.activate("Gcr-prompter"); }, 0, 0},
+          Step{[&] { activeWindow.activate("XTerm"); }, 2, 0}}) {
         step.change();
         settle();
         EXPECT_EQ(visibleWindows(), step.visible);
+        EXPECT_EQ(shapedWindows(), step.shaped);
     }
     // Enabling shows the same windows again rather than new ones.
     const OverlayWindow* first = controller.overlays()[0].window.get();

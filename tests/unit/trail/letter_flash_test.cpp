@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <vector>
 
 #include "settings/app_state.h"
 #include "trail/raster/shape_mask.h"
@@ -117,7 +118,7 @@ TEST_F(LetterFlashTest, TheSolidLookIsTheGlyphAloneInWhite) {
     const QImage glowing = render(kLeftScreen, 10.2);
     QImage solid = render(kLeftScreen, 10.2, TrailLook::solid);
     ShapeMask mask(800, 600);
-    mask.solidify(solid, QRegion(0, 0, 800, 600));
+    mask.solidify(solid, std::vector<QRect>{QRect(0, 0, 800, 600)});
     // Every pixel of the glyph (where the glowing flash is pure white) and nothing of the glow
     // around it.
     int glyph = 0;
@@ -140,7 +141,7 @@ TEST_F(LetterFlashTest, TheSolidLookIsTheGlyphAloneInWhite) {
     EXPECT_GT(glyph, 200);
     // While it fades out below half opacity nothing is left.
     QImage fading = render(kLeftScreen, 10.6, TrailLook::solid);
-    mask.solidify(fading, QRegion(0, 0, 800, 600));
+    mask.solidify(fading, std::vector<QRect>{QRect(0, 0, 800, 600)});
     EXPECT_EQ(maxAlpha(fading), 0);
 }
 

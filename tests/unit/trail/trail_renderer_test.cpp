@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "settings/app_state.h"
 #include "settings/preset.h"
@@ -263,7 +264,7 @@ struct SolidFrame {
 
 SolidFrame renderSolid(const std::function<void(QPainter&)>& paint) {
     SolidFrame frame{render(paint)};
-    frame.mask.solidify(frame.image, QRegion(0, 0, kWidth, kHeight));
+    frame.mask.solidify(frame.image, std::vector<QRect>{QRect(0, 0, kWidth, kHeight)});
     return frame;
 }
 

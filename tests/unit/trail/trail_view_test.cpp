@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "common/media_clock.h"
 #include "platform/display_link.h"
@@ -261,6 +262,63 @@ TEST_F(TrailViewTest, AFrameSkippedWhileTheImagesAreInFlightIsRepaintedByTheNext
     // The tiles of the last frame that reached the window are repainted (erased where the
     // trail has left), together with the new ones.
     EXPECT_TRUE(lastSent.subtracted(window.presented).isEmpty());
+}
+
+// Whether the window shows exactly the image's opaque pixels, every other pixel being
+// transparent: what a shaped window needs. Counts the shape's pixels into `shaped`.
+bool shapeIsTheOpaquePixels(const FakeOverlayWindow& window, int& shaped) {
+    const QImage& image = window.image;
+    std::vector<bool> inShape(size_t(image.width()) * size_t(image.height()), false);
+    for (const QRect& rect : window.shape.intersected(image.rect())) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                inShape[size_t(y) * size_t(image.width()) + size_t(x)] = true;
+        }
+    }
+    shaped = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            const bool in = inShape[size_t(y) * size_t(image.width()) + size_t(x)];
+            if (alpha != (in ? 255 : 0)) {
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": alpha " << alpha
+                              << (in ? " in" : " outside") << " the shape";
+                return false;
+            }
+            shaped += in ? 1 : 0;
+        }
+    }
+    return true;
+}
+
+TEST_F(TrailViewTest, TheSolidLookShapesTheWindowToTheTrailsOpaquePixels) {
+    // Glowing first: the switch must leave nothing of the glow behind.
+    movePointer({500, 300});
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(16);
+        refresh();
+    }
+    view.setLook(TrailLook::solid);
+    EXPECT_TRUE(window.shaped);
+    EXPECT_TRUE(window.shape.isEmpty());
+    movePointer({600, 300});
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(16);
+        refresh();
+        int shaped = 0;
+        ASSERT_TRUE(shapeIsTheOpaquePixels(window, shaped)) << "frame " << i;
+        EXPECT_GT(shaped, 0);
+        // The body only: within its half width (5.4 points) of the path along y = 300.
+        EXPECT_TRUE(window.shape.boundingRect().top() >= 300 - 8 &&
+                    window.shape.boundingRect().bottom() <= 300 + 8)
+            << window.shape.boundingRect().top() << " ... " << window.shape.boundingRect().bottom();
+    }
+    // Faded: nothing left of the shape.
+    ASSERT_TRUE(runUntilStopped());
+    EXPECT_TRUE(window.shape.isEmpty());
+
+    view.setLook(TrailLook::glowing);
+    EXPECT_FALSE(window.shaped);
 }
 
 TEST_F(TrailViewHighDpiTest, DrawsInDevicePixelsUnderThePointer) {

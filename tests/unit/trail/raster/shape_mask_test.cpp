@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegion>
 #include <vector>
 
 namespace vantaro {
@@ -29,7 +30,7 @@ TEST(ShapeMaskTest, HalfOpaquePixelsBelongAndTakeTheirColourOpaque) {
                           Case{qRgba(10, 20, 30, 255), true, qRgba(10, 20, 30, 255)}}) {
         QImage image = filled(40, 3, c.premultiplied);
         ShapeMask mask(40, 3);
-        mask.solidify(image, QRegion(0, 0, 40, 3));
+        mask.solidify(image, std::vector<QRect>{QRect(0, 0, 40, 3)});
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 40; ++x) {
                 ASSERT_EQ(mask.contains(x, y), c.belongs) << qAlpha(c.premultiplied);
@@ -42,11 +43,17 @@ TEST(ShapeMaskTest, HalfOpaquePixelsBelongAndTakeTheirColourOpaque) {
 TEST(ShapeMaskTest, OnlyTheRegionIsLookedAtAndChanged) {
     QImage image = filled(64, 32, qRgba(0, 200, 0, 200));
     ShapeMask mask(64, 32);
-    mask.solidify(image, QRegion(0, 0, 64, 32));
+    mask.solidify(image, std::vector<QRect>{QRect(0, 0, 64, 32)});
     // The frame moves on: everything fades, but only two tiles are repainted.
     image.fill(qRgba(0, 20, 0, 20));
-    const QRegion repainted = QRegion(8, 8, 8, 8) | QRegion(40, 16, 16, 8);
-    mask.solidify(image, repainted);
+    // Repainted rectangles may overlap.
+    const std::vector<QRect> rects{{8, 8, 8, 8}, {12, 12, 8, 8}, {40, 16, 16, 8}};
+    QRegion repainted;
+    for (const QRect& rect : rects) {
+        repainted += rect;
+    }
+    const ShapeMask::Change change = mask.solidify(image, rects);
+    EXPECT_EQ(change.left.size(), 3u * 8u);  // a run in every row of each rectangle
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 64; ++x) {
             const bool inside = repainted.contains(QPoint(x, y));
@@ -55,7 +62,7 @@ TEST(ShapeMaskTest, OnlyTheRegionIsLookedAtAndChanged) {
         }
     }
     // Parts of the region beyond the grid are left out.
-    mask.solidify(image, QRegion(-8, -8, 200, 200));
+    mask.solidify(image, std::vector<QRect>{QRect(-8, -8, 200, 200)});
     EXPECT_FALSE(mask.contains(0, 0));
     EXPECT_FALSE(mask.contains(64, 0));
     EXPECT_FALSE(mask.contains(-1, 5));
@@ -70,7 +77,7 @@ TEST(ShapeMaskTest, SaysWhichPixelsJoinedAndWhichLeft) {
                 image.setPixel(x, y, qRgba(200, 0, 0, 200));
             }
         }
-        return mask.solidify(image, QRegion(0, 0, 32, 4));
+        return mask.solidify(image, std::vector<QRect>{QRect(0, 0, 32, 4)});
     };
     using Runs = std::vector<QRect>;
     ShapeMask::Change change = frame(2, 10);
@@ -91,7 +98,7 @@ TEST(ShapeMaskTest, BitsAreLeastSignificantFirstInRowsPaddedTo32Bits) {
     QImage image = filled(33, 2, 0);
     image.setPixel(9, 0, qRgba(255, 255, 255, 255));
     image.setPixel(32, 1, qRgba(255, 255, 255, 255));
-    mask.solidify(image, QRegion(0, 0, 33, 2));
+    mask.solidify(image, std::vector<QRect>{QRect(0, 0, 33, 2)});
     const std::uint8_t* bits = mask.bits();
     for (int i = 0; i < 16; ++i) {
         const int expected = i == 1 ? 0x02 : i == 8 + 4 ? 0x01 : 0;
