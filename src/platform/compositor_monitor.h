@@ -9,7 +9,7 @@
 namespace vantaro {
 
 // Whether a compositing manager runs. Without one, translucent overlays would paint their
-// transparent pixels black over the whole screen, so they must stay hidden.
+// transparent pixels black over the whole screen, so they are drawn as shaped, solid windows.
 class CompositorMonitor : public QObject {
     Q_OBJECT
 

@@ -133,10 +133,10 @@ QWidget* SettingsView::buildHeader() {
     row->addWidget(masterSwitch_);
     rows->addLayout(row);
 
-    // Without a compositing manager the overlays stay hidden; say so, or the user sees nothing
-    // and cannot tell why.
+    // Without a compositing manager the trail is drawn solid, without its glow; say so, or the
+    // user cannot tell why it looks plainer.
     compositorNotice_ =
-        new QLabel(QStringLiteral("The trail needs a compositing window manager."), header);
+        new QLabel(QStringLiteral("No compositor: the trail is drawn without glow"), header);
     compositorNotice_->setFont(PanelStyle::caption());
     compositorNotice_->setForegroundRole(PanelStyle::secondaryRole);
     compositorNotice_->setWordWrap(true);

@@ -165,14 +165,14 @@ TEST_F(SettingsViewTest, StoredTabIsReadStrictlyAndSwitchingKeepsTheSize) {
     EXPECT_EQ(view->width(), SettingsView::panelWidth);
 }
 
-TEST_F(SettingsViewTest, SaysWhenTheTrailNeedsACompositor) {
+TEST_F(SettingsViewTest, SaysWhenTheTrailIsDrawnWithoutACompositor) {
     auto view = makeView();
     EXPECT_FALSE(view->compositorNotice().isVisibleTo(view.get()));
     compositor.setRunning(false);
     view->refresh();
     EXPECT_TRUE(view->compositorNotice().isVisibleTo(view.get()));
     EXPECT_EQ(view->compositorNotice().text(),
-              QStringLiteral("The trail needs a compositing window manager."));
+              QStringLiteral("No compositor: the trail is drawn without glow"));
 }
 
 // An entry the user switched off in the desktop's startup settings: shown off with a note; the
