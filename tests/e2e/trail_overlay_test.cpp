@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
+#include <memory>
 
 #include "e2e/x11_desktop.h"
 
@@ -17,6 +19,7 @@ struct Status {
     int running = -1;
     int overlays = -1;
     int visible = -1;
+    int shaped = -1;
 };
 
 // The live trail under test, with its control on standard input (tests/e2e/trail_driver.cpp).
@@ -41,8 +44,10 @@ public:
         for (int i = 0; i < 100 && !process_->canReadLine(); ++i)
             process_->waitForReadyRead(100);
         const QByteArray line = process_->readLine();
-        std::sscanf(line.constData(), "frames=%ld running=%d overlays=%d visible=%d", &s.frames,
-                    &s.running, &s.overlays, &s.visible);
+        long long damaged = 0, lit = 0;
+        std::sscanf(line.constData(),
+                    "frames=%ld running=%d overlays=%d visible=%d damaged=%lld lit=%lld shaped=%d",
+                    &s.frames, &s.running, &s.overlays, &s.visible, &damaged, &lit, &s.shaped);
         return s;
     }
     void send(const QByteArray& command) { process_->write(command + '\n'); }
@@ -267,21 +272,110 @@ TEST(TrailOverlayTest, AnAuthenticationPromptInFrontHidesTheOverlays) {
     other->kill();
 }
 
-TEST(TrailOverlayTest, WithoutACompositorTheOverlaysStayHidden) {
-    X11Desktop desktop;
-    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
-    desktop.stopCompositor();
-    const QImage bare = desktop.screenshot();
-    Trail trail(desktop);
-    ASSERT_TRUE(trail.waitFor(hidden));
-    // No black (or any other) area where the overlay would be.
-    QThread::msleep(300);
-    EXPECT_EQ(changedIn(bare, desktop.screenshot(), bare.rect()), 0);
+// A desktop without a compositing manager, its root a plain grey on which black or dark pixels
+// would show; the pointer at `pointer`.
+std::unique_ptr<X11Desktop> uncompositedDesktop(QPoint pointer) {
+    X11Desktop::Options options;
+    options.compositor = false;
+    auto desktop = std::make_unique<X11Desktop>(options);
+    if (desktop->isUp()) {
+        desktop->run("xsetroot", {"-solid", "#808080"});
+        desktop->xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+    }
+    return desktop;
+}
 
-    ASSERT_TRUE(desktop.startCompositor());
-    EXPECT_TRUE(trail.waitFor(shown));
-    desktop.stopCompositor();
-    EXPECT_TRUE(trail.waitFor(hidden));
+// The screen once two shots in a row are the same; null if it keeps changing.
+QImage settledScreenshot(X11Desktop& desktop) {
+    QImage last;
+    const bool settled = X11Desktop::waitFor([&] {
+        const QImage shot = desktop.screenshot();
+        const bool same = !last.isNull() && changedIn(last, shot, shot.rect()) == 0;
+        last = shot;
+        return same;
+    });
+    return settled ? last : QImage();
+}
+
+// Changed pixels in `area` that are dark: no channel above 160 (every body colour of the
+// default style has one far above).
+int darkChangesIn(const QImage& before, const QImage& after, QRect area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = after.pixel(x, y);
+            if (difference(before.pixel(x, y), p) > 0 &&
+                std::max({qRed(p), qGreen(p), qBlue(p)}) <= 160)
+                ++dark;
+        }
+    }
+    return dark;
+}
+
+const auto shaped = [](const Status& s) { return shown(s) && s.shaped == s.overlays; };
+const auto translucent = [](const Status& s) { return shown(s) && s.shaped == 0; };
+
+TEST(TrailOverlayTest, WithoutACompositorTheTrailIsSolidInAShapedWindowAndClicksPassThrough) {
+    const auto desktop = uncompositedDesktop({100, 400});
+    ASSERT_TRUE(desktop->isUp()) << desktop->error().toStdString();
+    // A window under the trail's path, active, so that a click changes nothing on screen.
+    QProcess* xev = desktop->start("xev", {"-geometry", "300x200+700+300", "-event", "button"});
+    const QStringList search{"search", "--name", "Event Tester"};
+    ASSERT_TRUE(X11Desktop::waitFor([&] { return !desktop->xdotool(search).isEmpty(); }, 15000));
+    desktop->xdotool({"windowactivate", "--sync", desktop->xdotool(search).split('\n').first()});
+    const QImage before = settledScreenshot(*desktop);
+    ASSERT_FALSE(before.isNull());
+    Trail trail(*desktop, {"linger=2", "trailLength=100", "sparks=false"});
+    ASSERT_TRUE(trail.waitFor(shaped));
+    // Shown, and nothing of the window to see: no black rectangle.
+    ASSERT_TRUE(looksLike(*desktop, before));
+
+    drag(*desktop, {100, 400}, {850, 400});
+    const QImage during = desktop->screenshot();
+    // Along the grey root (over the white window the body's white core changes little).
+    EXPECT_GT(changedAlong(before, during, {300, 400}, {690, 400}), 0.9);
+    // The body alone, in its colours: nothing beyond its half width (5.4 pixels, and some for
+    // the smoothing) where the glow would be, no black or dark pixel on it.
+    EXPECT_EQ(changedIn(before, during, {0, 0, 1280, 392}), 0);
+    EXPECT_EQ(changedIn(before, during, {0, 409, 1280, 391}), 0);
+    EXPECT_EQ(darkChangesIn(before, during, {0, 392, 1280, 17}), 0);
+
+    // The pointer rests on the window, under the trail's head: a click reaches the window.
+    desktop->xdotool({"click", "1"});
+    EXPECT_TRUE(X11Desktop::waitFor([&] {
+        xev->waitForReadyRead(50);
+        return xev->peek(1 << 20).contains("ButtonRelease");
+    }));
+
+    // Faded: the screen is as before, and no frames run.
+    ASSERT_TRUE(trail.waitFor(idle));
+    EXPECT_TRUE(looksLike(*desktop, before));
+}
+
+TEST(TrailOverlayTest, ACompositorStartingOrStoppingSwitchesTheLookWhileRunning) {
+    const auto desktop = uncompositedDesktop({100, 400});
+    ASSERT_TRUE(desktop->isUp()) << desktop->error().toStdString();
+    Trail trail(*desktop, {"linger=1", "trailLength=100", "sparks=false"});
+    ASSERT_TRUE(trail.waitFor(shaped));
+    // Pixels 15 to 45 above a stroke along y = 400: lit by the glow only.
+    const QRect besideTheStroke(300, 355, 500, 30);
+    auto stroke = [&](QPoint from, QPoint to) {
+        EXPECT_TRUE(trail.waitFor(idle));
+        const QImage before = settledScreenshot(*desktop);
+        drag(*desktop, from, to);
+        const QImage during = desktop->screenshot();
+        EXPECT_GT(changedAlong(before, during, {300, 400}, {800, 400}), 0.9);
+        return changedIn(before, during, besideTheStroke);
+    };
+    EXPECT_EQ(stroke({100, 400}, {900, 400}), 0) << "solid, without glow";
+
+    ASSERT_TRUE(desktop->startCompositor());
+    EXPECT_TRUE(trail.waitFor(translucent));
+    EXPECT_GT(stroke({900, 400}, {100, 400}), 1000) << "the glow";
+
+    desktop->stopCompositor();
+    EXPECT_TRUE(trail.waitFor(shaped));
+    EXPECT_EQ(stroke({100, 400}, {900, 400}), 0) << "solid again";
 }
 
 }  // namespace
