@@ -9,13 +9,7 @@
 #include "actions/launch_at_login_manager.h"
 #include "gestures/gesture_controller.h"
 #include "gestures/gesture_template_store.h"
-#include "platform/accessibility_trust.h"
-#include "platform/compositor_monitor.h"
-#include "platform/default_applications.h"
 #include "platform/desktop_entry_reader.h"
-#include "platform/login_item.h"
-#include "platform/modifier_monitor.h"
-#include "platform/pointer_query.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 #include "ui/panel_objects.h"
@@ -23,33 +17,50 @@
 
 namespace vantaro {
 
-// A complete set of the panel's shared objects that lives in memory and touches nothing of the
-// system: settings in memory, no handwriting file, no applications, no login item, no network.
-// Pictures of the panel rendered from it look the same on every machine.
+class AccessibilityTrust;
+class CompositorMonitor;
+class DefaultApplications;
+class LoginItem;
+class ModifierMonitor;
+class PointerQuery;
+
+// The parts of the system the panel's shared objects are built on.
+struct PanelSystem {
+    DefaultApplications& defaultApplications;
+    PointerQuery& pointer;
+    ModifierMonitor& modifiers;
+    LoginItem& loginItem;
+    CompositorMonitor& compositor;
+    AccessibilityTrust& accessibilityTrust;
+};
+
+// A complete set of the panel's shared objects that lives in memory: settings in memory, no
+// handwriting file, no applications, no network, and the system only as far as `system`
+// reaches. Pictures of the panel rendered from it over offline system parts look the same on
+// every machine.
 class InMemoryPanelObjects {
+    PanelSystem system_;  // first: the objects below are built on it
+
 public:
+    explicit InMemoryPanelObjects(PanelSystem system) : system_(system) {}
+
     PanelObjects objects() {
-        return {state,    gestures,   gestureController, launchAtLogin,     updates,
-                defaults, compositor, installedApps,     accessibilityTrust};
+        return {state,    gestures,           gestureController, launchAtLogin,
+                updates,  defaults,           system_.compositor, installedApps,
+                system_.accessibilityTrust};
     }
 
     MemorySettingsStore defaults;
     AppState state{defaults};
-    FakeDefaultApplications defaultApplications;
-    GestureSettings gestures{defaults, defaultApplications};
-    FakePointerQuery pointer;
-    FakeModifierMonitor modifiers;
+    GestureSettings gestures{defaults, system_.defaultApplications};
     GestureTemplateStore handwriting{QString()};
-    GestureController gestureController{pointer, modifiers, handwriting,
+    GestureController gestureController{system_.pointer, system_.modifiers, handwriting,
                                         [](const GestureBinding&, AppState&) {},
                                         [] { return 0.0; }};
-    FakeLoginItem loginItem;
-    LaunchAtLoginManager launchAtLogin{defaults, loginItem};
+    LaunchAtLoginManager launchAtLogin{defaults, system_.loginItem};
     UpdateManager updates{[](const QUrl&) {}};
-    FakeCompositorMonitor compositor;
     GioDesktopEntryReader entryReader;
     InstalledApps installedApps{entryReader, QStringList()};
-    FakeAccessibilityTrust accessibilityTrust;
 };
 
 }  // namespace vantaro

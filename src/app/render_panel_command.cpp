@@ -8,6 +8,12 @@
 #include <QTextStream>
 
 #include "app/in_memory_panel_objects.h"
+#include "platform/accessibility_trust.h"
+#include "platform/compositor_monitor.h"
+#include "platform/default_applications.h"
+#include "platform/login_item.h"
+#include "platform/modifier_monitor.h"
+#include "platform/pointer_query.h"
 #include "ui/ready_flag.h"
 #include "ui/vantaro_controls_view.h"
 
@@ -15,7 +21,13 @@ namespace vantaro {
 
 int renderPanel(const QString& file, SettingsTab tab) {
     // Everything in memory: the picture is the same on every machine and nothing is written.
-    InMemoryPanelObjects shared;
+    NullDefaultApplications applications;
+    FakePointerQuery pointer;
+    NullModifierMonitor modifiers;
+    NullLoginItem loginItem;
+    FakeCompositorMonitor compositor;
+    NullAccessibilityTrust trust;
+    InMemoryPanelObjects shared({applications, pointer, modifiers, loginItem, compositor, trust});
     shared.defaults.setValue(QLatin1String(SettingsView::settingsTabKey),
                              QString::fromLatin1(rawValue(tab).data()));
     shared.state.setToggleShortcutAvailable(true);

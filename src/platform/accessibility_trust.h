@@ -32,13 +32,12 @@ private:
     std::unique_ptr<XcbConnection> x_;
 };
 
-// In-memory stand-in for tests: answers `trusted` and counts the requests.
-class FakeAccessibilityTrust final : public AccessibilityTrust {
+// For a program that synthesises no input (the panel drawn without a display): trusted, with
+// nothing to ask.
+class NullAccessibilityTrust final : public AccessibilityTrust {
 public:
-    bool isTrusted() override { return trusted; }
-    void requestTrust() override { ++requests; }
-    bool trusted = true;
-    int requests = 0;
+    bool isTrusted() override { return true; }
+    void requestTrust() override {}
 };
 
 }  // namespace vantaro

@@ -2,7 +2,6 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QList>
 #include <QUrl>
 
 namespace vantaro {
@@ -21,13 +20,6 @@ public:
 class GioApplicationLauncher final : public ApplicationLauncher {
 public:
     void launch(const QUrl& application) override;
-};
-
-// In-memory stand-in for tests: records the applications.
-class FakeApplicationLauncher final : public ApplicationLauncher {
-public:
-    void launch(const QUrl& application) override { launched.append(application); }
-    QList<QUrl> launched;
 };
 
 }  // namespace vantaro

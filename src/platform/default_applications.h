@@ -2,7 +2,6 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -28,24 +27,11 @@ public:
     std::optional<QString> firstInstalled(const QStringList& desktopIds) override;
 };
 
-// In-memory stand-in for tests.
-class FakeDefaultApplications final : public DefaultApplications {
+// No applications at all (the panel drawn without a display): every answer is none.
+class NullDefaultApplications final : public DefaultApplications {
 public:
-    std::optional<QString> defaultHandler(const QString& mimeType) override {
-        if (!handlers.contains(mimeType))
-            return std::nullopt;
-        return handlers.value(mimeType);
-    }
-    std::optional<QString> firstInstalled(const QStringList& desktopIds) override {
-        for (const QString& id : desktopIds) {
-            if (installed.contains(id))
-                return installed.value(id);
-        }
-        return std::nullopt;
-    }
-
-    QMap<QString, QString> handlers;   // MIME type -> entry URL
-    QMap<QString, QString> installed;  // desktop id -> entry URL
+    std::optional<QString> defaultHandler(const QString&) override { return std::nullopt; }
+    std::optional<QString> firstInstalled(const QStringList&) override { return std::nullopt; }
 };
 
 }  // namespace vantaro

@@ -55,14 +55,4 @@ private:
     std::unique_ptr<XcbConnection> x_;
 };
 
-// In-memory stand-in for tests: answers `app` and records what it was asked to close.
-class FakeFrontmostAppCloser final : public FrontmostAppCloser {
-public:
-    std::optional<FrontmostApp> frontmost() override { return app; }
-    void close(const FrontmostApp& closing) override { closed.push_back(closing); }
-
-    std::optional<FrontmostApp> app;
-    std::vector<FrontmostApp> closed;
-};
-
 }  // namespace vantaro

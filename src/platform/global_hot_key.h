@@ -6,7 +6,6 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace vantaro {
 
@@ -59,37 +58,6 @@ private:
     struct Grab;
     std::unique_ptr<XcbEventConnection> connection_;
     std::unique_ptr<Grab> grab_;
-};
-
-// In-memory stand-in for tests: `available` decides whether a grab succeeds; `press` and
-// `release` play the server's events while grabbed.
-class FakeGlobalHotKey final : public GlobalHotKey {
-    Q_OBJECT
-
-public:
-    using GlobalHotKey::GlobalHotKey;
-
-    bool grab(HotKey key) override {
-        ++grabCalls;
-        if (!available)
-            return false;
-        grabbed = key;
-        return true;
-    }
-    void ungrab() override { grabbed.reset(); }
-
-    void press() {
-        if (grabbed)
-            emit pressed();
-    }
-    void release() {
-        if (grabbed)
-            emit released();
-    }
-
-    bool available = true;
-    int grabCalls = 0;
-    std::optional<HotKey> grabbed;
 };
 
 }  // namespace vantaro

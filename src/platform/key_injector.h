@@ -5,7 +5,6 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace vantaro {
 
@@ -42,22 +41,6 @@ public:
 
 private:
     std::unique_ptr<XcbConnection> x_;
-};
-
-// In-memory stand-in for tests: records the presses.
-class FakeKeyInjector final : public KeyInjector {
-public:
-    struct Press {
-        std::uint16_t keyCode;
-        std::uint64_t modifiers;
-        bool operator==(const Press&) const = default;
-    };
-    void press(std::uint16_t keyCode, std::uint64_t modifiers) override {
-        presses.push_back({keyCode, modifiers});
-    }
-    void spoilModifierTap() override { ++spoiledTaps; }
-    std::vector<Press> presses;
-    int spoiledTaps = 0;
 };
 
 }  // namespace vantaro

@@ -31,11 +31,4 @@ private:
     std::unique_ptr<XcbConnection> x_;
 };
 
-// In-memory stand-in for tests.
-class FakeKeyboardGrabProbe final : public KeyboardGrabProbe {
-public:
-    bool keyboardGrabbedElsewhere() override { return grabbed; }
-    bool grabbed = false;
-};
-
 }  // namespace vantaro

@@ -51,27 +51,13 @@ private:
     QStringList temporaryFolders_;
 };
 
-// In-memory stand-in for tests: a settable status and failures, and counted calls.
-class FakeLoginItem final : public LoginItem {
+// No record anywhere (the panel drawn without a display): never registered, and registering
+// or unregistering leaves nothing behind.
+class NullLoginItem final : public LoginItem {
 public:
-    Status status() override { return currentStatus; }
-    std::optional<QString> registerItem() override {
-        ++registerCalls;
-        if (!failure)
-            currentStatus = Status::enabled;
-        return failure;
-    }
-    std::optional<QString> unregisterItem() override {
-        ++unregisterCalls;
-        if (!failure)
-            currentStatus = Status::notRegistered;
-        return failure;
-    }
-
-    Status currentStatus = Status::notRegistered;
-    std::optional<QString> failure;  // what every register or unregister call fails with
-    int registerCalls = 0;
-    int unregisterCalls = 0;
+    Status status() override { return Status::notRegistered; }
+    std::optional<QString> registerItem() override { return std::nullopt; }
+    std::optional<QString> unregisterItem() override { return std::nullopt; }
 };
 
 }  // namespace vantaro

@@ -73,21 +73,13 @@ private:
 // XKB's notifications where the server has XKB, else the polled pointer query.
 std::unique_ptr<ModifierMonitor> makeModifierMonitor(PointerQuery& pointer);
 
-// In-memory stand-in for tests.
-class FakeModifierMonitor final : public ModifierMonitor {
+// No keyboard (the panel drawn without a display): no modifier is ever held.
+class NullModifierMonitor final : public ModifierMonitor {
     Q_OBJECT
 
 public:
     using ModifierMonitor::ModifierMonitor;
-
-    std::uint64_t modifierFlags() const override { return flags_; }
-    void setModifierFlags(std::uint64_t flags) {
-        flags_ = flags;
-        emit changed();
-    }
-
-private:
-    std::uint64_t flags_ = 0;
+    std::uint64_t modifierFlags() const override { return 0; }
 };
 
 }  // namespace vantaro

@@ -45,11 +45,4 @@ private:
     std::unique_ptr<XcbConnection> x_;
 };
 
-// In-memory stand-in for tests: counts the screenshots.
-class FakeScreenCapture final : public ScreenCapture {
-public:
-    void saveScreenshot() override { ++screenshots; }
-    int screenshots = 0;
-};
-
 }  // namespace vantaro

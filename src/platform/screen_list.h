@@ -45,20 +45,4 @@ private:
     void watch(QScreen* screen);
 };
 
-// In-memory stand-in for tests.
-class FakeScreenList final : public ScreenList {
-    Q_OBJECT
-
-public:
-    using ScreenList::ScreenList;
-    std::vector<ScreenInfo> screens() const override { return screens_; }
-    void setScreens(std::vector<ScreenInfo> screens) {
-        screens_ = std::move(screens);
-        emit changed();
-    }
-
-private:
-    std::vector<ScreenInfo> screens_;
-};
-
 }  // namespace vantaro

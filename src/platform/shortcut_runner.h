@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace vantaro {
 
@@ -27,13 +26,6 @@ public:
 
 private:
     QString folder_;
-};
-
-// In-memory stand-in for tests: records the names it was asked to run.
-class FakeShortcutRunner final : public ShortcutRunner {
-public:
-    void run(const QString& name) override { names.append(name); }
-    QStringList names;
 };
 
 }  // namespace vantaro

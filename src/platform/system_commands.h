@@ -57,12 +57,4 @@ private:
     std::chrono::milliseconds lockConfirmation_;
 };
 
-// In-memory stand-in for tests: records the calls by name.
-class FakeSystemCommands final : public SystemCommands {
-public:
-    void toggleMute() override { calls.append(QStringLiteral("toggleMute")); }
-    void lockScreen() override { calls.append(QStringLiteral("lockScreen")); }
-    QStringList calls;
-};
-
 }  // namespace vantaro

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace vantaro {
 
@@ -19,13 +18,6 @@ public:
 class GioUriOpener final : public UriOpener {
 public:
     void open(const QString& uri) override;
-};
-
-// In-memory stand-in for tests: records the URIs.
-class FakeUriOpener final : public UriOpener {
-public:
-    void open(const QString& uri) override { uris.append(uri); }
-    QStringList uris;
 };
 
 }  // namespace vantaro

@@ -11,6 +11,10 @@
 #include "e2e/physical_keyboard.h"
 #include "e2e/x11_desktop.h"
 #include "e2e/x_request_gate.h"
+#include "support/fake_application_launcher.h"
+#include "support/fake_shortcut_runner.h"
+#include "support/fake_system_commands.h"
+#include "support/fake_uri_opener.h"
 #include "unit/temporary_home.h"
 
 namespace vantaro::e2e {

@@ -16,6 +16,7 @@
 #include "platform/pointer_query.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
+#include "support/fake_default_applications.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

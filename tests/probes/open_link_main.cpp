@@ -6,6 +6,13 @@
 #include <QCoreApplication>
 
 #include "actions/gesture_actions.h"
+#include "support/fake_accessibility_trust.h"
+#include "support/fake_application_launcher.h"
+#include "support/fake_frontmost_app_closer.h"
+#include "support/fake_key_injector.h"
+#include "support/fake_screen_capture.h"
+#include "support/fake_shortcut_runner.h"
+#include "support/fake_system_commands.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

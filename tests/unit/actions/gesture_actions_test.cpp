@@ -10,6 +10,14 @@
 #include <QTest>
 
 #include "common/modifier_mask.h"
+#include "support/fake_accessibility_trust.h"
+#include "support/fake_application_launcher.h"
+#include "support/fake_frontmost_app_closer.h"
+#include "support/fake_key_injector.h"
+#include "support/fake_screen_capture.h"
+#include "support/fake_shortcut_runner.h"
+#include "support/fake_system_commands.h"
+#include "support/fake_uri_opener.h"
 #include "unit/executable_file.h"
 #include "unit/temporary_home.h"
 

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "common/modifier_mask.h"
+#include "support/fake_default_applications.h"
 
 namespace vantaro {
 namespace {

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "actions/catalogue_launcher.h"
+#include "support/fake_application_launcher.h"
 #include "unit/executable_file.h"
 #include "unit/temporary_home.h"
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include "support/fake_login_item.h"
 #include "unit/executable_file.h"
 #include "unit/temporary_home.h"
 

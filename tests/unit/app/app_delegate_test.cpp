@@ -11,6 +11,7 @@
 #include "platform/global_hot_key.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
+#include "support/fake_global_hot_key.h"
 
 namespace vantaro {
 namespace {

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "app/in_memory_panel_objects.h"
 #include "app/welcome_view.h"
+#include "support/fake_panel_objects.h"
 #include "ui/gesture_detail_card.h"
 #include "ui/settings_view.h"
 #include "ui/toggle_key_dialog.h"
@@ -65,7 +65,7 @@ void expectLinuxWording(const QWidget& root, const QString& where) {
     }
 }
 
-class LinuxWordingTest : public ::testing::Test, protected InMemoryPanelObjects {
+class LinuxWordingTest : public ::testing::Test, protected FakePanelObjects {
 protected:
     static void settle() {
         for (int i = 0; i < 3; ++i)

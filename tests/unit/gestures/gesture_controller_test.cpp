@@ -17,6 +17,11 @@
 #include "platform/pointer_query.h"
 #include "platform/session_watcher.h"
 #include "settings/app_state.h"
+#include "support/fake_active_window_watcher.h"
+#include "support/fake_default_applications.h"
+#include "support/fake_keyboard_grab_probe.h"
+#include "support/fake_modifier_monitor.h"
+#include "support/fake_session_watcher.h"
 
 namespace vantaro {
 namespace {

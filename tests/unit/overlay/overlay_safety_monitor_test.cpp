@@ -8,6 +8,8 @@
 #include "platform/active_window_watcher.h"
 #include "platform/compositor_monitor.h"
 #include "platform/session_watcher.h"
+#include "support/fake_active_window_watcher.h"
+#include "support/fake_session_watcher.h"
 
 namespace vantaro {
 namespace {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
 #include "overlay/trail_toggle_shortcut.h"
+#include "support/fake_global_hot_key.h"
 
 #include <gtest/gtest.h>
 

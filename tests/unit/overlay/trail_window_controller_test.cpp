@@ -14,7 +14,10 @@
 #include "platform/screen_list.h"
 #include "platform/session_watcher.h"
 #include "settings/settings_store.h"
+#include "support/fake_active_window_watcher.h"
 #include "support/fake_overlay_window.h"
+#include "support/fake_screen_list.h"
+#include "support/fake_session_watcher.h"
 
 namespace vantaro {
 namespace {

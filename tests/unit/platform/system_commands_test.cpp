@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/session_watcher.h"
+#include "support/fake_session_watcher.h"
 #include "unit/executable_file.h"
 #include "unit/temporary_home.h"
 

@@ -11,7 +11,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 
-#include "app/in_memory_panel_objects.h"
+#include "support/fake_panel_objects.h"
 #include "support/local_http_server.h"
 #include "ui/tab_button.h"
 #include "ui/toggle_switch.h"
@@ -22,7 +22,7 @@
 namespace vantaro {
 namespace {
 
-class SettingsViewTest : public ::testing::Test, protected InMemoryPanelObjects {
+class SettingsViewTest : public ::testing::Test, protected FakePanelObjects {
 protected:
     std::unique_ptr<SettingsView> makeView() { return std::make_unique<SettingsView>(objects()); }
 };

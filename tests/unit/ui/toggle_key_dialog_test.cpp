@@ -8,14 +8,14 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "app/in_memory_panel_objects.h"
+#include "support/fake_panel_objects.h"
 #include "ui/key_recorder.h"
 #include "ui/settings_view.h"
 
 namespace vantaro {
 namespace {
 
-class ToggleKeyDialogTest : public ::testing::Test, protected InMemoryPanelObjects {
+class ToggleKeyDialogTest : public ::testing::Test, protected FakePanelObjects {
 protected:
     // The menu item opens the dialog, listening at once.
     ToggleKeyDialog& open() {

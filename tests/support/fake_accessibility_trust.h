@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#pragma once
+
+#include "platform/accessibility_trust.h"
+
+namespace vantaro {
+
+// In-memory stand-in for tests: answers `trusted` and counts the requests.
+class FakeAccessibilityTrust final : public AccessibilityTrust {
+public:
+    bool isTrusted() override { return trusted; }
+    void requestTrust() override { ++requests; }
+    bool trusted = true;
+    int requests = 0;
+};
+
+}  // namespace vantaro
