@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "actions/unicode_text.h"
-#include "actions/virtual_key_table.h"
 #include "common/modifier_mask.h"
+#include "common/virtual_key_table.h"
 
 namespace vantaro::KeyNames {
 

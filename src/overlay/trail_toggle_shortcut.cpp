@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "actions/key_names.h"
-#include "actions/virtual_key_table.h"
+#include "common/virtual_key_table.h"
 
 namespace vantaro {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
-#include "actions/virtual_key_table.h"
 #include "common/modifier_mask.h"
+#include "common/virtual_key_table.h"
 #include "platform/xcb_connection.h"
 
 namespace vantaro {

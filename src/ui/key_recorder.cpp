@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 
 #include "actions/key_names.h"
-#include "actions/virtual_key_table.h"
 #include "common/modifier_mask.h"
+#include "common/virtual_key_table.h"
 #include "ui/panel_style.h"
 
 namespace vantaro {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "actions/key_names.h"
-#include "actions/virtual_key_table.h"
 #include "common/modifier_mask.h"
+#include "common/virtual_key_table.h"
 
 using namespace vantaro;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/virtual_key_table.h"
+#include "common/virtual_key_table.h"
 
 namespace vantaro {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "actions/virtual_key_table.h"
+#include "common/virtual_key_table.h"
 
 #include <utility>
 
