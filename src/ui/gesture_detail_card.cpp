@@ -115,6 +115,28 @@ QWidget* GestureDetailCard::buildRightColumn() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
+    layout->addLayout(buildTitleRow(column));
+    actionMenu_ = new MenuButton(MenuButton::Size::regular, column);
+    layout->addWidget(actionMenu_, 0, Qt::AlignLeft);
+    appMenu_ = new MenuButton(MenuButton::Size::small, column);
+    layout->addWidget(appMenu_, 0, Qt::AlignLeft);
+    shortcutField_ = buildTextField(
+        QStringLiteral("File name in ") + shortcutsFolder(), column,
+        [](GestureBinding& b, std::string typed) { b.shortcutName = std::move(typed); });
+    layout->addWidget(shortcutField_);
+    linkField_ = buildTextField(QStringLiteral("https://…"), column,
+                                [](GestureBinding& b, std::string typed) { b.link = std::move(typed); });
+    layout->addWidget(linkField_);
+    layout->addWidget(buildKeyRecorder(column), 0, Qt::AlignLeft);
+    buildNotes(column, *layout);
+    layout->addWidget(buildTrainingRows(column));
+    layout->addWidget(buildTeachRow(column));
+    // Extra height goes below the rows, not between them.
+    layout->addStretch(1);
+    return column;
+}
+
+QLayout* GestureDetailCard::buildTitleRow(QWidget* column) {
     auto* titleRow = new QHBoxLayout;
     title_ = new QLabel(column);
     QFont titleFont = PanelStyle::subheadline();
@@ -126,56 +148,51 @@ QWidget* GestureDetailCard::buildRightColumn() {
         gestures_.update(letter_, [on](GestureBinding& b) { b.enabled = on; });
     });
     titleRow->addWidget(enabledSwitch_);
-    layout->addLayout(titleRow);
+    return titleRow;
+}
 
-    actionMenu_ = new MenuButton(MenuButton::Size::regular, column);
-    layout->addWidget(actionMenu_, 0, Qt::AlignLeft);
-
-    appMenu_ = new MenuButton(MenuButton::Size::small, column);
-    layout->addWidget(appMenu_, 0, Qt::AlignLeft);
-
-    shortcutField_ = new QLineEdit(column);
-    shortcutField_->setPlaceholderText(QStringLiteral("File name in ") + shortcutsFolder());
-    shortcutField_->setFont(PanelStyle::caption());
-    connect(shortcutField_, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        gestures_.update(
-            letter_, [name = typed.toStdString()](GestureBinding& b) { b.shortcutName = name; });
+QLineEdit* GestureDetailCard::buildTextField(
+    const QString& placeholder, QWidget* column,
+    std::function<void(GestureBinding&, std::string)> store) {
+    auto* field = new QLineEdit(column);
+    field->setPlaceholderText(placeholder);
+    field->setFont(PanelStyle::caption());
+    connect(field, &QLineEdit::textEdited, this, [this, store](const QString& typed) {
+        gestures_.update(letter_, [store, text = typed.toStdString()](GestureBinding& b) {
+            store(b, text);
+        });
     });
-    layout->addWidget(shortcutField_);
-    shortcutField_->setStyleSheet(kFieldStyle);
+    field->setStyleSheet(kFieldStyle);
+    return field;
+}
 
-    linkField_ = new QLineEdit(column);
-    linkField_->setPlaceholderText(QStringLiteral("https://…"));
-    linkField_->setFont(PanelStyle::caption());
-    connect(linkField_, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        gestures_.update(letter_,
-                         [link = typed.toStdString()](GestureBinding& b) { b.link = link; });
-    });
-    layout->addWidget(linkField_);
-    linkField_->setStyleSheet(kFieldStyle);
-
+KeyRecorder* GestureDetailCard::buildKeyRecorder(QWidget* column) {
     keyRecorder_ = new KeyRecorder(column);
     connect(keyRecorder_, &KeyRecorder::recorded, this, [this](const KeyCombo& combo) {
         gestures_.update(letter_, [combo](GestureBinding& b) { b.keys = combo; });
     });
-    layout->addWidget(keyRecorder_, 0, Qt::AlignLeft);
+    return keyRecorder_;
+}
 
+void GestureDetailCard::buildNotes(QWidget* column, QVBoxLayout& layout) {
     duplicateWarning_ = captionLabel(column, false);
     QPalette orange = duplicateWarning_->palette();
     orange.setColor(QPalette::WindowText, QColor(255, 159, 10));
     duplicateWarning_->setPalette(orange);
-    layout->addWidget(duplicateWarning_);
+    layout.addWidget(duplicateWarning_);
 
     actionHint_ = captionLabel(column);
-    layout->addWidget(actionHint_);
+    layout.addWidget(actionHint_);
 
     // X11 has nothing to grant: the note only says what is missing.
     accessibilityNote_ = captionLabel(column);
-    layout->addWidget(accessibilityNote_);
+    layout.addWidget(accessibilityNote_);
 
     tip_ = captionLabel(column);
-    layout->addWidget(tip_);
+    layout.addWidget(tip_);
+}
 
+QWidget* GestureDetailCard::buildTrainingRows(QWidget* column) {
     trainingRows_ = new QWidget(column);
     auto* training = new QVBoxLayout(trainingRows_);
     training->setContentsMargins(0, 0, 0, 0);
@@ -194,8 +211,10 @@ QWidget* GestureDetailCard::buildRightColumn() {
     connect(cancel, &LinkButton::clicked, this, [this] { controller_.cancelTraining(); });
     progress->addWidget(cancel);
     training->addLayout(progress);
-    layout->addWidget(trainingRows_);
+    return trainingRows_;
+}
 
+QWidget* GestureDetailCard::buildTeachRow(QWidget* column) {
     teachRow_ = new QWidget(column);
     auto* teach = new QHBoxLayout(teachRow_);
     teach->setContentsMargins(0, 0, 0, 0);
@@ -213,10 +232,7 @@ QWidget* GestureDetailCard::buildRightColumn() {
             [this] { controller_.clearHandwriting(letter_); });
     teach->addWidget(useDefault_);
     teach->addStretch(1);
-    layout->addWidget(teachRow_);
-    // Extra height goes below the rows, not between them.
-    layout->addStretch(1);
-    return column;
+    return teachRow_;
 }
 
 void GestureDetailCard::setLetter(const std::string& letter) {

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace vantaro {
 
@@ -59,6 +62,16 @@ protected:
 private:
     QWidget* buildLeftColumn();
     QWidget* buildRightColumn();
+    // The rows of the right column, top to bottom; each sets the members it holds.
+    QLayout* buildTitleRow(QWidget* column);
+    // A field whose every edit `store`s the typed text in the letter's binding.
+    QLineEdit* buildTextField(const QString& placeholder, QWidget* column,
+                              std::function<void(GestureBinding&, std::string)> store);
+    KeyRecorder* buildKeyRecorder(QWidget* column);
+    // The duplicate warning, the action hint, the accessibility note and the tip.
+    void buildNotes(QWidget* column, QVBoxLayout& layout);
+    QWidget* buildTrainingRows(QWidget* column);
+    QWidget* buildTeachRow(QWidget* column);
     void refreshActionMenu(const GestureBinding& binding);
     void refreshParameterEditor(const GestureBinding& binding);
     void refreshAppMenu(const GestureBinding& binding);
