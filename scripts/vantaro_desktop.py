@@ -10,10 +10,23 @@ import sys
 import time
 
 WIDTH, HEIGHT = 1600, 900
+RECIPE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests", "e2e",
+                      "x11_desktop.recipe")
 
 
 def log(message):
     print(f"{os.path.basename(sys.argv[0])}: {message}", flush=True)
+
+
+def recipe(role, **values):
+    """The words of `role`'s line in the test desktop's recipe, with {display}, {width} and
+    {height} filled in from `values`."""
+    with open(RECIPE) as lines:
+        for line in lines:
+            name, _, words = line.partition(":")
+            if not line.startswith("#") and name.strip() == role:
+                return [word.format(**values) for word in words.split()]
+    sys.exit(f"{RECIPE} has no {role}")
 
 
 class Desktop:
@@ -24,7 +37,7 @@ class Desktop:
     def __init__(self, home, two_monitors=False, compositor=True):
         self.processes = []
         self.env = dict(os.environ)
-        for var in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER"):
+        for var in recipe("unset"):
             self.env.pop(var, None)
         runtime = os.path.join(home, "runtime")
         os.makedirs(runtime, mode=0o700)
@@ -32,15 +45,10 @@ class Desktop:
                         XDG_CACHE_HOME=f"{home}/.cache", XDG_RUNTIME_DIR=runtime)
         self.display = self._start_server()
         self.env["DISPLAY"] = self.display
-        bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                         stdout=subprocess.PIPE)
+        bus = self.start(recipe("bus"), stdout=subprocess.PIPE)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
-        self.start(["openbox", "--sm-disable"])
-        if compositor:
-            self.start(["picom", "--backend", "xrender", "--config", "/dev/null",
-                        "--no-fading-openclose"])
-        self.start(["trayer", "--edge", "top", "--align", "right", "--width", "10", "--height", "24",
-                    "--SetDockType", "true", "--expand", "true"])
+        for role in ("window-manager", "compositor", "tray") if compositor else ("window-manager", "tray"):
+            self.start(recipe(role))
         time.sleep(1.5)
         if two_monitors:
             self.split_monitors()
@@ -49,8 +57,7 @@ class Desktop:
         for n in range(150 + os.getpid() % 300, 1000, 11):
             if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
                 continue
-            server = self.start(["Xvfb", f":{n}", "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-noreset",
-                                 "-nolisten", "tcp"])
+            server = self.start(recipe("server", display=f":{n}", width=WIDTH, height=HEIGHT))
             for _ in range(200):
                 if server.poll() is not None or os.path.exists(f"/tmp/.X11-unix/X{n}"):
                     break

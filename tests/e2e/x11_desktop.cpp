@@ -34,6 +34,33 @@ namespace {
 // Children die with the test process, whatever happens to it.
 void dieWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
 
+// The words of `role`'s line in the test desktop's recipe, shared with the scripts, with
+// {display}, {width} and {height} filled in.
+QStringList recipe(const QString& role, const QString& display = {}, int width = 0, int height = 0) {
+    QFile file(QStringLiteral(VANTARO_DESKTOP_RECIPE));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine());
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (line.startsWith(QLatin1Char('#')) || colon < 0 || line.left(colon).trimmed() != role) continue;
+        QStringList words = line.mid(colon + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& word : words) {
+            word = word.trimmed()
+                       .replace(QStringLiteral("{display}"), display)
+                       .replace(QStringLiteral("{width}"), QString::number(width))
+                       .replace(QStringLiteral("{height}"), QString::number(height));
+        }
+        return words;
+    }
+    return {};
+}
+
+// Starts `role`'s program of the recipe on `desktop`.
+QProcess* startRole(X11Desktop& desktop, const QString& role) {
+    const QStringList words = recipe(role);
+    return desktop.start(words.value(0), words.mid(1));
+}
+
 }  // namespace
 
 bool X11Desktop::sleepMs(int ms) {
@@ -54,8 +81,8 @@ X11Desktop::X11Desktop(Options options) : options_(options) {
     QFile::setPermissions(tmp_.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                         QFileDevice::ExeOwner);
     env_ = QProcessEnvironment::systemEnvironment();
-    for (const char* var : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER"}) {
-        env_.remove(QString::fromLatin1(var));
+    for (const QString& var : recipe(QStringLiteral("unset"))) {
+        env_.remove(var);
     }
     env_.insert("HOME", home());
     env_.insert("XDG_CONFIG_HOME", home() + "/.config");
@@ -75,7 +102,7 @@ X11Desktop::X11Desktop(Options options) : options_(options) {
     xcb_->root = xcb_setup_roots_iterator(xcb_get_setup(xcb_->c)).data->root;
 
     // A private session bus, so nothing reaches the developer's own session.
-    QProcess* bus = start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    QProcess* bus = startRole(*this, QStringLiteral("bus"));
     if (!bus->waitForReadyRead(5000)) {
         error_ = QStringLiteral("dbus-daemon did not start");
         return;
@@ -83,7 +110,7 @@ X11Desktop::X11Desktop(Options options) : options_(options) {
     env_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus->readLine()).trimmed());
 
     if (options_.windowManager) {
-        start("openbox", {"--sm-disable"});
+        startRole(*this, QStringLiteral("window-manager"));
         if (!waitFor([&] { return hasRootProperty("_NET_SUPPORTING_WM_CHECK"); }, 10000)) {
             error_ = QStringLiteral("openbox did not come up");
             return;
@@ -94,8 +121,7 @@ X11Desktop::X11Desktop(Options options) : options_(options) {
         return;
     }
     if (options_.tray) {
-        start("trayer", {"--edge", "top", "--align", "right", "--width", "10", "--height", "24",
-                         "--SetDockType", "true", "--expand", "true"});
+        startRole(*this, QStringLiteral("tray"));
         if (!waitFor([&] { return selectionHasOwner("_NET_SYSTEM_TRAY_S0"); }, 10000)) {
             error_ = QStringLiteral("trayer did not come up");
             return;
@@ -112,9 +138,9 @@ bool X11Desktop::startServer() {
             QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
             continue;
         }
-        const QString geometry = QStringLiteral("%1x%2x24").arg(options_.width).arg(options_.height);
-        QProcess* server = start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", geometry,
-                                          "-noreset", "-nolisten", "tcp", "+extension", "RANDR"});
+        const QStringList words = recipe(QStringLiteral("server"), QStringLiteral(":%1").arg(n),
+                                         options_.width, options_.height);
+        QProcess* server = start(words.value(0), words.mid(1));
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
         const bool up = waitFor(
             [&] { return server->state() != QProcess::Running || QFile::exists(socket); }, 10000);
@@ -214,7 +240,7 @@ void X11Desktop::stopCompositor() {
 }
 
 bool X11Desktop::startCompositor() {
-    compositor_ = start("picom", {"--backend", "xrender", "--config", "/dev/null", "--no-fading-openclose"});
+    compositor_ = startRole(*this, QStringLiteral("compositor"));
     return waitFor([&] { return selectionHasOwner("_NET_WM_CM_S0"); }, 10000);
 }
 
