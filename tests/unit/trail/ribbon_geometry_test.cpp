@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <set>
 
 #include "trail/trail_timing.h"
 
@@ -82,6 +85,34 @@ TEST(RibbonGeometryTest, TwoSamplesGiveThreeCentresToTheirMidpoint) {
     EXPECT_DOUBLE_EQ(ribbon->opacities[2], 0.5);
     EXPECT_EQ(ribbon->normals.size(), 3u);
     EXPECT_EQ(ribbon->profile.size(), 3u);
+}
+
+TEST(RibbonGeometryTest, SubPointsPerSegmentFollowTheSampleCount) {
+    // Each segment's curve is cut into sub-points, and each sub-point's opacity is asked at its
+    // fractional sample index: the step between those indices is 1 / sub-points (past the
+    // first segment, whose indices below 0 are clamped).
+    struct Case {
+        int count;
+        int subPoints;
+    };
+    for (const Case& c : {Case{3, 3}, Case{48, 3}, Case{49, 2}, Case{128, 2}, Case{129, 1},
+                          Case{400, 1}}) {
+        std::set<double> asked;
+        TrailRenderer::ribbon(
+            c.count, [](std::int64_t i) { return Point{static_cast<double>(i) * 10, 0}; },
+            [&](double x) {
+                if (x >= 0.5) {
+                    asked.insert(x);
+                }
+                return 1.0;
+            },
+            TrailStyle{});
+        double step = 1.0;
+        for (auto it = std::next(asked.begin()); it != asked.end(); ++it) {
+            step = std::min(step, *it - *std::prev(it));
+        }
+        EXPECT_NEAR(step, 1.0 / c.subPoints, 1e-9) << c.count << " samples";
+    }
 }
 
 TEST(RibbonGeometryTest, ResamplingSpacingFollowsLength) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <deque>
 
 namespace vantaro {
@@ -101,11 +103,26 @@ TEST(SparkTest, SparkDiesInItsTwentyNinthStep) {
     EXPECT_EQ(steps, 29);
 }
 
-TEST(SparkTest, SecureSourceStaysInRange) {
+TEST(SparkTest, SecureSourceSpreadsOverItsWholeRange) {
+    // A stuck source, one of 32 bits, or one that misses half the range scatters every spark
+    // to one side; each of these checks fails by chance with a probability below 2^-190.
     SecureSparkRandom random;
-    for (int i = 0; i < 100; ++i) {
-        EXPECT_LE(random.next(), SparkRandom::kMaximum);
+    std::set<std::uint64_t> draws;
+    bool lowerHalf = false;
+    bool upperHalf = false;
+    bool beyond32Bits = false;
+    for (int i = 0; i < 200; ++i) {
+        const std::uint64_t draw = random.next();
+        ASSERT_LE(draw, SparkRandom::kMaximum);
+        draws.insert(draw);
+        lowerHalf |= draw < SparkRandom::kMaximum / 2;
+        upperHalf |= draw >= SparkRandom::kMaximum / 2;
+        beyond32Bits |= draw > std::uint64_t{0xffffffff};
     }
+    EXPECT_GT(draws.size(), 190u);
+    EXPECT_TRUE(lowerHalf);
+    EXPECT_TRUE(upperHalf);
+    EXPECT_TRUE(beyond32Bits);
 }
 
 }  // namespace

@@ -197,6 +197,109 @@ TEST(TrailRendererTest, CoreWidthIsAtLeastTwoAndWiderForDracula) {
     }
 }
 
+// The two-tone style with a red head part, a blue tail part and a green mid colour, which
+// neither of its tones uses; 8 points wide, so that 5 ... 6 points off the centre line only the
+// tones' glow layers (12.4 wide) lie, and no glow is blurred beyond them.
+TrailStyle twoToneStyle(bool highContrast) {
+    TrailStyle style = styleOf({0, 1, 0, 1});
+    style.preset = Preset::viceCity;
+    style.inner = {1, 0, 0, 1};
+    style.outer = {0, 0, 1, 1};
+    style.baseWidth = 8;
+    style.glowSize = 0;
+    style.highContrast = highContrast;
+    return style;
+}
+
+TEST(TrailRendererTest, TwoToneHandsTheHeadToTheTailBetween27And59Percent) {
+    const QImage image = render([&](QPainter& p) {
+        TrailRenderer::draw(p, straightRibbon(), {}, 0, {}, twoToneStyle(false));
+    });
+    const auto glowAt = [&](double x) { return pixelAt(image, x, kTrailY + 6); };
+    // The straight ribbon runs 200 points from its head at x = 50: 27 % is x = 104, 59 % is
+    // x = 168. The tail tone's share of the glow follows a smooth step between the two.
+    for (const double x : {60.0, 80.0}) {
+        EXPECT_GT(glowAt(x).red(), 120) << x;
+        EXPECT_EQ(glowAt(x).blue(), 0) << x;
+    }
+    struct Case {
+        double x;           // a pixel column, its centre half a point further
+        double tailShare;   // smoothstep((x + 0.5 - 50) / 200 - 0.27) / 0.32)
+    };
+    for (const Case& c : {Case{120, 0.1651}, Case{136, 0.5117}, Case{152, 0.8524}}) {
+        const QColor glow = glowAt(c.x);
+        EXPECT_NEAR(glow.blueF() / (glow.redF() + glow.blueF()), c.tailShare, 0.03) << c.x;
+    }
+    for (const double x : {180.0, 240.0}) {
+        EXPECT_EQ(glowAt(x).red(), 0) << x;
+        EXPECT_GT(glowAt(x).blue(), 120) << x;
+    }
+    // Only the tones and white: the mid colour (green) would tip green above the white part.
+    EXPECT_NEAR(pixelAt(image, 60, kTrailY + 0.5).green(), pixelAt(image, 60, kTrailY + 0.5).blue(), 1);
+    EXPECT_NEAR(pixelAt(image, 240, kTrailY + 0.5).green(), pixelAt(image, 240, kTrailY + 0.5).red(), 1);
+}
+
+TEST(TrailRendererTest, TwoToneComesBeforeHighContrast) {
+    const QImage image = render([&](QPainter& p) {
+        TrailRenderer::draw(p, straightRibbon(), {}, 0, {}, twoToneStyle(true));
+    });
+    // Still red at the head and blue at the tail, with white but no green: the ink style would
+    // draw its body in the mid colour.
+    const QColor head = pixelAt(image, 60, kTrailY + 0.5);
+    const QColor tail = pixelAt(image, 240, kTrailY + 0.5);
+    EXPECT_GT(head.alpha(), 240);
+    EXPECT_GT(head.red(), 200);
+    EXPECT_NEAR(head.green(), head.blue(), 1);
+    EXPECT_GT(tail.alpha(), 240);
+    EXPECT_GT(tail.blue(), 200);
+    EXPECT_NEAR(tail.green(), tail.red(), 1);
+    // The glow layers are the tones darkened for a light background.
+    EXPECT_NEAR(pixelAt(image, 60, kTrailY + 6).redF(), TrailRenderer::inkColor({1, 0, 0, 1}, 0.3).r,
+                0.02);
+    EXPECT_NEAR(pixelAt(image, 240, kTrailY + 6).blueF(),
+                TrailRenderer::inkColor({0, 0, 1, 1}, 0.3).b, 0.02);
+}
+
+TEST(TrailRendererTest, HighContrastBloomAndSparkColours) {
+    struct Case {
+        const char* name;
+        bool highContrast;
+        bool twoTone;
+        QColor bloom;  // the colour in the bloom's middle
+        double bloomAlpha;
+        QColor spark;  // the colour in a spark's middle
+    };
+    const QColor red(255, 0, 0);
+    const QColor green(0, 255, 0);
+    const QColor darkRed(71, 0, 0);  // 28 % of the inner colour
+    for (const Case& c : {Case{"glow", false, false, red, 0.55, red},
+                          Case{"high contrast", true, false, green, 0.35, darkRed},
+                          Case{"two-tone, high contrast", true, true, red, 0.35, darkRed}}) {
+        SCOPED_TRACE(c.name);
+        TrailStyle style = styleOf({0, 0, 1, 1});
+        style.inner = {1, 0, 0, 1};
+        style.mid = {0, 1, 0, 1};
+        style.highContrast = c.highContrast;
+        style.preset = c.twoTone ? std::optional(Preset::viceCity) : std::nullopt;
+        const QImage bloom = render(
+            [&](QPainter& p) { TrailRenderer::draw(p, std::nullopt, Point{150, 100}, 1.0, {}, style); });
+        const QColor middle = pixelAt(bloom, 150, 100);
+        EXPECT_NEAR(middle.alphaF(), c.bloomAlpha, 0.03);
+        EXPECT_NEAR(middle.red(), c.bloom.red(), 4);
+        EXPECT_NEAR(middle.green(), c.bloom.green(), 4);
+        EXPECT_EQ(middle.blue(), 0);
+
+        const std::vector<Spark> sparks = {{{150, 100}, {}, 1.0}};
+        const QImage spark = render(
+            [&](QPainter& p) { TrailRenderer::draw(p, std::nullopt, {}, 0, sparks, style); });
+        const QColor dot = pixelAt(spark, 150, 100);
+        EXPECT_GT(dot.alpha(), 200);
+        EXPECT_NEAR(dot.red(), c.spark.red(), 6);
+        EXPECT_EQ(dot.green(), 0);
+        EXPECT_EQ(dot.blue(), 0);
+    }
+}
+
 TEST(TrailRendererTest, TipBloomOnlyWithOpacity) {
     const TrailStyle style;
     const Point head{150, 100};

@@ -46,16 +46,28 @@ TEST(TrailStyleTest, DraculaWidensTheCoreUntilColoursLeaveIt) {
     EXPECT_DOUBLE_EQ(style.coreWidthFraction, 0.25);
 }
 
-TEST(TrailStyleTest, SnapshotIgnoresLaterChanges) {
+TEST(TrailStyleTest, EachSettingReachesTheNextSnapshot) {
     MemorySettingsStore store;
     AppState state(store);
-    const TrailStyle style = makeTrailStyle(state);
     state.setBaseWidth(20);
+    state.setGlowSize(9);
+    state.setTaper(0.4);
     state.setHighContrast(true);
     state.setTrailLength(5);
-    EXPECT_DOUBLE_EQ(style.baseWidth, 6.0);
-    EXPECT_FALSE(style.highContrast);
-    EXPECT_EQ(style.maxDistance, 300.0);
+    state.setColor(ColorTier::core, QColor(255, 0, 0));
+    state.setColor(ColorTier::inner, QColor(0, 255, 0));
+    state.setColor(ColorTier::mid, QColor(0, 0, 255));
+    state.setColor(ColorTier::outer, QColor(255, 255, 0));
+    const TrailStyle style = makeTrailStyle(state);
+    EXPECT_DOUBLE_EQ(style.baseWidth, 20);
+    EXPECT_DOUBLE_EQ(style.glowSize, 9);
+    EXPECT_DOUBLE_EQ(style.taper, 0.4);
+    EXPECT_TRUE(style.highContrast);
+    EXPECT_EQ(style.maxDistance, TrailStyle::lengthCap(5));
+    EXPECT_EQ(style.core, (Rgba{1, 0, 0, 1}));
+    EXPECT_EQ(style.inner, (Rgba{0, 1, 0, 1}));
+    EXPECT_EQ(style.mid, (Rgba{0, 0, 1, 1}));
+    EXPECT_EQ(style.outer, (Rgba{1, 1, 0, 1}));
 }
 
 }  // namespace
