@@ -22,10 +22,10 @@ namespace vantaro {
 int renderPanel(const QString& file, SettingsTab tab) {
     // Everything in memory: the picture is the same on every machine and nothing is written.
     NullDefaultApplications applications;
-    FakePointerQuery pointer;
+    NullPointerQuery pointer;
     NullModifierMonitor modifiers;
     NullLoginItem loginItem;
-    FakeCompositorMonitor compositor;
+    NullCompositorMonitor compositor;
     NullAccessibilityTrust trust;
     InMemoryPanelObjects shared({applications, pointer, modifiers, loginItem, compositor, trust});
     shared.defaults.setValue(QLatin1String(SettingsView::settingsTabKey),

@@ -40,20 +40,14 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-// In-memory stand-in for tests.
-class FakeCompositorMonitor final : public CompositorMonitor {
+// No display to watch (the panel drawn without a display): a compositing manager counts as
+// running, so the panel shows no notice about one.
+class NullCompositorMonitor final : public CompositorMonitor {
     Q_OBJECT
 
 public:
     using CompositorMonitor::CompositorMonitor;
-    bool isRunning() const override { return running_; }
-    void setRunning(bool running) {
-        running_ = running;
-        emit changed();
-    }
-
-private:
-    bool running_ = true;
+    bool isRunning() const override { return true; }
 };
 
 }  // namespace vantaro

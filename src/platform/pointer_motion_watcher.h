@@ -38,13 +38,4 @@ private:
     bool deliveryPending_ = false;
 };
 
-// In-memory stand-in for tests.
-class FakePointerMotionWatcher final : public PointerMotionWatcher {
-    Q_OBJECT
-
-public:
-    using PointerMotionWatcher::PointerMotionWatcher;
-    void simulateMotion() { emit moved(); }
-};
-
 }  // namespace vantaro

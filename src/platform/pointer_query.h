@@ -45,11 +45,10 @@ private:
     std::chrono::steady_clock::time_point lastAskedAt_;
 };
 
-// In-memory stand-in for tests: answers whatever the test put in `snapshot`.
-class FakePointerQuery final : public PointerQuery {
+// No pointer (the panel drawn without a display): at the origin, nothing held or pressed.
+class NullPointerQuery final : public PointerQuery {
 public:
-    PointerSnapshot query() override { return snapshot; }
-    PointerSnapshot snapshot;
+    PointerSnapshot query() override { return {}; }
 };
 
 }  // namespace vantaro

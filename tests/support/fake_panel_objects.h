@@ -3,12 +3,12 @@
 #pragma once
 
 #include "app/in_memory_panel_objects.h"
-#include "platform/compositor_monitor.h"
-#include "platform/pointer_query.h"
 #include "support/fake_accessibility_trust.h"
+#include "support/fake_compositor_monitor.h"
 #include "support/fake_default_applications.h"
 #include "support/fake_login_item.h"
 #include "support/fake_modifier_monitor.h"
+#include "support/fake_pointer_query.h"
 
 namespace vantaro {
 

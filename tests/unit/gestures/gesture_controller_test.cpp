@@ -21,6 +21,7 @@
 #include "support/fake_default_applications.h"
 #include "support/fake_keyboard_grab_probe.h"
 #include "support/fake_modifier_monitor.h"
+#include "support/fake_pointer_query.h"
 #include "support/fake_session_watcher.h"
 
 namespace vantaro {

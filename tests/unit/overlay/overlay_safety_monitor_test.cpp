@@ -9,6 +9,7 @@
 #include "platform/compositor_monitor.h"
 #include "platform/session_watcher.h"
 #include "support/fake_active_window_watcher.h"
+#include "support/fake_compositor_monitor.h"
 #include "support/fake_session_watcher.h"
 
 namespace vantaro {

@@ -15,7 +15,11 @@
 #include "platform/session_watcher.h"
 #include "settings/settings_store.h"
 #include "support/fake_active_window_watcher.h"
+#include "support/fake_compositor_monitor.h"
+#include "support/fake_display_link.h"
 #include "support/fake_overlay_window.h"
+#include "support/fake_pointer_motion_watcher.h"
+#include "support/fake_pointer_query.h"
 #include "support/fake_screen_list.h"
 #include "support/fake_session_watcher.h"
 

@@ -7,6 +7,7 @@
 
 #include "common/modifier_mask.h"
 #include "platform/pointer_query.h"
+#include "support/fake_pointer_query.h"
 
 namespace vantaro {
 namespace {

@@ -14,7 +14,10 @@
 #include "platform/pointer_motion_watcher.h"
 #include "platform/pointer_query.h"
 #include "settings/settings_store.h"
+#include "support/fake_display_link.h"
 #include "support/fake_overlay_window.h"
+#include "support/fake_pointer_motion_watcher.h"
+#include "support/fake_pointer_query.h"
 #include "trail/trail_timing.h"
 
 namespace vantaro {

@@ -26,6 +26,7 @@
 #include "support/fake_accessibility_trust.h"
 #include "support/fake_default_applications.h"
 #include "support/fake_modifier_monitor.h"
+#include "support/fake_pointer_query.h"
 #include "ui/gesture_detail_card.h"
 #include "ui/letter_tile.h"
 #include "ui/link_button.h"

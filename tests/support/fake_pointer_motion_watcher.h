@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#pragma once
+
+#include "platform/pointer_motion_watcher.h"
+
+namespace vantaro {
+
+// In-memory stand-in for tests.
+class FakePointerMotionWatcher final : public PointerMotionWatcher {
+    Q_OBJECT
+
+public:
+    using PointerMotionWatcher::PointerMotionWatcher;
+    void simulateMotion() { emit moved(); }
+};
+
+}  // namespace vantaro
