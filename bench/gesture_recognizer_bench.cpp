@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/vector_state.h"
 #include "gestures/gesture_recognizer.h"
 
 namespace vantaro {
@@ -42,6 +43,7 @@ void BM_BestMatch(benchmark::State& state) {
         allowed.insert(std::string(1, c));
     }
     const Stroke stroke = handDrawn(GestureRecognizer::builtInStrokes().at("G").front(), 120, 4);
+    VectorState::clearUpper();  // as the gesture controller does before recognising
     for (auto _ : state) {
         benchmark::DoNotOptimize(recognizer.bestMatch(stroke, allowed));
     }

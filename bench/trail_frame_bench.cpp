@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/vector_state.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 #include "trail/point_history.h"
@@ -164,6 +165,7 @@ BENCHMARK(BM_TrailFrameFullResBlur)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RibbonBuild(benchmark::State& state) {
     const TrailScene scene;
+    VectorState::clearUpper();  // as the trail view does after painting, before the ribbon
     for (auto _ : state) {
         benchmark::DoNotOptimize(scene.ribbon());
     }

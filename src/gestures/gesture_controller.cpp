@@ -9,6 +9,7 @@
 
 #include "actions/gesture_settings.h"
 #include "common/modifier_mask.h"
+#include "common/vector_state.h"
 #include "gestures/gesture_suspension.h"
 #include "gestures/gesture_template_store.h"
 #include "platform/modifier_monitor.h"
@@ -183,6 +184,7 @@ void GestureController::finishStroke() {
         if (gestures_->binding(letter).enabled)
             allowed.emplace(letter);
     }
+    VectorState::clearUpper();  // after Qt's painting, which may have run just before
     const std::optional<GestureRecognizer::Match> match = recognizer_.bestMatch(points, allowed);
     if (!match || match->score < GestureRecognizer::kAcceptanceScore) {
         endStroke();

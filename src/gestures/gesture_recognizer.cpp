@@ -9,7 +9,6 @@
 #include <limits>
 #include <numbers>
 
-#include "common/vector_state.h"
 
 namespace vantaro {
 namespace {
@@ -294,7 +293,6 @@ void GestureRecognizer::addTemplates(const LetterStrokes& strokes) {
 
 std::optional<GestureRecognizer::Match> GestureRecognizer::bestMatch(
     std::span<const Point> stroke, const std::set<std::string>& allowed) const {
-    VectorState::clearUpper();  // the program's painting may have run just before
     const std::optional<Shape> s = shape(stroke);
     if (!s || allowed.empty()) {
         return std::nullopt;

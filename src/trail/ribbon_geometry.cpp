@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/vector_state.h"
 #include "trail/trail_timing.h"
 
 namespace vantaro::TrailRenderer {
@@ -21,7 +20,6 @@ double fadeOut(double v) {
 
 std::optional<RibbonGeometry> ribbon(std::int64_t count, const SamplePoint& point,
                                      const SampleOpacity& opacity, const TrailStyle& style) {
-    VectorState::clearUpper();
     const std::int64_t segments = count - 1;
     if (segments <= 0) {
         return std::nullopt;

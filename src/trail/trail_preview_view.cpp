@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/vector_state.h"
 #include "settings/app_state.h"
 #include "trail/ribbon_geometry.h"
 #include "trail/spark.h"
@@ -96,6 +97,7 @@ void TrailPreviewView::paintPreview(QPainter& painter, QSizeF size) const {
     const double h = size.height();
     painter.save();
     painter.fillRect(QRectF(QPointF(0, 0), size), background(style_->highContrast));
+    VectorState::clearUpper();  // after Qt's fill
     painter.translate(0, h);
     painter.scale(1, -1);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/media_clock.h"
+#include "common/vector_state.h"
 #include "platform/desktop_frame.h"
 #include "platform/display_link.h"
 #include "platform/overlay_window.h"
@@ -287,6 +288,7 @@ void TrailView::draw(QImage& image, const AppState& state, double now) {
     if (motion_.uncappedUntil() > now)
         style.maxDistance.reset();
     const PointHistory& history = motion_.history();
+    VectorState::clearUpper();  // after the last frame's painting
     const std::optional<RibbonGeometry> ribbon = TrailRenderer::ribbon(
         history.count(), [&history](std::int64_t i) { return history.point(i); },
         [&history, now](double x) { return history.opacity(x, now); }, style);
