@@ -32,8 +32,8 @@ void TrailMotion::step(Point pointer, bool inside, double now, const Settings& s
 
     if (settings.strokeActive)
         uncappedUntil_ = now + kUncappedAfterStroke;
-    const double lifetime = settings.strokeActive ? std::max(kStrokeLifetime, settings.linger)
-                                                  : settings.linger;
+    const double lifetime =
+        settings.strokeActive ? std::max(kStrokeLifetime, settings.linger) : settings.linger;
     bool moved = false;
     if (inside) {
         if (pointerWasInside_) {

@@ -33,15 +33,14 @@ TEST_P(X11OverlayWindowTest, OnlyTheRectanglesSentReachTheScreenAndClearingErase
     EXPECT_EQ(window->usesSharedMemory(),
               GetParam() == X11OverlayWindow::Upload::sharedMemoryWhereLocal);
     window->show();
-    const QString info =
-        desktop.run("xwininfo", {"-id", QString::number(window->nativeId())});
+    const QString info = desktop.run("xwininfo", {"-id", QString::number(window->nativeId())});
     EXPECT_TRUE(info.contains("Depth: 32")) << info.toStdString();
     EXPECT_TRUE(info.contains("Override Redirect State: yes"));
     EXPECT_TRUE(info.contains("Vantaro trail"));
 
     // Frames in a row: each image is painted red all over, only one square is sent.
-    for (const QRect& square : {QRect(100, 100, 40, 40), QRect(300, 100, 40, 40),
-                                QRect(500, 100, 40, 40)}) {
+    for (const QRect& square :
+         {QRect(100, 100, 40, 40), QRect(300, 100, 40, 40), QRect(500, 100, 40, 40)}) {
         QImage* image = nullptr;
         ASSERT_TRUE(X11Desktop::waitFor([&] { return (image = window->beginFrame()) != nullptr; }));
         EXPECT_EQ(image->size(), QSize(1280, 800));
