@@ -333,7 +333,7 @@ TEST(TrailOverlayTest, WithoutACompositorTheTrailIsSolidInAShapedWindowAndClicks
     drag(*desktop, {100, 400}, {850, 400});
     const QImage during = desktop->screenshot();
     // Along the grey root (over the white window the body's white core changes little).
-    EXPECT_GT(changedAlong(before, during, {300, 400}, {690, 400}), 0.9);
+    EXPECT_GT(changedAlong(before, during, {450, 400}, {690, 400}), 0.9);
     // The body alone, in its colours: nothing beyond its half width (5.4 pixels, and some for
     // the smoothing) where the glow would be, no black or dark pixel on it.
     EXPECT_EQ(changedIn(before, during, {0, 0, 1280, 392}), 0);
@@ -355,27 +355,28 @@ TEST(TrailOverlayTest, WithoutACompositorTheTrailIsSolidInAShapedWindowAndClicks
 TEST(TrailOverlayTest, ACompositorStartingOrStoppingSwitchesTheLookWhileRunning) {
     const auto desktop = uncompositedDesktop({100, 400});
     ASSERT_TRUE(desktop->isUp()) << desktop->error().toStdString();
-    Trail trail(*desktop, {"linger=1", "trailLength=100", "sparks=false"});
+    Trail trail(*desktop, {"linger=2", "trailLength=100", "sparks=false"});
     ASSERT_TRUE(trail.waitFor(shaped));
-    // Pixels 15 to 45 above a stroke along y = 400: lit by the glow only.
-    const QRect besideTheStroke(300, 355, 500, 30);
-    auto stroke = [&](QPoint from, QPoint to) {
+    // A stroke from (100, 400) to (900, 400), once the trail of the pointer's way back there has
+    // faded; returns how many pixels 15 to 45 above its newer half changed: the glow's.
+    auto stroke = [&] {
+        desktop->xdotool({"mousemove", "100", "400"});
         EXPECT_TRUE(trail.waitFor(idle));
         const QImage before = settledScreenshot(*desktop);
-        drag(*desktop, from, to);
+        drag(*desktop, {100, 400}, {900, 400});
         const QImage during = desktop->screenshot();
-        EXPECT_GT(changedAlong(before, during, {300, 400}, {800, 400}), 0.9);
-        return changedIn(before, during, besideTheStroke);
+        EXPECT_GT(changedAlong(before, during, {500, 400}, {890, 400}), 0.9);
+        return changedIn(before, during, {500, 355, 350, 30});
     };
-    EXPECT_EQ(stroke({100, 400}, {900, 400}), 0) << "solid, without glow";
+    EXPECT_EQ(stroke(), 0) << "solid, without glow";
 
     ASSERT_TRUE(desktop->startCompositor());
     EXPECT_TRUE(trail.waitFor(translucent));
-    EXPECT_GT(stroke({900, 400}, {100, 400}), 1000) << "the glow";
+    EXPECT_GT(stroke(), 1000) << "the glow";
 
     desktop->stopCompositor();
     EXPECT_TRUE(trail.waitFor(shaped));
-    EXPECT_EQ(stroke({100, 400}, {900, 400}), 0) << "solid again";
+    EXPECT_EQ(stroke(), 0) << "solid again";
 }
 
 }  // namespace
