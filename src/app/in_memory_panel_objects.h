@@ -17,8 +17,6 @@
 
 namespace vantaro {
 
-class AccessibilityTrust;
-class CompositorMonitor;
 class DefaultApplications;
 class LoginItem;
 class ModifierMonitor;
@@ -30,8 +28,6 @@ struct PanelSystem {
     PointerQuery& pointer;
     ModifierMonitor& modifiers;
     LoginItem& loginItem;
-    CompositorMonitor& compositor;
-    AccessibilityTrust& accessibilityTrust;
 };
 
 // A complete set of the panel's shared objects that lives in memory: settings in memory, no
@@ -45,9 +41,7 @@ public:
     explicit InMemoryPanelObjects(PanelSystem system) : system_(system) {}
 
     PanelObjects objects() {
-        return {state,    gestures,           gestureController, launchAtLogin,
-                updates,  defaults,           system_.compositor, installedApps,
-                system_.accessibilityTrust};
+        return {state, gestures, gestureController, launchAtLogin, updates, defaults, installedApps};
     }
 
     MemorySettingsStore defaults;

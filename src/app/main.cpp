@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
     vantaro::GestureSettings gestures(defaults, defaultApplications);
     vantaro::UpdateManager updates([](const QUrl& url) { QDesktopServices::openUrl(url); });
     vantaro::X11CompositorMonitor compositor;
+    const auto followCompositor = [&] { state.setCompositorRunning(compositor.isRunning()); };
+    QObject::connect(&compositor, &vantaro::CompositorMonitor::changed, &state, followCompositor);
+    followCompositor();
     vantaro::LogindSessionWatcher session;
     vantaro::XdgAutostartLoginItem loginItem(QCoreApplication::applicationFilePath());
     vantaro::LaunchAtLoginManager launchAtLogin(defaults, loginItem);
@@ -194,6 +197,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "vantaro: " << failure << "\n";
     });
     vantaro::X11AccessibilityTrust trust;
+    state.setAccessibilityTrusted(trust.isTrusted());
     vantaro::GestureActions actions(
         {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust});
 
@@ -225,7 +229,7 @@ int main(int argc, char** argv) {
     delegate.applicationDidFinishLaunching(QApplication::arguments());
 
     vantaro::VantaroApp vantaroApp({{state, gestures, gestureController, launchAtLogin, updates,
-                                     defaults, compositor, installedApps, trust},
+                                     defaults, installedApps},
                                     delegate});
     QObject::connect(&instance, &vantaro::SingleInstance::activationRequested, &vantaroApp,
                      &vantaro::VantaroApp::openPanel);

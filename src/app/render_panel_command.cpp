@@ -8,8 +8,6 @@
 #include <QTextStream>
 
 #include "app/in_memory_panel_objects.h"
-#include "platform/accessibility_trust.h"
-#include "platform/compositor_monitor.h"
 #include "platform/default_applications.h"
 #include "platform/login_item.h"
 #include "platform/modifier_monitor.h"
@@ -25,9 +23,7 @@ int renderPanel(const QString& file, SettingsTab tab) {
     NullPointerQuery pointer;
     NullModifierMonitor modifiers;
     NullLoginItem loginItem;
-    NullCompositorMonitor compositor;
-    NullAccessibilityTrust trust;
-    InMemoryPanelObjects shared({applications, pointer, modifiers, loginItem, compositor, trust});
+    InMemoryPanelObjects shared({applications, pointer, modifiers, loginItem});
     shared.defaults.setValue(QLatin1String(SettingsView::settingsTabKey),
                              QString::fromLatin1(rawValue(tab).data()));
     shared.state.setToggleShortcutAvailable(true);

@@ -32,12 +32,4 @@ private:
     std::unique_ptr<XcbConnection> x_;
 };
 
-// For a program that synthesises no input (the panel drawn without a display): trusted, with
-// nothing to ask.
-class NullAccessibilityTrust final : public AccessibilityTrust {
-public:
-    bool isTrusted() override { return true; }
-    void requestTrust() override {}
-};
-
 }  // namespace vantaro

@@ -40,14 +40,4 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-// No display to watch (the panel drawn without a display): a compositing manager counts as
-// running, so the panel shows no notice about one.
-class NullCompositorMonitor final : public CompositorMonitor {
-    Q_OBJECT
-
-public:
-    using CompositorMonitor::CompositorMonitor;
-    bool isRunning() const override { return true; }
-};
-
 }  // namespace vantaro

@@ -190,5 +190,7 @@ void AppState::setToggleShortcutAvailable(bool value) { setFlag(toggleShortcutAv
 void AppState::setGestureStrokeActive(bool value) { setFlag(gestureStrokeActive_, value); }
 void AppState::setGestureFlash(std::optional<GestureFlash> value) { setFlag(gestureFlash_, std::move(value)); }
 void AppState::setOverlayHidden(bool value) { setFlag(overlayHidden_, value); }
+void AppState::setCompositorRunning(bool value) { setFlag(compositorRunning_, value); }
+void AppState::setAccessibilityTrusted(bool value) { setFlag(accessibilityTrusted_, value); }
 
 }  // namespace vantaro

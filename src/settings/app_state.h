@@ -87,10 +87,16 @@ public:
     bool gestureStrokeActive() const { return gestureStrokeActive_; }
     const std::optional<GestureFlash>& gestureFlash() const { return gestureFlash_; }
     bool overlayHidden() const { return overlayHidden_; }
+    // Whether a compositing manager runs, and whether this program may synthesise input (the
+    // X server offers XTest); the program keeps both current from the platform.
+    bool compositorRunning() const { return compositorRunning_; }
+    bool accessibilityTrusted() const { return accessibilityTrusted_; }
     void setToggleShortcutAvailable(bool value);
     void setGestureStrokeActive(bool value);
     void setGestureFlash(std::optional<GestureFlash> value);
     void setOverlayHidden(bool value);
+    void setCompositorRunning(bool value);
+    void setAccessibilityTrusted(bool value);
 
 signals:
     // Sent after a call that changed anything (once per call, however much it changed).
@@ -124,6 +130,8 @@ private:
     bool gestureStrokeActive_ = false;
     std::optional<GestureFlash> gestureFlash_;
     bool overlayHidden_ = false;
+    bool compositorRunning_ = true;
+    bool accessibilityTrusted_ = true;
 };
 
 }  // namespace vantaro

@@ -14,7 +14,7 @@
 #include "actions/gesture_settings.h"
 #include "actions/installed_apps.h"
 #include "gestures/gesture_controller.h"
-#include "platform/accessibility_trust.h"
+#include "settings/app_state.h"
 #include "platform/shortcut_runner.h"
 #include "ui/big_letter.h"
 #include "ui/key_recorder.h"
@@ -74,14 +74,14 @@ std::optional<QString> actionHintText(GestureActionKind kind) {
 
 }  // namespace
 
-GestureDetailCard::GestureDetailCard(GestureSettings& gestures, GestureController& controller,
-                                     InstalledApps& apps, AccessibilityTrust& trust,
+GestureDetailCard::GestureDetailCard(const AppState& state, GestureSettings& gestures,
+                                     GestureController& controller, InstalledApps& apps,
                                      QWidget* parent)
     : QWidget(parent),
+      state_(state),
       gestures_(gestures),
       controller_(controller),
-      apps_(apps),
-      trust_(trust) {
+      apps_(apps) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(14);
@@ -382,7 +382,7 @@ void GestureDetailCard::refreshAppMenu(const GestureBinding& binding) {
 
 void GestureDetailCard::refreshAccessibilityNote(const GestureBinding& binding) {
     const std::optional<std::string_view> note = accessibilityHint(binding.kind);
-    const bool shown = note && !trust_.isTrusted();
+    const bool shown = note && !state_.accessibilityTrusted();
     accessibilityNote_->setVisible(shown);
     if (shown) {
         accessibilityNote_->setText(QString::fromUtf8(note->data(), qsizetype(note->size())));

@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace vantaro {
 
-class AccessibilityTrust;
+class AppState;
 class BigLetter;
 class GestureController;
 class GestureSettings;
@@ -33,8 +33,10 @@ class GestureDetailCard : public QWidget {
     Q_OBJECT
 
 public:
-    GestureDetailCard(GestureSettings& gestures, GestureController& controller, InstalledApps& apps,
-                      AccessibilityTrust& trust, QWidget* parent = nullptr);
+    // The accessibility note follows `state` as it is at each refresh.
+    GestureDetailCard(const AppState& state, GestureSettings& gestures,
+                      GestureController& controller, InstalledApps& apps,
+                      QWidget* parent = nullptr);
 
     void setLetter(const std::string& letter);
     const std::string& letter() const { return letter_; }
@@ -79,10 +81,10 @@ private:
     void refreshHandwriting(const GestureBinding& binding);
     QString modifierName() const;
 
+    const AppState& state_;
     GestureSettings& gestures_;
     GestureController& controller_;
     InstalledApps& apps_;
-    AccessibilityTrust& trust_;
     std::string letter_ = "S";
 
     BigLetter* bigLetter_ = nullptr;

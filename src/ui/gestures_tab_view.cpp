@@ -28,7 +28,7 @@ constexpr int kGap = 6;
 
 GesturesTabView::GesturesTabView(AppState& state, GestureSettings& gestures,
                                  GestureController& controller, InstalledApps& apps,
-                                 AccessibilityTrust& trust, QWidget* parent)
+                                 QWidget* parent)
     : QWidget(parent),
       state_(state),
       gestures_(gestures),
@@ -43,7 +43,7 @@ GesturesTabView::GesturesTabView(AppState& state, GestureSettings& gestures,
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(12);
     body->addWidget(buildGrid());
-    card_ = new GestureDetailCard(gestures, controller, apps, trust, body_);
+    card_ = new GestureDetailCard(state, gestures, controller, apps, body_);
     card_->setLetter(selectedLetter_);
     body->addWidget(card_);
     column->addWidget(body_);

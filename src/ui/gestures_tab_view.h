@@ -10,7 +10,6 @@ class QGraphicsOpacityEffect;
 
 namespace vantaro {
 
-class AccessibilityTrust;
 class AppState;
 class GestureController;
 class GestureDetailCard;
@@ -28,7 +27,7 @@ class GesturesTabView : public QWidget {
 
 public:
     GesturesTabView(AppState& state, GestureSettings& gestures, GestureController& controller,
-                    InstalledApps& apps, AccessibilityTrust& trust, QWidget* parent = nullptr);
+                    InstalledApps& apps, QWidget* parent = nullptr);
 
     // Shows the shared objects as they are now (runs by itself after each change).
     void refresh();

@@ -4,9 +4,7 @@
 
 namespace vantaro {
 
-class AccessibilityTrust;
 class AppState;
-class CompositorMonitor;
 class GestureController;
 class GestureSettings;
 class InstalledApps;
@@ -23,9 +21,7 @@ struct PanelObjects {
     LaunchAtLoginManager& launchAtLogin;
     UpdateManager& updates;
     SettingsStore& defaults;
-    const CompositorMonitor& compositor;
     InstalledApps& installedApps;
-    AccessibilityTrust& accessibilityTrust;
 };
 
 }  // namespace vantaro

@@ -19,7 +19,6 @@
 #include "actions/key_names.h"
 #include "actions/launch_at_login_manager.h"
 #include "overlay/trail_toggle_shortcut.h"
-#include "platform/compositor_monitor.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 #include "ui/gestures_tab_view.h"
@@ -93,7 +92,6 @@ SettingsView::SettingsView(PanelObjects objects, QWidget* parent)
 
     connect(&objects_.state, &AppState::changed, this, &SettingsView::refresh);
     connect(&objects_.updates, &UpdateManager::changed, this, &SettingsView::refresh);
-    connect(&objects_.compositor, &CompositorMonitor::changed, this, &SettingsView::refresh);
     connect(&objects_.gestures, &GestureSettings::changed, this, &SettingsView::refresh);
     connect(&objects_.launchAtLogin, &LaunchAtLoginManager::changed, this, &SettingsView::refresh);
     refresh();
@@ -230,7 +228,7 @@ QWidget* SettingsView::buildTabArea() {
     gesturesColumn->setSpacing(12);
     gesturesColumn->addWidget(
         new GesturesTabView(objects_.state, objects_.gestures, objects_.gestureController,
-                            objects_.installedApps, objects_.accessibilityTrust, gesturesPage_));
+                            objects_.installedApps, gesturesPage_));
     gesturesColumn->addStretch(1);
     tabStack_->addWidget(trailPage_);
     tabStack_->addWidget(gesturesPage_);
@@ -272,7 +270,7 @@ void SettingsView::refresh() {
     masterSwitch_->setCheckedSilently(enabled);
     masterSwitch_->setToolTip(
         (enabled ? QStringLiteral("Turn trail off") : QStringLiteral("Turn trail on")) + hint);
-    compositorNotice_->setVisible(!objects_.compositor.isRunning());
+    compositorNotice_->setVisible(!objects_.state.compositorRunning());
 
     toggleTrailItem_->setText(
         (enabled ? QStringLiteral("Turn Trail Off") : QStringLiteral("Turn Trail On")) + hint);

@@ -3,8 +3,6 @@
 #pragma once
 
 #include "app/in_memory_panel_objects.h"
-#include "support/fake_accessibility_trust.h"
-#include "support/fake_compositor_monitor.h"
 #include "support/fake_default_applications.h"
 #include "support/fake_login_item.h"
 #include "support/fake_modifier_monitor.h"
@@ -18,8 +16,6 @@ struct FakePanelSystem {
     FakePointerQuery pointer;
     FakeModifierMonitor modifiers;
     FakeLoginItem loginItem;
-    FakeCompositorMonitor compositor;
-    FakeAccessibilityTrust accessibilityTrust;
 };
 
 // The panel's shared objects in memory over fakes: a test fixture derives from it and reaches
@@ -27,8 +23,7 @@ struct FakePanelSystem {
 class FakePanelObjects : protected FakePanelSystem, public InMemoryPanelObjects {
 public:
     FakePanelObjects()
-        : InMemoryPanelObjects({defaultApplications, pointer, modifiers, loginItem, compositor,
-                                accessibilityTrust}) {}
+        : InMemoryPanelObjects({defaultApplications, pointer, modifiers, loginItem}) {}
 };
 
 }  // namespace vantaro

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(LinuxWordingTest, ThePanelTheCardForEveryActionAndTheWelcomeWindowSpeakLinux) {
     // The notes that only show without XTest or without the hot key are shown too.
-    accessibilityTrust.trusted = false;
+    state.setAccessibilityTrusted(false);
     state.setToggleShortcutAvailable(false);
     for (const SettingsTab tab : {SettingsTab::trail, SettingsTab::gestures}) {
         defaults.setValue(QLatin1String(SettingsView::settingsTabKey),

@@ -17,13 +17,11 @@
 #include "actions/installed_apps.h"
 #include "gestures/gesture_controller.h"
 #include "gestures/gesture_template_store.h"
-#include "platform/accessibility_trust.h"
 #include "platform/default_applications.h"
 #include "platform/desktop_entry_reader.h"
 #include "platform/modifier_monitor.h"
 #include "platform/pointer_query.h"
 #include "settings/app_state.h"
-#include "support/fake_accessibility_trust.h"
 #include "support/fake_default_applications.h"
 #include "support/fake_modifier_monitor.h"
 #include "support/fake_pointer_query.h"
@@ -110,8 +108,7 @@ protected:
                                  [](const GestureBinding&, AppState&) {}, [this] { return now; }};
     GioDesktopEntryReader reader;
     InstalledApps apps{reader, {home.filePath(QStringLiteral("applications"))}};
-    FakeAccessibilityTrust trust;
-    GesturesTabView tab{state, gestures, controller, apps, trust};
+    GesturesTabView tab{state, gestures, controller, apps};
 };
 
 TEST_F(GesturesTabViewTest, TilesShowTheDefaultBindings) {
@@ -349,7 +346,7 @@ TEST_F(GesturesTabViewTest, UseDefaultRemovesTheLettersSamples) {
 }
 
 TEST_F(GesturesTabViewTest, TheXTestNoteShowsOnlyForPressingKeysWithoutXTest) {
-    trust.trusted = false;
+    state.setAccessibilityTrusted(false);
     gestures.update("K", [](GestureBinding& b) { b.kind = GestureActionKind::pressKeys; });
     select("K");
     card().refresh();
@@ -365,7 +362,7 @@ TEST_F(GesturesTabViewTest, TheXTestNoteShowsOnlyForPressingKeysWithoutXTest) {
         EXPECT_FALSE(card().accessibilityNote().isVisibleTo(&card())) << letter;
     }
 
-    trust.trusted = true;
+    state.setAccessibilityTrusted(true);
     select("K");
     EXPECT_FALSE(card().accessibilityNote().isVisibleTo(&card()));
 }

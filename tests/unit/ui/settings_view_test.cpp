@@ -168,7 +168,7 @@ TEST_F(SettingsViewTest, StoredTabIsReadStrictlyAndSwitchingKeepsTheSize) {
 TEST_F(SettingsViewTest, SaysWhenTheTrailIsDrawnWithoutACompositor) {
     auto view = makeView();
     EXPECT_FALSE(view->compositorNotice().isVisibleTo(view.get()));
-    compositor.setRunning(false);
+    state.setCompositorRunning(false);
     view->refresh();
     EXPECT_TRUE(view->compositorNotice().isVisibleTo(view.get()));
     EXPECT_EQ(view->compositorNotice().text(),
@@ -182,8 +182,7 @@ TEST_F(SettingsViewTest, LaunchAtLoginSwitchedOffInTheDesktop) {
     LaunchAtLoginManager switchedOff(defaults, loginItem);
     PanelObjects panel = objects();
     SettingsView view({panel.state, panel.gestures, panel.gestureController, switchedOff,
-                       panel.updates, panel.defaults, panel.compositor, panel.installedApps,
-                       panel.accessibilityTrust});
+                       panel.updates, panel.defaults, panel.installedApps});
     view.show();
     EXPECT_FALSE(view.launchAtLoginItem().isChecked());
     EXPECT_TRUE(view.launchAtLoginNoteItem().isVisible());
