@@ -12,14 +12,14 @@
 #include "common/vector_state.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
+#include "trail/make_trail_style.h"
 #include "trail/point_history.h"
 #include "trail/raster/damage_tiles.h"
-#include "trail/ribbon_reach.h"
 #include "trail/ribbon_geometry.h"
+#include "trail/ribbon_reach.h"
 #include "trail/spark.h"
 #include "trail/trail_renderer.h"
 #include "trail/trail_style.h"
-#include "trail/trail_style_snapshot.h"
 
 namespace vantaro {
 namespace {
@@ -55,7 +55,7 @@ struct TrailScene {
     }
 
     std::optional<RibbonGeometry> ribbon() const {
-        return TrailRenderer::ribbon(
+        return TrailGeometry::ribbon(
             history.count(), [this](std::int64_t i) { return history.point(i); },
             [this](double x) { return history.opacity(x, kNow); }, style);
     }

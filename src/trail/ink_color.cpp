@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace vantaro::TrailRenderer {
+namespace vantaro {
 
 namespace {
 
@@ -30,4 +30,4 @@ Rgba inkColor(const Rgba& color, double maxLuminance) {
     return {encoded(r * scale), encoded(g * scale), encoded(b * scale), color.a};
 }
 
-}  // namespace vantaro::TrailRenderer
+}  // namespace vantaro

@@ -19,11 +19,8 @@ constexpr Rgba blended(const Rgba& color, double fraction, const Rgba& other) {
             color.b * keep + other.b * fraction, color.a * keep + other.a * fraction};
 }
 
-namespace TrailRenderer {
-
 // Darkens a colour to at most the given relative luminance (Rec. 709, linear sRGB), keeping
 // its hue and alpha; a colour already dark enough is returned unchanged.
 Rgba inkColor(const Rgba& color, double maxLuminance);
 
-}  // namespace TrailRenderer
 }  // namespace vantaro

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "settings/app_state.h"
+#include "trail/raster/draw_shadowed_layers.h"
 #include "trail/rounded_font.h"
-#include "trail/raster/shadowed_layer.h"
 #include "trail/trail_renderer.h"
 
 namespace vantaro {

@@ -7,7 +7,7 @@
 
 #include "trail/trail_timing.h"
 
-namespace vantaro::TrailRenderer {
+namespace vantaro::TrailGeometry {
 
 namespace {
 
@@ -157,4 +157,4 @@ std::pair<std::vector<Point>, std::vector<double>> evenlySpaced(
     return {std::move(smoothed), std::move(resampledOpacities)};
 }
 
-}  // namespace vantaro::TrailRenderer
+}  // namespace vantaro::TrailGeometry

@@ -23,7 +23,7 @@ struct RibbonGeometry {
     std::vector<double> profile;    // width factor: 1 at the head, 0 at the tail
 };
 
-namespace TrailRenderer {
+namespace TrailGeometry {
 
 // Sample i (0 = newest) for 0 <= i < count.
 using SamplePoint = std::function<Point(std::int64_t)>;
@@ -43,5 +43,5 @@ double widthProfile(double t, double taper);
 std::pair<std::vector<Point>, std::vector<double>> evenlySpaced(
     const std::vector<Point>& points, const std::vector<double>& opacities);
 
-}  // namespace TrailRenderer
+}  // namespace TrailGeometry
 }  // namespace vantaro

@@ -105,7 +105,7 @@ std::vector<double> RibbonReach::along(std::span<const Point> points,
             const double d = (lengths[j] - lengths[i]) / sigma;
             // A glow's strength goes with the ribbon's width as much as with its opacity.
             const double width =
-                TrailRenderer::widthProfile(lengths[j] / std::max(lengths.back(), 1e-9), style_.taper);
+                TrailGeometry::widthProfile(lengths[j] / std::max(lengths.back(), 1e-9), style_.taper);
             blurred += std::clamp(opacities[j], 0.0, 1.0) * width * weights[j] * norm *
                        std::exp(-d * d / 2);
         }

@@ -10,10 +10,10 @@
 
 #include "common/vector_state.h"
 #include "settings/app_state.h"
+#include "trail/make_trail_style.h"
 #include "trail/ribbon_geometry.h"
 #include "trail/spark.h"
 #include "trail/trail_renderer.h"
-#include "trail/trail_style_snapshot.h"
 #include "ui/symbol_painter.h"
 
 namespace vantaro {
@@ -104,7 +104,7 @@ void TrailPreviewView::paintPreview(QPainter& painter, QSizeF size) const {
     const std::vector<Point> curve = sampleCurve(w, h, lengthFraction_);
     // A fade along the index that leaves the tail end at about 8 %.
     const double fadeLength = std::max((kCurvePoints - 1) * 1.2, 0.001);
-    const auto ribbon = TrailRenderer::ribbon(
+    const auto ribbon = TrailGeometry::ribbon(
         kCurvePoints, [&](std::int64_t i) { return curve[static_cast<size_t>(i)]; },
         [&](double x) {
             const double c = std::clamp(x / fadeLength, 0.0, 1.0);

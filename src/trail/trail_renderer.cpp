@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/vector_state.h"
-#include "trail/raster/blurred_shadow.h"
 #include "trail/ink_color.h"
-#include "trail/raster/shadowed_layer.h"
+#include "trail/raster/blurred_alpha.h"
+#include "trail/raster/draw_shadowed_layers.h"
 #include "trail/trail_timing.h"
 
 namespace vantaro {
@@ -60,7 +60,7 @@ std::vector<Point> headCap(Point center, Point right, Point left, double radius)
 // One ribbon layer: the body in chunks of a few segments, each with its opacity running
 // linearly from its first to its last centre, and the head cap at the head's opacity. None when
 // nothing of it would be visible.
-std::optional<ShadedLayer> ribbonLayer(const RibbonGeometry& ribbon, const Rgba& color,
+std::optional<RibbonLayer> ribbonLayer(const RibbonGeometry& ribbon, const Rgba& color,
                                        double width, double blur) {
     const size_t n = ribbon.centers.size();
     if (n < 2 || !(width > 0)) {
@@ -81,7 +81,7 @@ std::optional<ShadedLayer> ribbonLayer(const RibbonGeometry& ribbon, const Rgba&
         minY = std::min({minY, left[k].y, right[k].y});
         maxY = std::max({maxY, left[k].y, right[k].y});
     }
-    ShadedLayer layer;
+    RibbonLayer layer;
     layer.color = toQColor(color);
     layer.blur = blur;
     layer.spine.reserve(n);
@@ -135,7 +135,7 @@ public:
 
 private:
     TrailLook look_;
-    std::vector<ShadedLayer> layers_;
+    std::vector<RibbonLayer> layers_;
 };
 
 }  // namespace
@@ -255,8 +255,8 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
     // Every dot looks the same: draw it once with its glow, blurred around a dot at the origin,
     // and place copies of that picture (to the nearest device pixel) at each spark.
     const DeviceView view = DeviceView::of(painter);
-    const double reach = BlurredShadow::reach(blur);
-    const BlurredShadow glow(view,
+    const double reach = BlurredAlpha::reach(blur);
+    const BlurredAlpha glow(view,
                              view.toDevice.mapRect(dot.adjusted(-reach, -reach, reach, reach)),
                              blur, blurResolution, paintDot);
     const QRect spriteRect = glow.deviceRect();

@@ -9,8 +9,8 @@
 
 #include "common/point.h"
 #include "common/rgba.h"
+#include "trail/raster/draw_shadowed_layers.h"
 #include "trail/ribbon_geometry.h"
-#include "trail/raster/shadowed_layer.h"
 #include "trail/spark.h"
 #include "trail/trail_style.h"
 

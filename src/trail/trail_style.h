@@ -17,7 +17,7 @@ namespace vantaro {
 enum class TrailLook { glowing, solid };
 
 // The settings one drawing pass works from, taken once per pass so the whole frame uses one
-// consistent set of values. Built from the settings by `makeTrailStyle` (trail_style_snapshot.h).
+// consistent set of values. Built from the settings by `makeTrailStyle` (make_trail_style.h).
 struct TrailStyle {
     Rgba core;
     double coreWidthFraction = 0.25;  // core line width as a fraction of baseWidth

@@ -15,9 +15,9 @@
 #include "platform/pointer_motion_watcher.h"
 #include "platform/pointer_query.h"
 #include "trail/letter_flash.h"
+#include "trail/make_trail_style.h"
 #include "trail/ribbon_geometry.h"
 #include "trail/trail_renderer.h"
-#include "trail/trail_style_snapshot.h"
 #include "trail/trail_timing.h"
 
 namespace vantaro {
@@ -289,7 +289,7 @@ void TrailView::draw(QImage& image, const AppState& state, double now) {
         style.maxDistance.reset();
     const PointHistory& history = motion_.history();
     VectorState::clearUpper();  // after the last frame's painting
-    const std::optional<RibbonGeometry> ribbon = TrailRenderer::ribbon(
+    const std::optional<RibbonGeometry> ribbon = TrailGeometry::ribbon(
         history.count(), [&history](std::int64_t i) { return history.point(i); },
         [&history, now](double x) { return history.opacity(x, now); }, style);
     std::optional<Point> head;

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "trail/raster/draw_shadowed_layers.h"
 #include "trail/rounded_font.h"
-#include "trail/raster/shadowed_layer.h"
 #include "ui/panel_style.h"
 
 namespace vantaro {

@@ -9,7 +9,7 @@
 
 #include "common/vector_state.h"
 #include "trail/raster/add_saturated.h"
-#include "trail/raster/working_grid.h"
+#include "trail/raster/reduced_grid.h"
 
 namespace vantaro {
 
@@ -32,13 +32,13 @@ AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area)
     }
 }
 
-void AdditiveCanvas::add(const ShadedLayer& layer) {
+void AdditiveCanvas::add(const RibbonLayer& layer) {
     if (isEmpty()) {
         return;
     }
     const QTransform toCanvas = view_.toImageAt(rect_.topLeft());
     // The colour at every opacity; the rasteriser's values already hold the colour's alpha.
-    const WorkingGrid::Tint tint = WorkingGrid::tint(QColor(layer.color.rgb()));
+    const ReducedGrid::Tint tint = ReducedGrid::tint(QColor(layer.color.rgb()));
     QRgb* const pixels = reinterpret_cast<QRgb*>(image_.bits());
     const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     layer.rasterize(toCanvas, image_.width(), image_.height(), [&](int x, int y, float value) {
@@ -47,7 +47,7 @@ void AdditiveCanvas::add(const ShadedLayer& layer) {
     });
 }
 
-void AdditiveCanvas::add(const ShadowSum& glows) {
+void AdditiveCanvas::add(const SummedGlows& glows) {
     if (!isEmpty()) {
         glows.addTo(image_, rect_.topLeft(), region_);
     }

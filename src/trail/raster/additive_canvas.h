@@ -9,8 +9,8 @@
 #include <QRectF>
 
 #include "trail/raster/device_view.h"
-#include "trail/raster/shaded_layer.h"
-#include "trail/raster/shadow_sum.h"
+#include "trail/raster/ribbon_layer.h"
+#include "trail/raster/summed_glows.h"
 
 namespace vantaro {
 
@@ -26,8 +26,8 @@ public:
     bool isEmpty() const { return image_.isNull(); }
 
     // The layer's polygons, filled by exact-area coverage in its colour.
-    void add(const ShadedLayer& layer);
-    void add(const ShadowSum& glows);
+    void add(const RibbonLayer& layer);
+    void add(const SummedGlows& glows);
 
     // Draws the canvas with the painter's composition mode and opacity.
     void draw(QPainter& painter) const;

@@ -23,7 +23,7 @@ TrailStyle styleWith(double taper, std::optional<double> maxDistance) {
 
 // A straight trail along +x: the head at the origin, samples `spacing` apart, all fully opaque.
 std::optional<RibbonGeometry> straightRibbon(int count, double spacing, const TrailStyle& style) {
-    return TrailRenderer::ribbon(
+    return TrailGeometry::ribbon(
         count,
         [spacing](std::int64_t i) {
             return Point{static_cast<double>(i) * spacing, 0};
@@ -61,7 +61,7 @@ TEST(RibbonGeometryTest, NothingToDrawWithoutTwoDistinctSamples) {
 
 TEST(RibbonGeometryTest, TwoSamplesGiveThreeCentresToTheirMidpoint) {
     std::vector<double> asked;
-    const auto ribbon = TrailRenderer::ribbon(
+    const auto ribbon = TrailGeometry::ribbon(
         2,
         [](std::int64_t i) {
             return Point{10.0 * static_cast<double>(i), 0};
@@ -98,7 +98,7 @@ TEST(RibbonGeometryTest, SubPointsPerSegmentFollowTheSampleCount) {
     for (const Case& c : {Case{3, 3}, Case{48, 3}, Case{49, 2}, Case{128, 2}, Case{129, 1},
                           Case{400, 1}}) {
         std::set<double> asked;
-        TrailRenderer::ribbon(
+        TrailGeometry::ribbon(
             c.count, [](std::int64_t i) { return Point{static_cast<double>(i) * 10, 0}; },
             [&](double x) {
                 if (x >= 0.5) {
@@ -127,7 +127,7 @@ TEST(RibbonGeometryTest, ResamplingSpacingFollowsLength) {
             points.push_back({c.length * i / 100.0, 0});
             opacities.push_back(1.0);
         }
-        const auto [centers, resampledOpacities] = TrailRenderer::evenlySpaced(points, opacities);
+        const auto [centers, resampledOpacities] = TrailGeometry::evenlySpaced(points, opacities);
         SCOPED_TRACE(c.length);
         EXPECT_EQ(centers.size(), static_cast<size_t>(c.length / c.spacing) + 1);
         EXPECT_EQ(resampledOpacities.size(), centers.size());
@@ -139,7 +139,7 @@ TEST(RibbonGeometryTest, ResamplingSpacingFollowsLength) {
 TEST(RibbonGeometryTest, SmoothingMovesInnerPointsOnly) {
     const std::vector<Point> zigzag = {{0, 0}, {2.5, 2}, {5, 0}, {7.5, 2}, {10, 0}, {12.5, 2}};
     const auto [centers, opacities] =
-        TrailRenderer::evenlySpaced(zigzag, std::vector<double>(6, 1.0));
+        TrailGeometry::evenlySpaced(zigzag, std::vector<double>(6, 1.0));
     ASSERT_GE(centers.size(), 5u);
     EXPECT_EQ(centers.front(), zigzag.front());
     EXPECT_EQ(centers.back(), zigzag.back());

@@ -10,9 +10,9 @@
 
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
+#include "trail/make_trail_style.h"
 #include "trail/ribbon_geometry.h"
 #include "trail/trail_renderer.h"
-#include "trail/trail_style_snapshot.h"
 
 namespace vantaro {
 namespace {

@@ -14,10 +14,10 @@
 #include "settings/preset.h"
 #include "settings/settings_store.h"
 #include "trail/ink_color.h"
+#include "trail/make_trail_style.h"
 #include "trail/point_history.h"
 #include "trail/raster/shape_mask.h"
 #include "trail/trail_preview_view.h"
-#include "trail/trail_style_snapshot.h"
 
 namespace vantaro {
 namespace {
@@ -254,10 +254,10 @@ TEST(TrailRendererTest, TwoToneComesBeforeHighContrast) {
     EXPECT_GT(tail.blue(), 200);
     EXPECT_NEAR(tail.green(), tail.red(), 1);
     // The glow layers are the tones darkened for a light background.
-    EXPECT_NEAR(pixelAt(image, 60, kTrailY + 6).redF(), TrailRenderer::inkColor({1, 0, 0, 1}, 0.3).r,
+    EXPECT_NEAR(pixelAt(image, 60, kTrailY + 6).redF(), inkColor({1, 0, 0, 1}, 0.3).r,
                 0.02);
     EXPECT_NEAR(pixelAt(image, 240, kTrailY + 6).blueF(),
-                TrailRenderer::inkColor({0, 0, 1, 1}, 0.3).b, 0.02);
+                inkColor({0, 0, 1, 1}, 0.3).b, 0.02);
 }
 
 TEST(TrailRendererTest, HighContrastBloomAndSparkColours) {
@@ -494,7 +494,7 @@ int largestDifference(const QImage& a, const QImage& b) {
 std::optional<RibbonGeometry> previewRibbon(const TrailStyle& style) {
     const std::vector<Point> curve = TrailPreviewView::sampleCurve(460, 160, 1.0);
     const double fadeLength = (static_cast<double>(curve.size()) - 1) * 1.2;
-    return TrailRenderer::ribbon(
+    return TrailGeometry::ribbon(
         static_cast<std::int64_t>(curve.size()),
         [&](std::int64_t i) { return curve[static_cast<size_t>(i)]; },
         [&](double x) {
@@ -515,7 +515,7 @@ std::optional<RibbonGeometry> arcRibbon(const TrailStyle& style, double linger) 
         history.insertNewest({250 + 150 * std::cos(s * 2.0), 40 + 150 * std::sin(s * 2.0)},
                              kNow - linger * (1 - s) * 0.9, linger);
     }
-    return TrailRenderer::ribbon(
+    return TrailGeometry::ribbon(
         history.count(), [&](std::int64_t i) { return history.point(i); },
         [&](double x) { return history.opacity(x, kNow); }, style);
 }
@@ -552,16 +552,16 @@ TEST(TrailRendererTest, GlowsFromStampsLookLikeGlowsBlurredEveryFrame) {
 }
 
 TEST(InkColorTest, DarkensToTheLuminanceCapKeepingHueAndAlpha) {
-    const Rgba grey = TrailRenderer::inkColor({1, 1, 1, 0.7}, 0.3);
+    const Rgba grey = inkColor({1, 1, 1, 0.7}, 0.3);
     EXPECT_NEAR(grey.r, 0.58383, 1e-5);  // sRGB encoding of linear 0.3
     EXPECT_DOUBLE_EQ(grey.r, grey.g);
     EXPECT_DOUBLE_EQ(grey.g, grey.b);
     EXPECT_DOUBLE_EQ(grey.a, 0.7);
 
     const Rgba dark{0.3, 0.1, 0.5, 1};
-    EXPECT_EQ(TrailRenderer::inkColor(dark, 0.3), dark);
+    EXPECT_EQ(inkColor(dark, 0.3), dark);
 
-    const Rgba pink = TrailRenderer::inkColor({1.0, 65 / 255.0, 179 / 255.0, 1}, 0.3);
+    const Rgba pink = inkColor({1.0, 65 / 255.0, 179 / 255.0, 1}, 0.3);
     EXPECT_GT(pink.r, pink.b);
     EXPECT_GT(pink.b, pink.g);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/app_state.h"
-#include "trail/trail_style_snapshot.h"
+#include "trail/make_trail_style.h"
 
 namespace vantaro {
 namespace {

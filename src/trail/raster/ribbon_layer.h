@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "common/point.h"
-#include "trail/raster/blur.h"
+#include "trail/raster/blur_resolution.h"
+#include "trail/raster/box_blur.h"
 #include "trail/raster/coverage_rasterizer.h"
 #include "trail/raster/shaded_polygon.h"
 #include "trail/raster/spine_glow.h"
-#include "trail/raster/blur_resolution.h"
 
 namespace vantaro {
 
@@ -22,7 +22,7 @@ namespace vantaro {
 // `blur` points beneath it: one ribbon layer. Coordinates are logical; `bounds` contains every
 // polygon. `spine` is the centre line the polygons were made around, from which the glow is
 // built; without one the glow is the polygons blurred.
-struct ShadedLayer {
+struct RibbonLayer {
     QColor color;
     double blur = 0.0;
     std::vector<ShadedPolygon> polygons;
@@ -63,7 +63,7 @@ struct ShadedLayer {
     // Adds the layer's glow alpha into a width x height grid of values (rows without gaps, all 0
     // to begin with): the layer's alpha spread as the blur `boxes` (grid pixels) spread it, made
     // from stamps along the spine (BlurResolution::reduced) or by blurring the polygons' alpha.
-    void addGlowAlpha(const QTransform& toTarget, int width, int height, const Blur::Boxes& boxes,
+    void addGlowAlpha(const QTransform& toTarget, int width, int height, const BoxBlur::Boxes& boxes,
                       BlurResolution resolution, std::uint8_t* alpha) const;
 
 private:

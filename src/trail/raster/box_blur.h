@@ -9,7 +9,7 @@ namespace vantaro {
 
 // A Gaussian-looking blur of 8-bit alpha values: three box passes along each axis. Boxes of
 // radii r1, r2, r3 approximate a Gaussian whose variance is the sum of r (r + 1) / 3 over them.
-namespace Blur {
+namespace BoxBlur {
 
 using Boxes = std::array<int, 3>;
 
@@ -35,5 +35,5 @@ inline double variance(const Boxes& boxes) {
 // edges count as 0.
 void blurAlpha(std::uint8_t* alpha, int width, int height, int stride, const Boxes& boxes);
 
-}  // namespace Blur
+}  // namespace BoxBlur
 }  // namespace vantaro

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "trail/raster/shadow_sum.h"
+#include "trail/raster/summed_glows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,29 +9,29 @@
 #include <limits>
 
 #include "trail/raster/add_saturated.h"
-#include "trail/raster/blur.h"
+#include "trail/raster/box_blur.h"
 
 namespace vantaro {
 
-ShadowSum::ShadowSum(const DeviceView& view, const QRectF& area,
-                     std::span<const ShadedLayer* const> layers, BlurResolution resolution) {
+SummedGlows::SummedGlows(const DeviceView& view, const QRectF& area,
+                     std::span<const RibbonLayer* const> layers, BlurResolution resolution) {
     double smallest = std::numeric_limits<double>::infinity();
-    for (const ShadedLayer* layer : layers) {
+    for (const RibbonLayer* layer : layers) {
         smallest = std::min(smallest, layer->blur);
     }
     if (layers.empty() || !(smallest > 0)) {
         return;
     }
     const double scale = view.scale / 2.0;  // from blur in points to sigma in device pixels
-    const int reduction = WorkingGrid::reductionFor(smallest * scale, resolution);
-    std::vector<Blur::Boxes> boxes;
+    const int reduction = ReducedGrid::reductionFor(smallest * scale, resolution);
+    std::vector<BoxBlur::Boxes> boxes;
     int widest = 0;
-    for (const ShadedLayer* layer : layers) {
-        boxes.push_back(Blur::boxesFor(layer->blur * scale / reduction));
-        widest = std::max(widest, Blur::reach(boxes.back()));
+    for (const RibbonLayer* layer : layers) {
+        boxes.push_back(BoxBlur::boxesFor(layer->blur * scale / reduction));
+        widest = std::max(widest, BoxBlur::reach(boxes.back()));
     }
     // One working pixel more than the boxes reach, for the bilinear scale-up.
-    grid_ = WorkingGrid(area, reduction, (widest + 1.0) * reduction);
+    grid_ = ReducedGrid(area, reduction, (widest + 1.0) * reduction);
     const int width = grid_.width();
     pixels_.assign(grid_.size(), 0);
     std::vector<std::uint8_t> alpha(grid_.size());
@@ -40,7 +40,7 @@ ShadowSum::ShadowSum(const DeviceView& view, const QRectF& area,
         std::fill(alpha.begin(), alpha.end(), 0);
         layers[i]->addGlowAlpha(toWorking, width, grid_.height(), boxes[i], resolution,
                                 alpha.data());
-        const WorkingGrid::Tint tint = WorkingGrid::tint(layers[i]->color);
+        const ReducedGrid::Tint tint = ReducedGrid::tint(layers[i]->color);
         for (size_t k = 0; k < alpha.size(); ++k) {
             if (alpha[k] != 0) {
                 pixels_[k] = addSaturated(pixels_[k], tint[alpha[k]]);
@@ -53,7 +53,7 @@ ShadowSum::ShadowSum(const DeviceView& view, const QRectF& area,
     grid_.findExtents(alpha.data(), static_cast<size_t>(width), 1);
 }
 
-void ShadowSum::addTo(QImage& canvas, QPoint origin, const QRegion& region) const {
+void SummedGlows::addTo(QImage& canvas, QPoint origin, const QRegion& region) const {
     const QRect covered = grid_.deviceRect() & QRect(origin, canvas.size());
     for (const QRect& part : region) {
         const QRect r = covered & part;
@@ -65,12 +65,12 @@ void ShadowSum::addTo(QImage& canvas, QPoint origin, const QRegion& region) cons
     }
 }
 
-void ShadowSum::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) const {
-    constexpr unsigned kOne = WorkingGrid::kWeightOne;
+void SummedGlows::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) const {
+    constexpr unsigned kOne = ReducedGrid::kWeightOne;
     const size_t channels = static_cast<size_t>(rect.width()) * 4;
     const int gridWidth = grid_.width();
     // Working rows are scaled along x to 8-bit channels (the bytes of the premultiplied pixels).
-    auto scaleRow = [&](int index, const std::vector<WorkingGrid::Sample>& columns,
+    auto scaleRow = [&](int index, const std::vector<ReducedGrid::Sample>& columns,
                         std::uint16_t* values) {
         const QRgb* source = pixels_.data() + static_cast<size_t>(index) * gridWidth;
         auto pixel = [&](int i) -> QRgb { return i >= 0 && i < gridWidth ? source[i] : 0; };

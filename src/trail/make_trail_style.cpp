@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "trail/trail_style_snapshot.h"
+#include "trail/make_trail_style.h"
 
 #include "settings/app_state.h"
 

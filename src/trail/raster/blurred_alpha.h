@@ -11,25 +11,25 @@
 #include <functional>
 #include <vector>
 
-#include "trail/raster/blur.h"
+#include "trail/raster/box_blur.h"
 #include "trail/raster/device_view.h"
-#include "trail/raster/shaded_layer.h"
-#include "trail/raster/working_grid.h"
+#include "trail/raster/reduced_grid.h"
+#include "trail/raster/ribbon_layer.h"
 
 namespace vantaro {
 
 // The alpha of a group of shapes, blurred to a Gaussian of standard deviation blur / 2 (so its
 // visible extent matches the radius `blur`), kept at reduced resolution and scaled up to device
 // pixels (bilinearly) only where it is drawn.
-class BlurredShadow {
+class BlurredAlpha {
 public:
     // `paint` draws the group in logical coordinates, on a painter whose composition mode is
     // Plus and which it must not change. `area` (device pixels) is where the shadow is wanted;
     // it should reach 1.5 x blur beyond the group.
-    BlurredShadow(const DeviceView& view, const QRectF& area, double blur,
+    BlurredAlpha(const DeviceView& view, const QRectF& area, double blur,
                   BlurResolution resolution, const std::function<void(QPainter&)>& paint);
     // The shadow of a layer's polygons (filled by exact-area coverage), blurred by its `blur`.
-    BlurredShadow(const DeviceView& view, const QRectF& area, const ShadedLayer& layer,
+    BlurredAlpha(const DeviceView& view, const QRectF& area, const RibbonLayer& layer,
                   BlurResolution resolution);
 
     // How far the shadow visibly reaches beyond the group: three standard deviations.
@@ -47,12 +47,12 @@ public:
 
 private:
     // Lays out the working grid for `area` and returns the blur's boxes in working pixels.
-    Blur::Boxes layOut(const DeviceView& view, const QRectF& area, double blur,
+    BoxBlur::Boxes layOut(const DeviceView& view, const QRectF& area, double blur,
                        BlurResolution resolution);
     // The shadow over `rect` (device pixels) into `target` from its top-left pixel.
-    void scaleUp(const QRect& rect, const WorkingGrid::Tint& tint, QImage& target) const;
+    void scaleUp(const QRect& rect, const ReducedGrid::Tint& tint, QImage& target) const;
 
-    WorkingGrid grid_;
+    ReducedGrid grid_;
     std::vector<std::uint8_t> alpha_;  // one value per working pixel
 };
 

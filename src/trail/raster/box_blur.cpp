@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "trail/raster/blur.h"
+#include "trail/raster/box_blur.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-namespace vantaro::Blur {
+namespace vantaro::BoxBlur {
 
 namespace {
 
@@ -167,4 +167,4 @@ void blurAlpha(std::uint8_t* alpha, int width, int height, int stride, const Box
     }
 }
 
-}  // namespace vantaro::Blur
+}  // namespace vantaro::BoxBlur

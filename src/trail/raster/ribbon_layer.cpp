@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "trail/raster/shaded_layer.h"
+#include "trail/raster/ribbon_layer.h"
 
 #include <cmath>
 
 namespace vantaro {
 
-CoverageRasterizer::Shade ShadedLayer::shadeOf(const ShadedPolygon& polygon,
+CoverageRasterizer::Shade RibbonLayer::shadeOf(const ShadedPolygon& polygon,
                                                const QTransform& toTarget) {
     const double change = polygon.opacityTo - polygon.opacityFrom;
     const Point along = polygon.to - polygon.from;
@@ -24,16 +24,16 @@ CoverageRasterizer::Shade ShadedLayer::shadeOf(const ShadedPolygon& polygon,
             k * (back.m21() * along.x + back.m22() * along.y)};
 }
 
-void ShadedLayer::addGlowAlpha(const QTransform& toTarget, int width, int height,
-                               const Blur::Boxes& boxes, BlurResolution resolution,
+void RibbonLayer::addGlowAlpha(const QTransform& toTarget, int width, int height,
+                               const BoxBlur::Boxes& boxes, BlurResolution resolution,
                                std::uint8_t* alpha) const {
     if (resolution == BlurResolution::reduced && !spine.empty()) {
-        SpineGlow::addAlpha(spine, color.alphaF(), toTarget, Blur::variance(boxes), width, height,
+        SpineGlow::addAlpha(spine, color.alphaF(), toTarget, BoxBlur::variance(boxes), width, height,
                             alpha);
         return;
     }
     addAlpha(toTarget, width, height, alpha);
-    Blur::blurAlpha(alpha, width, height, width, boxes);
+    BoxBlur::blurAlpha(alpha, width, height, width, boxes);
 }
 
 }  // namespace vantaro

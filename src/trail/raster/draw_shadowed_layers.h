@@ -8,8 +8,8 @@
 #include <functional>
 #include <span>
 
-#include "trail/raster/blurred_shadow.h"
-#include "trail/raster/shaded_layer.h"
+#include "trail/raster/blurred_alpha.h"
+#include "trail/raster/ribbon_layer.h"
 
 namespace vantaro {
 
@@ -24,7 +24,7 @@ namespace vantaro {
 // translate but not rotate. Work is limited to the device and the painter's clip: a caller that
 // repaints part of a view sets a clip to that part.
 //
-// The shadow is a BlurredShadow: a Gaussian of standard deviation blur / 2 whose visible extent
+// The shadow is a BlurredAlpha: a Gaussian of standard deviation blur / 2 whose visible extent
 // matches the radius. blur <= 0 draws no shadow.
 void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
                        const QColor& shadowColor, const std::function<void(QPainter&)>& paint,
@@ -33,7 +33,7 @@ void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
 // The same for shaded layers, in order, each with its glow in its own colour and blur; their
 // polygons are filled by exact-area coverage. With the Plus mode every layer and glow is added
 // into one canvas that is drawn once.
-void drawShadowedLayers(QPainter& painter, std::span<const ShadedLayer> layers,
+void drawShadowedLayers(QPainter& painter, std::span<const RibbonLayer> layers,
                         BlurResolution resolution = BlurResolution::reduced);
 
 }  // namespace vantaro

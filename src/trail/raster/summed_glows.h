@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "trail/raster/device_view.h"
-#include "trail/raster/shaded_layer.h"
-#include "trail/raster/working_grid.h"
+#include "trail/raster/reduced_grid.h"
+#include "trail/raster/ribbon_layer.h"
 
 namespace vantaro {
 
 // The glows of several layers that are added up (Plus): each layer's alpha blurred by its own
 // `blur` and tinted with its colour, summed at one working resolution (the one the smallest blur
 // needs) and scaled up to device pixels in a single pass. Best for glows of similar size.
-class ShadowSum {
+class SummedGlows {
 public:
     // Every layer's blur must be above 0. `area` (device pixels) is where the glows are wanted.
-    ShadowSum(const DeviceView& view, const QRectF& area,
-              std::span<const ShadedLayer* const> layers, BlurResolution resolution);
+    SummedGlows(const DeviceView& view, const QRectF& area,
+              std::span<const RibbonLayer* const> layers, BlurResolution resolution);
 
     // Device pixels the glows cover (zero beyond them).
     QRect deviceRect() const { return grid_.deviceRect(); }
@@ -36,7 +36,7 @@ private:
     // Scales up the glows over `rect` (device pixels) and adds them into `canvas` from `at`.
     void scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) const;
 
-    WorkingGrid grid_;
+    ReducedGrid grid_;
     std::vector<QRgb> pixels_;  // premultiplied, one per working pixel
 };
 

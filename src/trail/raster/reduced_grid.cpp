@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "trail/raster/working_grid.h"
+#include "trail/raster/reduced_grid.h"
 
 #include <cmath>
 
 namespace vantaro {
 
-WorkingGrid::WorkingGrid(const QRectF& area, int reduction, double reach)
+ReducedGrid::ReducedGrid(const QRectF& area, int reduction, double reach)
     : reduction_(std::max(reduction, 1)) {
     left_ = static_cast<int>(std::floor((area.left() - reach) / reduction_));
     top_ = static_cast<int>(std::floor((area.top() - reach) / reduction_));
@@ -16,14 +16,14 @@ WorkingGrid::WorkingGrid(const QRectF& area, int reduction, double reach)
     height_ = std::max(bottom - top_, 0);
 }
 
-int WorkingGrid::reductionFor(double sigma, BlurResolution resolution) {
+int ReducedGrid::reductionFor(double sigma, BlurResolution resolution) {
     if (resolution == BlurResolution::full) {
         return 1;
     }
     return std::max(1, static_cast<int>(std::lround(sigma / 2.0)));
 }
 
-WorkingGrid::Tint WorkingGrid::tint(const QColor& color) {
+ReducedGrid::Tint ReducedGrid::tint(const QColor& color) {
     Tint tint;
     const QRgb rgba = color.rgba();
     for (int a = 0; a < 256; ++a) {
@@ -33,13 +33,13 @@ WorkingGrid::Tint WorkingGrid::tint(const QColor& color) {
     return tint;
 }
 
-QTransform WorkingGrid::fromLogical(const DeviceView& view) const {
+QTransform ReducedGrid::fromLogical(const DeviceView& view) const {
     QTransform transform = view.toImageAt(QPoint(left_ * reduction_, top_ * reduction_));
     transform *= QTransform::fromScale(1.0 / reduction_, 1.0 / reduction_);
     return transform;
 }
 
-WorkingGrid::Sample WorkingGrid::sample(int device, int origin) const {
+ReducedGrid::Sample ReducedGrid::sample(int device, int origin) const {
     // The centre of device pixel d lies at u = (d + 0.5) / reduction - 0.5 - origin working
     // pixels; in units of 1 / (2 x reduction) that is a whole number.
     const int twice = 2 * reduction_;
@@ -54,7 +54,7 @@ WorkingGrid::Sample WorkingGrid::sample(int device, int origin) const {
     return {index, weight};
 }
 
-void WorkingGrid::findExtents(const std::uint8_t* first, size_t rowStep, size_t step) {
+void ReducedGrid::findExtents(const std::uint8_t* first, size_t rowStep, size_t step) {
     rowExtents_.resize(static_cast<size_t>(height_));
     int minColumn = width_, maxColumn = -1, minRow = height_, maxRow = -1;
     for (int y = 0; y < height_; ++y) {
@@ -85,7 +85,7 @@ void WorkingGrid::findExtents(const std::uint8_t* first, size_t rowStep, size_t 
     }
 }
 
-bool WorkingGrid::covers(int x0, int x1, int y0, int y1) const {
+bool ReducedGrid::covers(int x0, int x1, int y0, int y1) const {
     const int firstColumn = column(x0).index;
     const int lastColumn = column(x1 - 1).index + 1;
     const int firstRow = std::max(row(y0).index, 0);

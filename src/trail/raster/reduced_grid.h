@@ -21,7 +21,7 @@ namespace vantaro {
 // pixel is `reduction` device pixels wide, and the grid spans width x height of them from
 // working pixel (left, top). It records where its contents are non-zero, so that scaling them up
 // to device pixels (bilinearly, between working pixel centres) can leave out the empty parts.
-class WorkingGrid {
+class ReducedGrid {
 public:
     // Bilinear weights are fixed point with this many steps.
     static constexpr int kWeightOne = 256;
@@ -40,9 +40,9 @@ public:
     using Tint = std::array<QRgb, 256>;
     static Tint tint(const QColor& color);
 
-    WorkingGrid() = default;
+    ReducedGrid() = default;
     // Covers `area` (device pixels) and `reach` device pixels around it.
-    WorkingGrid(const QRectF& area, int reduction, double reach);
+    ReducedGrid(const QRectF& area, int reduction, double reach);
 
     // Device pixels per working pixel for a Gaussian of standard deviation `sigma` device pixels.
     static int reductionFor(double sigma, BlurResolution resolution);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "trail/raster/shadowed_layer.h"
+#include "trail/raster/draw_shadowed_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ constexpr int kWidth = 240;
 constexpr int kHeight = 160;
 
 // A band across the image from (40, y) to (200, y), 8 points high, fading from 1 to 0.2.
-ShadedLayer band(double y, const QColor& color, double blur) {
-    ShadedLayer layer;
+RibbonLayer band(double y, const QColor& color, double blur) {
+    RibbonLayer layer;
     layer.color = color;
     layer.blur = blur;
     for (double x = 40; x < 200; x += 40) {
@@ -59,7 +59,7 @@ int largestDifference(const QImage& a, const QImage& b) {
 TEST(ShadowedLayersTest, AddedLayersLookLikeEachDrawnOnItsOwn) {
     // Glows of similar size share one working resolution, a small one gets its own; either way
     // the sum must match drawing the layers one after another.
-    const std::vector<ShadedLayer> layers = {
+    const std::vector<RibbonLayer> layers = {
         band(70, QColor(255, 40, 40, 200), 28), band(80, QColor(40, 255, 40), 19.6),
         band(90, QColor(40, 40, 255), 6), band(75, QColor(255, 255, 255, 120), 0)};
     for (const double ratio : {1.0, 2.0}) {
@@ -67,7 +67,7 @@ TEST(ShadowedLayersTest, AddedLayersLookLikeEachDrawnOnItsOwn) {
         const QImage together = render([&](QPainter& p) { drawShadowedLayers(p, layers); }, ratio);
         const QImage apart = render(
             [&](QPainter& p) {
-                for (const ShadedLayer& layer : layers) {
+                for (const RibbonLayer& layer : layers) {
                     drawShadowedLayers(p, {&layer, 1});
                 }
             },
@@ -81,7 +81,7 @@ TEST(ShadowedLayersTest, AddedLayersLookLikeEachDrawnOnItsOwn) {
 }
 
 TEST(ShadowedLayersTest, NothingChangesOutsideTheClip) {
-    const std::vector<ShadedLayer> layers = {band(80, QColor(255, 200, 0), 20)};
+    const std::vector<RibbonLayer> layers = {band(80, QColor(255, 200, 0), 20)};
     const QRect clip(100, 0, 40, kHeight);
     const QImage clipped = render([&](QPainter& p) {
         p.setClipRect(clip);
@@ -97,7 +97,7 @@ TEST(ShadowedLayersTest, NothingChangesOutsideTheClip) {
 }
 
 TEST(ShadowedLayersTest, NormalBlendingPutsTheLayerOverItsGlow) {
-    std::vector<ShadedLayer> layers = {band(80, QColor(0, 0, 255), 10)};
+    std::vector<RibbonLayer> layers = {band(80, QColor(0, 0, 255), 10)};
     for (ShadedPolygon& polygon : layers[0].polygons) {
         polygon.opacityFrom = polygon.opacityTo = 1;
     }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "trail/raster/shadowed_layer.h"
+#include "trail/raster/draw_shadowed_layers.h"
 
 #include <QImage>
 #include <algorithm>
 #include <vector>
 
 #include "trail/raster/additive_canvas.h"
-#include "trail/raster/shadow_sum.h"
+#include "trail/raster/summed_glows.h"
 
 namespace vantaro {
 
@@ -15,14 +15,14 @@ void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
                        const QColor& shadowColor, const std::function<void(QPainter&)>& paint,
                        BlurResolution resolution) {
     const DeviceView view = DeviceView::of(painter);
-    const double reach = blur > 0 ? BlurredShadow::reach(blur) : 0.0;
+    const double reach = blur > 0 ? BlurredAlpha::reach(blur) : 0.0;
     const QRectF visible =
         view.visible & view.toDevice.mapRect(bounds.adjusted(-reach, -reach, reach, reach));
     if (visible.isEmpty()) {
         return;
     }
     if (blur > 0 && shadowColor.alpha() > 0) {
-        BlurredShadow(view, visible, blur, resolution, paint).draw(painter, view, shadowColor);
+        BlurredAlpha(view, visible, blur, resolution, paint).draw(painter, view, shadowColor);
     }
 
     if (painter.compositionMode() == QPainter::CompositionMode_Plus) {
@@ -57,22 +57,22 @@ void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
 namespace {
 
 // Where a layer and its glow may change device pixels.
-QRectF reachOf(const ShadedLayer& layer, const DeviceView& view) {
-    const double reach = layer.blur > 0 ? BlurredShadow::reach(layer.blur) : 0.0;
+QRectF reachOf(const RibbonLayer& layer, const DeviceView& view) {
+    const double reach = layer.blur > 0 ? BlurredAlpha::reach(layer.blur) : 0.0;
     return view.visible &
            view.toDevice.mapRect(layer.bounds.adjusted(-reach, -reach, reach, reach));
 }
 
 }  // namespace
 
-void drawShadowedLayers(QPainter& painter, std::span<const ShadedLayer> layers,
+void drawShadowedLayers(QPainter& painter, std::span<const RibbonLayer> layers,
                         BlurResolution resolution) {
     const DeviceView view = DeviceView::of(painter);
     if (painter.compositionMode() != QPainter::CompositionMode_Plus) {
-        for (const ShadedLayer& layer : layers) {
+        for (const RibbonLayer& layer : layers) {
             const QRectF reach = reachOf(layer, view);
             if (layer.blur > 0 && layer.color.alpha() > 0 && !reach.isEmpty()) {
-                BlurredShadow(view, reach, layer, resolution).draw(painter, view, layer.color);
+                BlurredAlpha(view, reach, layer, resolution).draw(painter, view, layer.color);
             }
             AdditiveCanvas body(view, reach & view.toDevice.mapRect(layer.bounds));
             body.add(layer);
@@ -83,8 +83,8 @@ void drawShadowedLayers(QPainter& painter, std::span<const ShadedLayer> layers,
     // Everything adds up, so the glows are summed group by group (glows of similar size share
     // a working resolution) and the whole is drawn once.
     QRectF area;
-    std::vector<const ShadedLayer*> glowing;
-    for (const ShadedLayer& layer : layers) {
+    std::vector<const RibbonLayer*> glowing;
+    for (const RibbonLayer& layer : layers) {
         const QRectF reach = reachOf(layer, view);
         area |= reach;
         if (layer.blur > 0 && layer.color.alpha() > 0 && !reach.isEmpty()) {
@@ -92,27 +92,27 @@ void drawShadowedLayers(QPainter& painter, std::span<const ShadedLayer> layers,
         }
     }
     std::sort(glowing.begin(), glowing.end(),
-              [](const ShadedLayer* a, const ShadedLayer* b) { return a->blur > b->blur; });
-    std::vector<ShadowSum> sums;
+              [](const RibbonLayer* a, const RibbonLayer* b) { return a->blur > b->blur; });
+    std::vector<SummedGlows> sums;
     for (auto first = glowing.begin(); first != glowing.end();) {
         const double largest = (*first)->blur;
-        const auto end = std::find_if(first, glowing.end(), [&](const ShadedLayer* layer) {
+        const auto end = std::find_if(first, glowing.end(), [&](const RibbonLayer* layer) {
             return layer->blur < largest / 2;
         });
         QRectF reach;
         for (auto layer = first; layer != end; ++layer) {
             reach |= reachOf(**layer, view);
         }
-        sums.emplace_back(view, reach, std::span<const ShadedLayer* const>(&*first, end - first),
+        sums.emplace_back(view, reach, std::span<const RibbonLayer* const>(&*first, end - first),
                           resolution);
         area |= view.visible & QRectF(sums.back().deviceRect());
         first = end;
     }
     AdditiveCanvas canvas(view, area);
-    for (const ShadowSum& sum : sums) {
+    for (const SummedGlows& sum : sums) {
         canvas.add(sum);
     }
-    for (const ShadedLayer& layer : layers) {
+    for (const RibbonLayer& layer : layers) {
         canvas.add(layer);
     }
     canvas.draw(painter);

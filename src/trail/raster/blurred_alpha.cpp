@@ -1,30 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "trail/raster/blurred_shadow.h"
+#include "trail/raster/blurred_alpha.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/vector_state.h"
-#include "trail/raster/blur.h"
+#include "trail/raster/box_blur.h"
 
 namespace vantaro {
 
-Blur::Boxes BlurredShadow::layOut(const DeviceView& view, const QRectF& area, double blur,
+BoxBlur::Boxes BlurredAlpha::layOut(const DeviceView& view, const QRectF& area, double blur,
                                   BlurResolution resolution) {
     const double sigma = blur / 2.0 * view.scale;  // device pixels
-    const int reduction = WorkingGrid::reductionFor(sigma, resolution);
-    const Blur::Boxes boxes = Blur::boxesFor(sigma / reduction);
+    const int reduction = ReducedGrid::reductionFor(sigma, resolution);
+    const BoxBlur::Boxes boxes = BoxBlur::boxesFor(sigma / reduction);
     // One working pixel more than the boxes reach, for the bilinear scale-up.
-    grid_ = WorkingGrid(area, reduction, (Blur::reach(boxes) + 1.0) * reduction);
+    grid_ = ReducedGrid(area, reduction, (BoxBlur::reach(boxes) + 1.0) * reduction);
     alpha_.assign(grid_.size(), 0);
     return boxes;
 }
 
-BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, double blur,
+BlurredAlpha::BlurredAlpha(const DeviceView& view, const QRectF& area, double blur,
                              BlurResolution resolution,
                              const std::function<void(QPainter&)>& paint) {
-    const Blur::Boxes boxes = layOut(view, area, blur, resolution);
+    const BoxBlur::Boxes boxes = layOut(view, area, blur, resolution);
     QImage small(grid_.width(), grid_.height(), QImage::Format_ARGB32_Premultiplied);
     if (small.isNull()) {
         return;
@@ -43,25 +43,25 @@ BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, double 
             out[x] = static_cast<std::uint8_t>(qAlpha(line[x]));
         }
     }
-    Blur::blurAlpha(alpha_.data(), grid_.width(), grid_.height(), grid_.width(), boxes);
+    BoxBlur::blurAlpha(alpha_.data(), grid_.width(), grid_.height(), grid_.width(), boxes);
     grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1);
 }
 
-BlurredShadow::BlurredShadow(const DeviceView& view, const QRectF& area, const ShadedLayer& layer,
+BlurredAlpha::BlurredAlpha(const DeviceView& view, const QRectF& area, const RibbonLayer& layer,
                              BlurResolution resolution) {
-    const Blur::Boxes boxes = layOut(view, area, layer.blur, resolution);
+    const BoxBlur::Boxes boxes = layOut(view, area, layer.blur, resolution);
     layer.addGlowAlpha(grid_.fromLogical(view), grid_.width(), grid_.height(), boxes, resolution,
                        alpha_.data());
     grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1);
 }
 
-void BlurredShadow::scaleUp(const QRect& rect, const WorkingGrid::Tint& tint,
+void BlurredAlpha::scaleUp(const QRect& rect, const ReducedGrid::Tint& tint,
                             QImage& target) const {
-    constexpr std::uint32_t kOne = WorkingGrid::kWeightOne;
+    constexpr std::uint32_t kOne = ReducedGrid::kWeightOne;
     const int width = rect.width();
     const int gridWidth = grid_.width();
     // Working rows are scaled along x to alpha x kOne.
-    auto scaleRow = [&](int index, const std::vector<WorkingGrid::Sample>& columns,
+    auto scaleRow = [&](int index, const std::vector<ReducedGrid::Sample>& columns,
                         std::uint16_t* values) {
         const std::uint8_t* a = alpha_.data() + static_cast<size_t>(index) * gridWidth;
         auto at = [&](int i) -> std::uint32_t { return i >= 0 && i < gridWidth ? a[i] : 0; };
@@ -88,21 +88,21 @@ void BlurredShadow::scaleUp(const QRect& rect, const WorkingGrid::Tint& tint,
     grid_.scaleUpRows<std::uint16_t>(rect, static_cast<size_t>(width), scaleRow, blendRow);
 }
 
-QImage BlurredShadow::image(const QRect& rect, const QColor& color) const {
+QImage BlurredAlpha::image(const QRect& rect, const QColor& color) const {
     QImage result(rect.size(), QImage::Format_ARGB32_Premultiplied);
     if (!result.isNull()) {
-        scaleUp(rect, WorkingGrid::tint(color), result);
+        scaleUp(rect, ReducedGrid::tint(color), result);
     }
     return result;
 }
 
-void BlurredShadow::draw(QPainter& painter, const DeviceView& view, const QColor& color) const {
+void BlurredAlpha::draw(QPainter& painter, const DeviceView& view, const QColor& color) const {
     const QRect covered = grid_.deviceRect() & view.visible.toAlignedRect();
     if (covered.isEmpty()) {
         return;
     }
-    const WorkingGrid::Tint shadowTint = WorkingGrid::tint(color);
-    QImage band(covered.width(), std::min(WorkingGrid::kTile, covered.height()),
+    const ReducedGrid::Tint shadowTint = ReducedGrid::tint(color);
+    QImage band(covered.width(), std::min(ReducedGrid::kTile, covered.height()),
                 QImage::Format_ARGB32_Premultiplied);
     if (band.isNull()) {
         return;
