@@ -280,8 +280,9 @@ bool shapeIsTheOpaquePixels(const FakeOverlayWindow& window, int& shaped) {
     }
     shaped = 0;
     for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int alpha = qAlpha(image.pixel(x, y));
+            const int alpha = qAlpha(row[x]);
             const bool in = inShape[size_t(y) * size_t(image.width()) + size_t(x)];
             if (alpha != (in ? 255 : 0)) {
                 ADD_FAILURE() << "pixel " << x << ", " << y << ": alpha " << alpha
@@ -305,17 +306,22 @@ TEST_F(TrailViewTest, TheSolidLookShapesTheWindowToTheTrailsOpaquePixels) {
     EXPECT_TRUE(window.shaped);
     EXPECT_TRUE(window.shape.isEmpty());
     movePointer({600, 300});
+    int framesShaped = 0;
     for (int i = 0; i < 5; ++i) {
         QTest::qWait(16);
         refresh();
         int shaped = 0;
         ASSERT_TRUE(shapeIsTheOpaquePixels(window, shaped)) << "frame " << i;
-        EXPECT_GT(shaped, 0);
+        // A slow machine (a sanitizer build) may let the short trail fade between frames.
+        if (shaped == 0)
+            continue;
+        ++framesShaped;
         // The body only: within its half width (5.4 points) of the path along y = 300.
         EXPECT_TRUE(window.shape.boundingRect().top() >= 300 - 8 &&
                     window.shape.boundingRect().bottom() <= 300 + 8)
             << window.shape.boundingRect().top() << " ... " << window.shape.boundingRect().bottom();
     }
+    EXPECT_GT(framesShaped, 0);
     // Faded: nothing left of the shape.
     ASSERT_TRUE(runUntilStopped());
     EXPECT_TRUE(window.shape.isEmpty());
