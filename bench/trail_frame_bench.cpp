@@ -137,11 +137,13 @@ void BM_TrailFrameTiles(benchmark::State& state) {
     const QRegion region = tiles.region();
     for (auto _ : state) {
         for (const QRect& r : region) {
-            const QRect device(QPoint(static_cast<int>(r.left() * dpr), static_cast<int>(r.top() * dpr)),
-                               QSize(static_cast<int>(r.width() * dpr), static_cast<int>(r.height() * dpr)));
+            const QRect device(
+                QPoint(static_cast<int>(r.left() * dpr), static_cast<int>(r.top() * dpr)),
+                QSize(static_cast<int>(r.width() * dpr), static_cast<int>(r.height() * dpr)));
             const QRect part = device & image.rect();
             for (int y = part.top(); y <= part.bottom(); ++y) {
-                std::memset(image.scanLine(y) + part.left() * 4, 0, static_cast<size_t>(part.width()) * 4);
+                std::memset(image.scanLine(y) + part.left() * 4, 0,
+                            static_cast<size_t>(part.width()) * 4);
             }
         }
         QPainter painter(&image);

@@ -41,7 +41,8 @@ public:
     explicit InMemoryPanelObjects(PanelSystem system) : system_(system) {}
 
     PanelObjects objects() {
-        return {state, gestures, gestureController, launchAtLogin, updates, defaults, installedApps};
+        return {state,   gestures, gestureController, launchAtLogin,
+                updates, defaults, installedApps};
     }
 
     MemorySettingsStore defaults;

@@ -11,9 +11,9 @@
 #include "platform/display_link.h"
 #include "platform/pointer_motion_watcher.h"
 #include "platform/pointer_query.h"
-#include "platform/x11_overlay_window.h"
 #include "platform/screen_list.h"
 #include "platform/session_watcher.h"
+#include "platform/x11_overlay_window.h"
 #include "trail/spark.h"
 
 namespace vantaro {

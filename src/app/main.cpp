@@ -2,8 +2,8 @@
 // Copyright The Vantaro developers
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QGuiApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -228,9 +228,9 @@ int main(int argc, char** argv) {
     });
     delegate.applicationDidFinishLaunching(QApplication::arguments());
 
-    vantaro::VantaroApp vantaroApp({{state, gestures, gestureController, launchAtLogin, updates,
-                                     defaults, installedApps},
-                                    delegate});
+    vantaro::VantaroApp vantaroApp(
+        {{state, gestures, gestureController, launchAtLogin, updates, defaults, installedApps},
+         delegate});
     QObject::connect(&instance, &vantaro::SingleInstance::activationRequested, &vantaroApp,
                      &vantaro::VantaroApp::openPanel);
     QObject::connect(&instance, &vantaro::SingleInstance::toggleRequested, &state,

@@ -46,8 +46,8 @@ void GestureController::start(AppState& state, GestureSettings& gestures) {
     gestures_ = &gestures;
     modifiersConnection_ =
         connect(&modifiers_, &ModifierMonitor::changed, this, &GestureController::resumeIfHeld);
-    settingsConnection_ = connect(&gestures, &GestureSettings::changed, this,
-                                  &GestureController::resumeIfHeld);
+    settingsConnection_ =
+        connect(&gestures, &GestureSettings::changed, this, &GestureController::resumeIfHeld);
     timer_.start();
 }
 

@@ -29,8 +29,8 @@ xcb_visualid_t argbVisual(const xcb_screen_t& screen) {
          xcb_depth_next(&depth)) {
         if (depth.data->depth != 32)
             continue;
-        for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data);
-             visual.rem; xcb_visualtype_next(&visual)) {
+        for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+             xcb_visualtype_next(&visual)) {
             if (visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
                 return visual.data->visual_id;
         }
@@ -71,7 +71,8 @@ std::unique_ptr<X11OverlayWindow> X11OverlayWindow::create(const QRect& deviceGe
     auto x = std::make_unique<XcbConnection>(displayName);
     if (!x->isUp() || deviceGeometry.isEmpty())
         return nullptr;
-    std::unique_ptr<X11OverlayWindow> window(new X11OverlayWindow(std::move(x), deviceGeometry, upload));
+    std::unique_ptr<X11OverlayWindow> window(
+        new X11OverlayWindow(std::move(x), deviceGeometry, upload));
     if (window->window_ == XCB_WINDOW_NONE)
         return nullptr;
     return window;
@@ -143,11 +144,15 @@ bool X11OverlayWindow::createWindow(const QRect& deviceGeometry) {
 
 void X11OverlayWindow::describeWindow() {
     xcb_connection_t* c = x_->get();
-    const char* names[] = {"_NET_WM_NAME",          "UTF8_STRING",
-                           "_NET_WM_PID",           "_NET_WM_WINDOW_TYPE",
+    const char* names[] = {"_NET_WM_NAME",
+                           "UTF8_STRING",
+                           "_NET_WM_PID",
+                           "_NET_WM_WINDOW_TYPE",
                            "_NET_WM_WINDOW_TYPE_NORMAL",
-                           "_NET_WM_STATE",         "_NET_WM_STATE_ABOVE",
-                           "_NET_WM_STATE_STAYS_ON_TOP", "_NET_WM_STATE_SKIP_TASKBAR",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_ABOVE",
+                           "_NET_WM_STATE_STAYS_ON_TOP",
+                           "_NET_WM_STATE_SKIP_TASKBAR",
                            "_NET_WM_STATE_SKIP_PAGER"};
     constexpr size_t kCount = std::size(names);
     std::array<xcb_intern_atom_cookie_t, kCount> cookies{};
@@ -159,8 +164,8 @@ void X11OverlayWindow::describeWindow() {
         atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
     }
-    const xcb_atom_t netWmName = atoms[0], utf8 = atoms[1], pid = atoms[2],
-                     windowType = atoms[3], normal = atoms[4], state = atoms[5];
+    const xcb_atom_t netWmName = atoms[0], utf8 = atoms[1], pid = atoms[2], windowType = atoms[3],
+                     normal = atoms[4], state = atoms[5];
     const std::array<xcb_atom_t, 4> states{atoms[6], atoms[7], atoms[8], atoms[9]};
 
     auto set = [&](xcb_atom_t property, xcb_atom_t type, std::uint8_t format, std::uint32_t length,
@@ -199,7 +204,8 @@ void X11OverlayWindow::attachSharedBuffers() {
         if (memory != reinterpret_cast<void*>(-1)) {
             buffer.memory = memory;
             buffer.segment = xcb_generate_id(c);
-            error = xcb_request_check(c, xcb_shm_attach_checked(c, buffer.segment, std::uint32_t(id), 1));
+            error = xcb_request_check(
+                c, xcb_shm_attach_checked(c, buffer.segment, std::uint32_t(id), 1));
         }
         // The segment goes away once both sides have detached.
         ::shmctl(id, IPC_RMID, nullptr);

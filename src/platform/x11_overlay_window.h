@@ -30,9 +30,9 @@ public:
 
     // Null when the display cannot be reached or has no 32-bit TrueColor visual. An empty
     // display name means $DISPLAY.
-    static std::unique_ptr<X11OverlayWindow> create(
-        const QRect& deviceGeometry, const QString& displayName = {},
-        Upload upload = Upload::sharedMemoryWhereLocal);
+    static std::unique_ptr<X11OverlayWindow> create(const QRect& deviceGeometry,
+                                                    const QString& displayName = {},
+                                                    Upload upload = Upload::sharedMemoryWhereLocal);
     ~X11OverlayWindow() override;
 
     void show() override;
@@ -53,8 +53,7 @@ public:
 private:
     struct Buffer;
 
-    X11OverlayWindow(std::unique_ptr<XcbConnection> x, const QRect& deviceGeometry,
-                     Upload upload);
+    X11OverlayWindow(std::unique_ptr<XcbConnection> x, const QRect& deviceGeometry, Upload upload);
     bool createWindow(const QRect& deviceGeometry);
     void describeWindow();
     void attachSharedBuffers();

@@ -28,7 +28,9 @@ constexpr TierKeys kTierKeys[4] = {
 constexpr Rgba kTierDefaults[4] = {AppState::Defaults::core, AppState::Defaults::inner,
                                    AppState::Defaults::mid, AppState::Defaults::outer};
 
-size_t tierIndex(ColorTier tier) { return static_cast<size_t>(tier); }
+size_t tierIndex(ColorTier tier) {
+    return static_cast<size_t>(tier);
+}
 
 constexpr char kToggleShortcutKey[] = "toggleShortcut";
 constexpr std::uint16_t kKeyT = 17;
@@ -110,25 +112,37 @@ bool AppState::writeDouble(double& field, const char* key, double value) {
     return differs;
 }
 
-void AppState::setEnabled(bool value) { announceIf(writeBool(enabled_, "trailEnabled", value)); }
+void AppState::setEnabled(bool value) {
+    announceIf(writeBool(enabled_, "trailEnabled", value));
+}
 void AppState::setTrailLength(double value) {
     announceIf(writeDouble(trailLength_, "trailLength", value));
 }
-void AppState::setLinger(double value) { announceIf(writeDouble(linger_, "linger", value)); }
+void AppState::setLinger(double value) {
+    announceIf(writeDouble(linger_, "linger", value));
+}
 void AppState::setBaseWidth(double value) {
     announceIf(writeDouble(baseWidth_, "baseWidth", value));
 }
-void AppState::setGlowSize(double value) { announceIf(writeDouble(glowSize_, "glowSize", value)); }
-void AppState::setTaper(double value) { announceIf(writeDouble(taper_, "taper", value)); }
+void AppState::setGlowSize(double value) {
+    announceIf(writeDouble(glowSize_, "glowSize", value));
+}
+void AppState::setTaper(double value) {
+    announceIf(writeDouble(taper_, "taper", value));
+}
 void AppState::setSmoothness(double value) {
     announceIf(writeDouble(smoothness_, "smoothness", value));
 }
-void AppState::setSparks(bool value) { announceIf(writeBool(sparks_, "sparks", value)); }
+void AppState::setSparks(bool value) {
+    announceIf(writeBool(sparks_, "sparks", value));
+}
 void AppState::setHighContrast(bool value) {
     announceIf(writeBool(highContrast_, "highContrast", value));
 }
 
-Rgba AppState::color(ColorTier tier) const { return tiers_[tierIndex(tier)]; }
+Rgba AppState::color(ColorTier tier) const {
+    return tiers_[tierIndex(tier)];
+}
 
 void AppState::setColor(ColorTier tier, const QColor& color) {
     Rgba rgb{1.0, 1.0, 1.0, 1.0};
@@ -163,7 +177,9 @@ bool AppState::writePreset(Preset preset) {
     return differs;
 }
 
-void AppState::applyPreset(Preset preset) { announceIf(writePreset(preset)); }
+void AppState::applyPreset(Preset preset) {
+    announceIf(writePreset(preset));
+}
 
 void AppState::reset() {
     bool differs = writeBool(enabled_, "trailEnabled", Defaults::enabled);
@@ -186,11 +202,23 @@ void AppState::setFlag(T& field, T value) {
     announceIf(differs);
 }
 
-void AppState::setToggleShortcutAvailable(bool value) { setFlag(toggleShortcutAvailable_, value); }
-void AppState::setGestureStrokeActive(bool value) { setFlag(gestureStrokeActive_, value); }
-void AppState::setGestureFlash(std::optional<GestureFlash> value) { setFlag(gestureFlash_, std::move(value)); }
-void AppState::setOverlayHidden(bool value) { setFlag(overlayHidden_, value); }
-void AppState::setCompositorRunning(bool value) { setFlag(compositorRunning_, value); }
-void AppState::setAccessibilityTrusted(bool value) { setFlag(accessibilityTrusted_, value); }
+void AppState::setToggleShortcutAvailable(bool value) {
+    setFlag(toggleShortcutAvailable_, value);
+}
+void AppState::setGestureStrokeActive(bool value) {
+    setFlag(gestureStrokeActive_, value);
+}
+void AppState::setGestureFlash(std::optional<GestureFlash> value) {
+    setFlag(gestureFlash_, std::move(value));
+}
+void AppState::setOverlayHidden(bool value) {
+    setFlag(overlayHidden_, value);
+}
+void AppState::setCompositorRunning(bool value) {
+    setFlag(compositorRunning_, value);
+}
+void AppState::setAccessibilityTrusted(bool value) {
+    setFlag(accessibilityTrusted_, value);
+}
 
 }  // namespace vantaro

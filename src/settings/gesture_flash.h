@@ -12,7 +12,7 @@ namespace vantaro {
 // `startedAt`; nobody clears it, a newer flash replaces it.
 struct GestureFlash {
     std::string letter;
-    Point screenPoint;        // global coordinates, y up
+    Point screenPoint;       // global coordinates, y up
     double startedAt = 0.0;  // seconds on the monotonic clock
 
     friend bool operator==(const GestureFlash&, const GestureFlash&) = default;

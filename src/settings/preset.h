@@ -12,7 +12,19 @@
 namespace vantaro {
 
 // The eleven built-in colour schemes, in display and cycling order.
-enum class Preset { neon, lime, blue, pink, electric, emerald, orange, violet, prism, dracula, viceCity };
+enum class Preset {
+    neon,
+    lime,
+    blue,
+    pink,
+    electric,
+    emerald,
+    orange,
+    violet,
+    prism,
+    dracula,
+    viceCity
+};
 
 struct PresetColors {
     Rgba outer;
@@ -21,8 +33,9 @@ struct PresetColors {
 };
 
 inline constexpr std::array<Preset, 11> kAllPresets = {
-    Preset::neon,   Preset::lime,   Preset::blue,  Preset::pink,    Preset::electric, Preset::emerald,
-    Preset::orange, Preset::violet, Preset::prism, Preset::dracula, Preset::viceCity};
+    Preset::neon,     Preset::lime,    Preset::blue,    Preset::pink,
+    Preset::electric, Preset::emerald, Preset::orange,  Preset::violet,
+    Preset::prism,    Preset::dracula, Preset::viceCity};
 
 std::string_view rawValue(Preset preset);
 std::optional<Preset> presetFromRawValue(std::string_view raw);

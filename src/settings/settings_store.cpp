@@ -38,8 +38,10 @@ std::optional<bool> SettingsStore::readBool(const QString& key) const {
     }
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toLower();
-        if (s == QLatin1String("true")) return true;
-        if (s == QLatin1String("false")) return false;
+        if (s == QLatin1String("true"))
+            return true;
+        if (s == QLatin1String("false"))
+            return false;
     }
     return std::nullopt;
 }
@@ -86,7 +88,9 @@ QString FileSettingsStore::defaultPath() {
 FileSettingsStore::FileSettingsStore(const QString& path)
     : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
 
-QVariant FileSettingsStore::value(const QString& key) const { return settings_->value(key); }
+QVariant FileSettingsStore::value(const QString& key) const {
+    return settings_->value(key);
+}
 
 void FileSettingsStore::setValue(const QString& key, const QVariant& value) {
     settings_->setValue(key, value);

@@ -33,7 +33,9 @@ public:
 class MemorySettingsStore final : public SettingsStore {
 public:
     QVariant value(const QString& key) const override { return values_.value(key); }
-    void setValue(const QString& key, const QVariant& value) override { values_.insert(key, value); }
+    void setValue(const QString& key, const QVariant& value) override {
+        values_.insert(key, value);
+    }
     void remove(const QString& key) override { values_.remove(key); }
     bool isEmpty() const { return values_.isEmpty(); }
 

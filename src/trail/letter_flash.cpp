@@ -91,15 +91,14 @@ void drawFlash(QPainter& painter, const AppState& state, const std::optional<QRe
     // Glyphs may overhang their advance box a little.
     const QRectF bounds = QRectF(origin, QSizeF(w, h)).adjusted(-h / 4, -h / 4, h / 4, h / 4);
     const double glowBlur = look == TrailLook::solid ? 0.0 : LetterFlash::kGlowBlur;
-    drawShadowedLayer(painter, bounds, glowBlur, toQColor(state.midColor()),
-                      [&](QPainter& p) {
-                          // Glyphs are drawn upright: flip back to y down inside the text box.
-                          p.translate(origin.x(), origin.y() + h);
-                          p.scale(1, -1);
-                          p.setFont(font);
-                          p.setPen(Qt::white);
-                          p.drawText(QPointF(0, metrics.ascent()), letter);
-                      });
+    drawShadowedLayer(painter, bounds, glowBlur, toQColor(state.midColor()), [&](QPainter& p) {
+        // Glyphs are drawn upright: flip back to y down inside the text box.
+        p.translate(origin.x(), origin.y() + h);
+        p.scale(1, -1);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QPointF(0, metrics.ascent()), letter);
+    });
     painter.restore();
 }
 

@@ -62,10 +62,10 @@ int runRenderPreviewCommand(const QString& file, const std::optional<QString>& s
     if (size) {
         const std::optional<QSize> parsed = parseSize(*size);
         if (!parsed) {
-            return fail(
-                QStringLiteral("--size expects WIDTHxHEIGHT, whole numbers from 1 to %1, not \"%2\"")
-                    .arg(kMaximumSide)
-                    .arg(*size));
+            return fail(QStringLiteral(
+                            "--size expects WIDTHxHEIGHT, whole numbers from 1 to %1, not \"%2\"")
+                            .arg(kMaximumSide)
+                            .arg(*size));
         }
         request.size = *parsed;
     }

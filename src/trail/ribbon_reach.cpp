@@ -15,8 +15,8 @@ namespace vantaro {
 
 RibbonReach::RibbonReach(const TrailStyle& style) : style_(style) {
     // Room for the most generous estimate of the glow on both sides.
-    const double margin = TrailStyle::effectOutset(style.baseWidth, style.glowSize) + 8 +
-                          0.35 * style.glowSize;
+    const double margin =
+        TrailStyle::effectOutset(style.baseWidth, style.glowSize) + 8 + 0.35 * style.glowSize;
     const int height = static_cast<int>(std::ceil(2 * margin));
     const int width = height + 200;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -90,7 +90,8 @@ std::vector<double> RibbonReach::along(std::span<const Point> points,
     // so that the glow fades at the ends as it does.
     std::vector<double> weights(n, 0.0);
     for (size_t i = 0; i < n; ++i) {
-        weights[i] = ((i + 1 < n ? lengths[i + 1] : lengths[i]) - (i > 0 ? lengths[i - 1] : 0.0)) / 2;
+        weights[i] =
+            ((i + 1 < n ? lengths[i + 1] : lengths[i]) - (i > 0 ? lengths[i - 1] : 0.0)) / 2;
     }
     const double sigma = at(1) / 3;
     const double norm = 1 / (std::sqrt(2 * std::numbers::pi) * sigma);
@@ -104,8 +105,8 @@ std::vector<double> RibbonReach::along(std::span<const Point> points,
         for (size_t j = first; j < n && lengths[j] - lengths[i] <= 3 * sigma; ++j) {
             const double d = (lengths[j] - lengths[i]) / sigma;
             // A glow's strength goes with the ribbon's width as much as with its opacity.
-            const double width =
-                TrailGeometry::widthProfile(lengths[j] / std::max(lengths.back(), 1e-9), style_.taper);
+            const double width = TrailGeometry::widthProfile(
+                lengths[j] / std::max(lengths.back(), 1e-9), style_.taper);
             blurred += std::clamp(opacities[j], 0.0, 1.0) * width * weights[j] * norm *
                        std::exp(-d * d / 2);
         }

@@ -256,9 +256,8 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
     // and place copies of that picture (to the nearest device pixel) at each spark.
     const DeviceView view = DeviceView::of(painter);
     const double reach = BlurredAlpha::reach(blur);
-    const BlurredAlpha glow(view,
-                             view.toDevice.mapRect(dot.adjusted(-reach, -reach, reach, reach)),
-                             blur, blurResolution, paintDot);
+    const BlurredAlpha glow(view, view.toDevice.mapRect(dot.adjusted(-reach, -reach, reach, reach)),
+                            blur, blurResolution, paintDot);
     const QRect spriteRect = glow.deviceRect();
     QImage sprite = glow.image(spriteRect, fill);
     if (sprite.isNull()) {

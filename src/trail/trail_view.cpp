@@ -241,9 +241,9 @@ void TrailView::markDamage(const AppState& state, double now) {
 std::vector<QRect> TrailView::deviceRects(const DamageTiles& tiles) const {
     std::vector<QRect> rects;
     for (const QRect& r : tiles.rects(kUploadWaste)) {
-        rects.push_back(QRectF(QPointF(r.topLeft()) * devicePixelRatio_,
-                               QSizeF(r.size()) * devicePixelRatio_)
-                            .toAlignedRect());
+        rects.push_back(
+            QRectF(QPointF(r.topLeft()) * devicePixelRatio_, QSizeF(r.size()) * devicePixelRatio_)
+                .toAlignedRect());
     }
     return rects;
 }

@@ -42,9 +42,9 @@ struct TrailViewServices {
 
 // The trail on one screen's overlay window. Its frame loop runs on the screen's refreshes (at
 // most about 90 frames per second), reads the pointer once per frame, moves the trail on (see
-// TrailMotion) and repaints into the window only the tiles the effect reaches (this frame's and the last frame's,
-// so that whatever moved away is erased). It stops as soon as nothing is left to draw and wakes
-// again on pointer movement, so an idle trail runs no frames.
+// TrailMotion) and repaints into the window only the tiles the effect reaches (this frame's and the
+// last frame's, so that whatever moved away is erased). It stops as soon as nothing is left to draw
+// and wakes again on pointer movement, so an idle trail runs no frames.
 //
 // Coordinates are points with y up, origin at the lower-left corner of the view's screen.
 class TrailView final : public QObject {
@@ -122,8 +122,8 @@ private:
     std::int64_t refreshesUntilNextFrame_ = 0;  // guarded by frameLock_
     bool overlayIsClear_ = true;
     std::optional<RibbonReach> reach_;  // for the current style
-    DamageTiles damage_;      // the tiles the current frame draws in
-    DamageTiles lastDamage_;  // the tiles the last frame drawn drew in
+    DamageTiles damage_;                // the tiles the current frame draws in
+    DamageTiles lastDamage_;            // the tiles the last frame drawn drew in
     TrailLook look_ = TrailLook::glowing;
     ShapeMask shape_;  // the shaped window's shape (device pixels), in the solid look
     bool displayLinkIsRunning_ = false;

@@ -14,8 +14,8 @@
 #include "actions/gesture_settings.h"
 #include "actions/installed_apps.h"
 #include "gestures/gesture_controller.h"
-#include "settings/app_state.h"
 #include "platform/shortcut_runner.h"
+#include "settings/app_state.h"
 #include "ui/big_letter.h"
 #include "ui/key_recorder.h"
 #include "ui/link_button.h"
@@ -77,11 +77,7 @@ std::optional<QString> actionHintText(GestureActionKind kind) {
 GestureDetailCard::GestureDetailCard(const AppState& state, GestureSettings& gestures,
                                      GestureController& controller, InstalledApps& apps,
                                      QWidget* parent)
-    : QWidget(parent),
-      state_(state),
-      gestures_(gestures),
-      controller_(controller),
-      apps_(apps) {
+    : QWidget(parent), state_(state), gestures_(gestures), controller_(controller), apps_(apps) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(14);
@@ -124,8 +120,9 @@ QWidget* GestureDetailCard::buildRightColumn() {
         QStringLiteral("File name in ") + shortcutsFolder(), column,
         [](GestureBinding& b, std::string typed) { b.shortcutName = std::move(typed); });
     layout->addWidget(shortcutField_);
-    linkField_ = buildTextField(QStringLiteral("https://…"), column,
-                                [](GestureBinding& b, std::string typed) { b.link = std::move(typed); });
+    linkField_ =
+        buildTextField(QStringLiteral("https://…"), column,
+                       [](GestureBinding& b, std::string typed) { b.link = std::move(typed); });
     layout->addWidget(linkField_);
     layout->addWidget(buildKeyRecorder(column), 0, Qt::AlignLeft);
     buildNotes(column, *layout);
@@ -158,9 +155,8 @@ QLineEdit* GestureDetailCard::buildTextField(
     field->setPlaceholderText(placeholder);
     field->setFont(PanelStyle::caption());
     connect(field, &QLineEdit::textEdited, this, [this, store](const QString& typed) {
-        gestures_.update(letter_, [store, text = typed.toStdString()](GestureBinding& b) {
-            store(b, text);
-        });
+        gestures_.update(
+            letter_, [store, text = typed.toStdString()](GestureBinding& b) { store(b, text); });
     });
     field->setStyleSheet(kFieldStyle);
     return field;

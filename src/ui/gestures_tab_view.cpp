@@ -29,10 +29,7 @@ constexpr int kGap = 6;
 GesturesTabView::GesturesTabView(AppState& state, GestureSettings& gestures,
                                  GestureController& controller, InstalledApps& apps,
                                  QWidget* parent)
-    : QWidget(parent),
-      state_(state),
-      gestures_(gestures),
-      controller_(controller) {
+    : QWidget(parent), state_(state), gestures_(gestures), controller_(controller) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(12);

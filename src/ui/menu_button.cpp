@@ -4,9 +4,9 @@
 
 #include <QFontMetricsF>
 #include <QMenu>
-#include <cmath>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "ui/panel_style.h"
 
@@ -30,8 +30,8 @@ MenuButton::MenuButton(Size size, QWidget* parent)
 
 QSize MenuButton::sizeHint() const {
     // Rounded up: a text a fraction wider than its room would be drawn elided.
-    int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 2 * kPadding +
-                kChevron;
+    int width =
+        int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 2 * kPadding + kChevron;
     if (!icon().isNull()) {
         width += iconSize().width() + kIconGap;
     }

@@ -65,8 +65,7 @@ std::optional<SettingsTab> settingsTabFromRawValue(std::string_view raw) {
 }
 
 SettingsView::SettingsView(PanelObjects objects, QWidget* parent)
-    : QWidget(parent),
-      objects_(objects) {
+    : QWidget(parent), objects_(objects) {
     const std::optional<QString> stored =
         objects_.defaults.readString(QLatin1String(settingsTabKey));
     tab_ = settingsTabFromRawValue(stored.value_or(QString()).toStdString())
@@ -226,9 +225,9 @@ QWidget* SettingsView::buildTabArea() {
     // The tab insets itself, as the trail tab does.
     gesturesColumn->setContentsMargins(0, 0, 0, 0);
     gesturesColumn->setSpacing(12);
-    gesturesColumn->addWidget(
-        new GesturesTabView(objects_.state, objects_.gestures, objects_.gestureController,
-                            objects_.installedApps, gesturesPage_));
+    gesturesColumn->addWidget(new GesturesTabView(objects_.state, objects_.gestures,
+                                                  objects_.gestureController,
+                                                  objects_.installedApps, gesturesPage_));
     gesturesColumn->addStretch(1);
     tabStack_->addWidget(trailPage_);
     tabStack_->addWidget(gesturesPage_);

@@ -38,9 +38,7 @@ protected:
 }  // namespace
 
 TrailTabView::TrailTabView(AppState& state, SettingsStore& store, QWidget* parent)
-    : QWidget(parent),
-      state_(state),
-      store_(store) {
+    : QWidget(parent), state_(state), store_(store) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

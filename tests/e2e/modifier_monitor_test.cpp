@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
-#include "e2e/x11_desktop.h"
 #include "common/modifier_mask.h"
+#include "e2e/x11_desktop.h"
 
 namespace vantaro::e2e {
 namespace {

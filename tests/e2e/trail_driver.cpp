@@ -25,8 +25,8 @@
 
 #include "app/live_trail.h"
 #include "common/media_clock.h"
-#include "platform/overlay_window.h"
 #include "platform/compositor_monitor.h"
+#include "platform/overlay_window.h"
 #include "platform/session_watcher.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"

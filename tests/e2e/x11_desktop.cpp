@@ -18,11 +18,14 @@ struct X11Desktop::Xcb {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
     ~Xcb() {
-        if (c) xcb_disconnect(c);
+        if (c)
+            xcb_disconnect(c);
     }
     xcb_atom_t atom(const char* name) {
-        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        if (!r) return XCB_ATOM_NONE;
+        auto* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        if (!r)
+            return XCB_ATOM_NONE;
         const xcb_atom_t a = r->atom;
         std::free(r);
         return a;
@@ -32,17 +35,22 @@ struct X11Desktop::Xcb {
 namespace {
 
 // Children die with the test process, whatever happens to it.
-void dieWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+void dieWithParent() {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
 
 // The words of `role`'s line in the test desktop's recipe, shared with the scripts, with
 // {display}, {width} and {height} filled in.
-QStringList recipe(const QString& role, const QString& display = {}, int width = 0, int height = 0) {
+QStringList recipe(const QString& role, const QString& display = {}, int width = 0,
+                   int height = 0) {
     QFile file(QStringLiteral(VANTARO_DESKTOP_RECIPE));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine());
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (line.startsWith(QLatin1Char('#')) || colon < 0 || line.left(colon).trimmed() != role) continue;
+        if (line.startsWith(QLatin1Char('#')) || colon < 0 || line.left(colon).trimmed() != role)
+            continue;
         QStringList words = line.mid(colon + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (QString& word : words) {
             word = word.trimmed()
@@ -75,11 +83,12 @@ X11Desktop::X11Desktop(Options options) : options_(options) {
         error_ = QStringLiteral("no temporary folder");
         return;
     }
-    for (const char* sub : {"home", "home/.config", "home/.local/share", "home/.cache", "runtime"}) {
+    for (const char* sub :
+         {"home", "home/.config", "home/.local/share", "home/.cache", "runtime"}) {
         QDir().mkpath(tmp_.path() + "/" + sub);
     }
-    QFile::setPermissions(tmp_.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner);
+    QFile::setPermissions(tmp_.path() + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env_ = QProcessEnvironment::systemEnvironment();
     for (const QString& var : recipe(QStringLiteral("unset"))) {
         env_.remove(var);
@@ -90,7 +99,8 @@ X11Desktop::X11Desktop(Options options) : options_(options) {
     env_.insert("XDG_CACHE_HOME", home() + "/.cache");
     env_.insert("XDG_RUNTIME_DIR", tmp_.path() + "/runtime");
 
-    if (!startServer()) return;
+    if (!startServer())
+        return;
     env_.insert("DISPLAY", display());
 
     xcb_ = std::make_unique<Xcb>();
@@ -164,16 +174,20 @@ X11Desktop::~X11Desktop() {
 }
 
 void X11Desktop::stop(QProcess* process) {
-    if (!process || process->state() == QProcess::NotRunning) return;
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
     const qint64 pid = process->processId();
-    if (pid > 0) ::kill(pid_t(pid), SIGTERM);
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGTERM);
     if (!process->waitForFinished(3000)) {
-        if (pid > 0) ::kill(pid_t(pid), SIGKILL);
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
         process->waitForFinished(3000);
     }
 }
 
-QProcess* X11Desktop::start(const QString& program, const QStringList& args, const QProcessEnvironment& extraEnv) {
+QProcess* X11Desktop::start(const QString& program, const QStringList& args,
+                            const QProcessEnvironment& extraEnv) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = env_;
     env.insert(extraEnv);
@@ -186,7 +200,8 @@ QProcess* X11Desktop::start(const QString& program, const QStringList& args, con
     return processes_.back().get();
 }
 
-QString X11Desktop::run(const QString& program, const QStringList& args, int timeoutMs, int* exitCode) {
+QString X11Desktop::run(const QString& program, const QStringList& args, int timeoutMs,
+                        int* exitCode) {
     QProcess process;
     process.setProcessEnvironment(env_);
     process.setChildProcessModifier(dieWithParent);
@@ -195,7 +210,8 @@ QString X11Desktop::run(const QString& program, const QStringList& args, int tim
         process.kill();
         process.waitForFinished(1000);
     }
-    if (exitCode) *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -209,14 +225,20 @@ QImage X11Desktop::screenshot() {
 bool X11Desktop::splitIntoTwoMonitors() {
     const int half = options_.width / 2;
     int code = 0;
-    run("xrandr", {"--setmonitor", "LEFT", QStringLiteral("%1/300x%2/200+0+0").arg(half).arg(options_.height), "screen"}, 10000, &code);
-    if (code != 0) return false;
+    run("xrandr",
+        {"--setmonitor", "LEFT", QStringLiteral("%1/300x%2/200+0+0").arg(half).arg(options_.height),
+         "screen"},
+        10000, &code);
+    if (code != 0)
+        return false;
     return addMonitor("RIGHT", half, 0, options_.width - half, options_.height);
 }
 
 bool X11Desktop::addMonitor(const QString& name, int x, int y, int width, int height) {
     int code = 0;
-    run("xrandr", {"--setmonitor", name, QStringLiteral("%1/300x%2/200+%3+%4").arg(width).arg(height).arg(x).arg(y), "none"},
+    run("xrandr",
+        {"--setmonitor", name,
+         QStringLiteral("%1/300x%2/200+%3+%4").arg(width).arg(height).arg(x).arg(y), "none"},
         10000, &code);
     return code == 0;
 }
@@ -245,21 +267,27 @@ bool X11Desktop::startCompositor() {
 }
 
 bool X11Desktop::hasRootProperty(const char* atomName) {
-    if (!xcb_ || !xcb_->c) return false;
+    if (!xcb_ || !xcb_->c)
+        return false;
     const xcb_atom_t atom = xcb_->atom(atomName);
     auto* reply = xcb_get_property_reply(
-        xcb_->c, xcb_get_property(xcb_->c, 0, xcb_->root, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
-    if (!reply) return false;
+        xcb_->c, xcb_get_property(xcb_->c, 0, xcb_->root, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+        nullptr);
+    if (!reply)
+        return false;
     const bool present = reply->type != XCB_ATOM_NONE;
     std::free(reply);
     return present;
 }
 
 bool X11Desktop::selectionHasOwner(const char* atomName) {
-    if (!xcb_ || !xcb_->c) return false;
+    if (!xcb_ || !xcb_->c)
+        return false;
     const xcb_atom_t atom = xcb_->atom(atomName);
-    auto* reply = xcb_get_selection_owner_reply(xcb_->c, xcb_get_selection_owner(xcb_->c, atom), nullptr);
-    if (!reply) return false;
+    auto* reply =
+        xcb_get_selection_owner_reply(xcb_->c, xcb_get_selection_owner(xcb_->c, atom), nullptr);
+    if (!reply)
+        return false;
     const bool owned = reply->owner != XCB_WINDOW_NONE;
     std::free(reply);
     return owned;

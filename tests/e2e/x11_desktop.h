@@ -45,7 +45,8 @@ public:
     QProcess* start(const QString& program, const QStringList& args = {},
                     const QProcessEnvironment& extraEnv = {});
     // Runs a command to completion (at most `timeoutMs`) and returns its standard output.
-    QString run(const QString& program, const QStringList& args, int timeoutMs = 10000, int* exitCode = nullptr);
+    QString run(const QString& program, const QStringList& args, int timeoutMs = 10000,
+                int* exitCode = nullptr);
     QString xdotool(const QStringList& args) { return run(QStringLiteral("xdotool"), args); }
     QImage screenshot();
 
@@ -89,8 +90,10 @@ private:
 template <typename F>
 bool X11Desktop::waitFor(F condition, int timeoutMs) {
     for (int waited = 0;; waited += 20) {
-        if (condition()) return true;
-        if (waited >= timeoutMs) return false;
+        if (condition())
+            return true;
+        if (waited >= timeoutMs)
+            return false;
         sleepMs(20);
     }
 }

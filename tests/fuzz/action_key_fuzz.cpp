@@ -12,7 +12,8 @@ using vantaro::GestureActionKind;
 using vantaro::GestureBinding;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     GestureBinding binding;
     switch (data[0] % 3) {
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
     }
     const auto key = binding.actionKey();
-    if (key && key->empty()) __builtin_trap();
+    if (key && key->empty())
+        __builtin_trap();
     return 0;
 }

@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const GestureRecognizer recognizer;
     static const std::set<std::string> allowed = [] {
         std::set<std::string> letters;
-        for (char c = 'A'; c <= 'Z'; ++c) letters.insert(std::string(1, c));
+        for (char c = 'A'; c <= 'Z'; ++c)
+            letters.insert(std::string(1, c));
         return letters;
     }();
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     // The first byte repeats the stroke, so short inputs can still make strokes of many
     // thousands of points.
     const int repeats = 1 + data[0] % 64;
@@ -36,12 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (const auto match = recognizer.bestMatch(stroke, allowed)) {
-        if (!std::isfinite(match->score) || match->score < -1.0 - 1e-9 || match->score > 1.0 + 1e-9) {
+        if (!std::isfinite(match->score) || match->score < -1.0 - 1e-9 ||
+            match->score > 1.0 + 1e-9) {
             __builtin_trap();
         }
     }
     for (const Point& p : GestureRecognizer::resample(stroke, GestureRecognizer::kSampleCount)) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) __builtin_trap();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            __builtin_trap();
     }
     return 0;
 }

@@ -12,7 +12,8 @@ using vantaro::GestureSettings;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto snapshot = GestureSettings::Snapshot::decode(bytes);
-    if (!snapshot) return 0;
+    if (!snapshot)
+        return 0;
     const auto again = GestureSettings::Snapshot::decode(snapshot->encode());
     if (!again || again->enabled != snapshot->enabled || again->modifier != snapshot->modifier ||
         again->bindings != snapshot->bindings) {

@@ -13,11 +13,13 @@ using vantaro::GestureTemplateStore;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto strokes = GestureTemplateStore::decode(bytes);
-    if (!strokes) return 0;
+    if (!strokes)
+        return 0;
     const auto encoded = GestureTemplateStore::encode(*strokes);
     if (encoded) {
         const auto again = GestureTemplateStore::decode(*encoded);
-        if (!again || *again != *strokes) __builtin_trap();
+        if (!again || *again != *strokes)
+            __builtin_trap();
     }
     const vantaro::GestureRecognizer recognizer(*strokes);
     (void)recognizer.templates().size();

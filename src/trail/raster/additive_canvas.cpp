@@ -62,19 +62,17 @@ void AdditiveCanvas::draw(QPainter& painter) const {
     QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     if (device && device->devType() == QInternal::Image &&
         painter.compositionMode() == QPainter::CompositionMode_Plus && painter.opacity() == 1.0 &&
-        view_.scale == std::round(view_.scale) &&
-        view_.toDevice.type() <= QTransform::TxScale) {
+        view_.scale == std::round(view_.scale) && view_.toDevice.type() <= QTransform::TxScale) {
         QImage& target = *static_cast<QImage*>(device);
         if (target.format() == QImage::Format_ARGB32_Premultiplied) {
             // Channel by channel, each sum clamped: what Plus does, in a loop the compiler
             // runs sixteen channels at a time.
-            for (const QRect& part : region_ & target.rect()) {
+            for (const QRect& part : region_& target.rect()) {
                 const size_t channels = static_cast<size_t>(part.width()) * 4;
                 for (int y = part.top(); y <= part.bottom(); ++y) {
                     std::uint8_t* to = target.scanLine(y) + static_cast<size_t>(part.left()) * 4;
-                    const std::uint8_t* from =
-                        image_.constScanLine(y - rect_.top()) +
-                        static_cast<size_t>(part.left() - rect_.left()) * 4;
+                    const std::uint8_t* from = image_.constScanLine(y - rect_.top()) +
+                                               static_cast<size_t>(part.left() - rect_.left()) * 4;
                     for (size_t i = 0; i < channels; ++i) {
                         const unsigned sum = to[i] + from[i];
                         to[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);

@@ -11,7 +11,7 @@
 namespace vantaro {
 
 BoxBlur::Boxes BlurredAlpha::layOut(const DeviceView& view, const QRectF& area, double blur,
-                                  BlurResolution resolution) {
+                                    BlurResolution resolution) {
     const double sigma = blur / 2.0 * view.scale;  // device pixels
     const int reduction = ReducedGrid::reductionFor(sigma, resolution);
     const BoxBlur::Boxes boxes = BoxBlur::boxesFor(sigma / reduction);
@@ -22,8 +22,7 @@ BoxBlur::Boxes BlurredAlpha::layOut(const DeviceView& view, const QRectF& area, 
 }
 
 BlurredAlpha::BlurredAlpha(const DeviceView& view, const QRectF& area, double blur,
-                             BlurResolution resolution,
-                             const std::function<void(QPainter&)>& paint) {
+                           BlurResolution resolution, const std::function<void(QPainter&)>& paint) {
     const BoxBlur::Boxes boxes = layOut(view, area, blur, resolution);
     QImage small(grid_.width(), grid_.height(), QImage::Format_ARGB32_Premultiplied);
     if (small.isNull()) {
@@ -48,15 +47,14 @@ BlurredAlpha::BlurredAlpha(const DeviceView& view, const QRectF& area, double bl
 }
 
 BlurredAlpha::BlurredAlpha(const DeviceView& view, const QRectF& area, const RibbonLayer& layer,
-                             BlurResolution resolution) {
+                           BlurResolution resolution) {
     const BoxBlur::Boxes boxes = layOut(view, area, layer.blur, resolution);
     layer.addGlowAlpha(grid_.fromLogical(view), grid_.width(), grid_.height(), boxes, resolution,
                        alpha_.data());
     grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1);
 }
 
-void BlurredAlpha::scaleUp(const QRect& rect, const ReducedGrid::Tint& tint,
-                            QImage& target) const {
+void BlurredAlpha::scaleUp(const QRect& rect, const ReducedGrid::Tint& tint, QImage& target) const {
     constexpr std::uint32_t kOne = ReducedGrid::kWeightOne;
     const int width = rect.width();
     const int gridWidth = grid_.width();

@@ -26,11 +26,11 @@ public:
     // `paint` draws the group in logical coordinates, on a painter whose composition mode is
     // Plus and which it must not change. `area` (device pixels) is where the shadow is wanted;
     // it should reach 1.5 x blur beyond the group.
-    BlurredAlpha(const DeviceView& view, const QRectF& area, double blur,
-                  BlurResolution resolution, const std::function<void(QPainter&)>& paint);
+    BlurredAlpha(const DeviceView& view, const QRectF& area, double blur, BlurResolution resolution,
+                 const std::function<void(QPainter&)>& paint);
     // The shadow of a layer's polygons (filled by exact-area coverage), blurred by its `blur`.
     BlurredAlpha(const DeviceView& view, const QRectF& area, const RibbonLayer& layer,
-                  BlurResolution resolution);
+                 BlurResolution resolution);
 
     // How far the shadow visibly reaches beyond the group: three standard deviations.
     static double reach(double blur) { return 1.5 * blur; }
@@ -48,7 +48,7 @@ public:
 private:
     // Lays out the working grid for `area` and returns the blur's boxes in working pixels.
     BoxBlur::Boxes layOut(const DeviceView& view, const QRectF& area, double blur,
-                       BlurResolution resolution);
+                          BlurResolution resolution);
     // The shadow over `rect` (device pixels) into `target` from its top-left pixel.
     void scaleUp(const QRect& rect, const ReducedGrid::Tint& tint, QImage& target) const;
 

@@ -86,8 +86,8 @@ void DamageTiles::clear() {
 }
 
 void DamageTiles::mark(int column, int row) {
-    std::uint8_t& tile =
-        tiles_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
+    std::uint8_t& tile = tiles_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
+                                static_cast<size_t>(column)];
     if (tile == 0) {
         tile = 1;
         ++marked_;
@@ -147,9 +147,8 @@ void DamageTiles::addSegment(Point a, Point b, double radius) {
             if (d2 > outer * outer) {
                 continue;
             }
-            if (d2 <= inner * inner ||
-                squaredDistance(a, b, column * t, row * t, (column + 1) * t, (row + 1) * t) <=
-                    radius * radius) {
+            if (d2 <= inner * inner || squaredDistance(a, b, column * t, row * t, (column + 1) * t,
+                                                       (row + 1) * t) <= radius * radius) {
                 mark(column, row);
             }
         }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QRect>
-#include <QRegion>
 #include <QRectF>
+#include <QRegion>
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -84,7 +84,8 @@ void GlowStamp::add(float* grid, int width, int height, double x, double y, floa
     const int top = static_cast<int>(cy) - radius_;
     const int i0 = std::max(0, -left), i1 = std::min(side_, width - left);
     const int j0 = std::max(0, -top), j1 = std::min(side_, height - top);
-    const float* weights = weights_.data() + static_cast<size_t>(side_) * static_cast<size_t>(side_) *
+    const float* weights = weights_.data() + static_cast<size_t>(side_) *
+                                                 static_cast<size_t>(side_) *
                                                  static_cast<size_t>(py * kPhases + px);
     for (int j = j0; j < j1; ++j) {
         float* row = grid + static_cast<size_t>(top + j) * static_cast<size_t>(width) + left;

@@ -28,8 +28,8 @@ void RibbonLayer::addGlowAlpha(const QTransform& toTarget, int width, int height
                                const BoxBlur::Boxes& boxes, BlurResolution resolution,
                                std::uint8_t* alpha) const {
     if (resolution == BlurResolution::reduced && !spine.empty()) {
-        SpineGlow::addAlpha(spine, color.alphaF(), toTarget, BoxBlur::variance(boxes), width, height,
-                            alpha);
+        SpineGlow::addAlpha(spine, color.alphaF(), toTarget, BoxBlur::variance(boxes), width,
+                            height, alpha);
         return;
     }
     addAlpha(toTarget, width, height, alpha);

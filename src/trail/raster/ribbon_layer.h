@@ -63,8 +63,9 @@ struct RibbonLayer {
     // Adds the layer's glow alpha into a width x height grid of values (rows without gaps, all 0
     // to begin with): the layer's alpha spread as the blur `boxes` (grid pixels) spread it, made
     // from stamps along the spine (BlurResolution::reduced) or by blurring the polygons' alpha.
-    void addGlowAlpha(const QTransform& toTarget, int width, int height, const BoxBlur::Boxes& boxes,
-                      BlurResolution resolution, std::uint8_t* alpha) const;
+    void addGlowAlpha(const QTransform& toTarget, int width, int height,
+                      const BoxBlur::Boxes& boxes, BlurResolution resolution,
+                      std::uint8_t* alpha) const;
 
 private:
     // The polygon's opacity as a function of grid pixel centres.

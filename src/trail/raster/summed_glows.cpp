@@ -14,7 +14,7 @@
 namespace vantaro {
 
 SummedGlows::SummedGlows(const DeviceView& view, const QRectF& area,
-                     std::span<const RibbonLayer* const> layers, BlurResolution resolution) {
+                         std::span<const RibbonLayer* const> layers, BlurResolution resolution) {
     double smallest = std::numeric_limits<double>::infinity();
     for (const RibbonLayer* layer : layers) {
         smallest = std::min(smallest, layer->blur);
@@ -58,9 +58,8 @@ void SummedGlows::addTo(QImage& canvas, QPoint origin, const QRegion& region) co
     for (const QRect& part : region) {
         const QRect r = covered & part;
         if (!r.isEmpty()) {
-            grid_.forEachCoveredRun(r, [&](const QRect& run) {
-                scaleUpAdding(run, canvas, run.topLeft() - origin);
-            });
+            grid_.forEachCoveredRun(
+                r, [&](const QRect& run) { scaleUpAdding(run, canvas, run.topLeft() - origin); });
         }
     }
 }

@@ -23,7 +23,7 @@ class SummedGlows {
 public:
     // Every layer's blur must be above 0. `area` (device pixels) is where the glows are wanted.
     SummedGlows(const DeviceView& view, const QRectF& area,
-              std::span<const RibbonLayer* const> layers, BlurResolution resolution);
+                std::span<const RibbonLayer* const> layers, BlurResolution resolution);
 
     // Device pixels the glows cover (zero beyond them).
     QRect deviceRect() const { return grid_.deviceRect(); }

@@ -147,8 +147,8 @@ protected:
     TemporaryHome home;
     QString entry = home.configHome() + "/autostart/vantaro.desktop";
     QString program = home.root() + "/opt/vantaro";
-    XdgAutostartLoginItem item{program, XdgAutostartLoginItem::defaultEntryPath(),
-                               {home.root() + "/tmp"}};
+    XdgAutostartLoginItem item{
+        program, XdgAutostartLoginItem::defaultEntryPath(), {home.root() + "/tmp"}};
 
     void SetUp() override { ASSERT_TRUE(writeExecutable(program, "#!/bin/sh\n")); }
 };

@@ -61,8 +61,7 @@ struct Rig {
         gestures.setBindings({});
         gestures.update("L", [](GestureBinding& b) { b.kind = GestureActionKind::toggleTrail; });
         gestures.update("S", [](GestureBinding& b) { b.kind = GestureActionKind::screenshot; });
-        QObject::connect(&controller, &GestureController::changed,
-                         [this] { ++controllerChanges; });
+        QObject::connect(&controller, &GestureController::changed, [this] { ++controllerChanges; });
     }
 
     // Holds `flags` (as the keyboard-state events and the pointer query both report them).

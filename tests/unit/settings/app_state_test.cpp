@@ -2,9 +2,9 @@
 // Copyright The Vantaro developers
 #include "settings/app_state.h"
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace vantaro {
 namespace {
@@ -110,7 +110,11 @@ TEST_F(AppStateTest, SignalCounts) {
         {"same enabled", [&] { state.setEnabled(false); }, 0},
         {"live flag", [&] { state.setGestureStrokeActive(true); }, 1},
         {"same live flag", [&] { state.setGestureStrokeActive(true); }, 0},
-        {"flash", [&] { state.setGestureFlash(GestureFlash{"A", {1, 2}, 3.0}); }, 1},
+        {"flash",
+         [&] {
+             state.setGestureFlash(GestureFlash{"A", {1, 2}, 3.0});
+         },
+         1},
         {"toggle shortcut", [&] { state.setToggleShortcut(std::nullopt); }, 1},
         {"same toggle shortcut", [&] { state.setToggleShortcut(std::nullopt); }, 0},
         {"reset", [&] { state.reset(); }, 1},
@@ -194,9 +198,11 @@ TEST_F(AppStateTest, CurrentPresetFollowsTheStoredColors) {
     EXPECT_EQ(state.currentPreset(), Preset::dracula);
 
     const Rgba mid = colors(Preset::dracula).mid;
-    state.setColor(ColorTier::mid, QColor::fromRgbF(float(mid.r + 0.009), float(mid.g), float(mid.b)));
+    state.setColor(ColorTier::mid,
+                   QColor::fromRgbF(float(mid.r + 0.009), float(mid.g), float(mid.b)));
     EXPECT_EQ(state.currentPreset(), Preset::dracula);
-    state.setColor(ColorTier::mid, QColor::fromRgbF(float(mid.r), float(mid.g + 0.011), float(mid.b)));
+    state.setColor(ColorTier::mid,
+                   QColor::fromRgbF(float(mid.r), float(mid.g + 0.011), float(mid.b)));
     EXPECT_EQ(state.currentPreset(), std::nullopt);
     state.applyPreset(nextPreset(state.currentPreset()));
     EXPECT_EQ(state.currentPreset(), Preset::neon);

@@ -11,9 +11,9 @@ namespace {
 
 TEST(PresetTest, RawValuesAndDisplayNames) {
     const std::pair<Preset, const char*> names[] = {
-        {Preset::neon, "Neon"},   {Preset::lime, "Lime"},         {Preset::blue, "Blue"},
-        {Preset::pink, "Pink"},   {Preset::electric, "Electric"}, {Preset::emerald, "Emerald"},
-        {Preset::orange, "Orange"}, {Preset::violet, "Violet"},   {Preset::prism, "Prism"},
+        {Preset::neon, "Neon"},       {Preset::lime, "Lime"},          {Preset::blue, "Blue"},
+        {Preset::pink, "Pink"},       {Preset::electric, "Electric"},  {Preset::emerald, "Emerald"},
+        {Preset::orange, "Orange"},   {Preset::violet, "Violet"},      {Preset::prism, "Prism"},
         {Preset::dracula, "Dracula"}, {Preset::viceCity, "Vice City"},
     };
     for (auto [preset, name] : names) {

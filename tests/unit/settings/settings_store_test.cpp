@@ -2,10 +2,10 @@
 // Copyright The Vantaro developers
 #include "settings/settings_store.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "settings/app_state.h"
 
@@ -43,8 +43,9 @@ TEST_F(FileSettingsStoreTest, SettingsSurviveARestartWithTheirTypes) {
 }
 
 TEST_F(FileSettingsStoreTest, HandEditedValuesReadStrictly) {
-    writeFile("[General]\ntrailLength=abc\nlinger=0.75\nsparks=false\nhighContrast=yes\n"
-              "baseWidth=nan\nglowSize=1e999\nsettingsTab=gestures\n");
+    writeFile(
+        "[General]\ntrailLength=abc\nlinger=0.75\nsparks=false\nhighContrast=yes\n"
+        "baseWidth=nan\nglowSize=1e999\nsettingsTab=gestures\n");
     FileSettingsStore store(path());
     EXPECT_EQ(store.readDouble("trailLength"), std::nullopt);
     EXPECT_EQ(store.readDouble("linger"), 0.75);

@@ -109,7 +109,7 @@ struct Ink {
     double weight = 0;
     double x = 0;  // centroid
     double y = 0;
-    QRectF box;  // of the pixels at least half white
+    QRectF box;                                        // of the pixels at least half white
     double left = 0, right = 0, lower = 0, upper = 0;  // weight in each half of the box
 };
 
@@ -160,7 +160,8 @@ TEST_F(LetterFlashTest, LetterIsCentredInItsFrameAndUpright) {
     // in the frame (x 104 ... 224, y 104 ... 224): the baseline lies the descent above the box's
     // bottom.
     const QFontMetricsF metrics(roundedFont(64));
-    const QRectF glyph = metrics.tightBoundingRect(QStringLiteral("L"));  // y down from the baseline
+    const QRectF glyph =
+        metrics.tightBoundingRect(QStringLiteral("L"));  // y down from the baseline
     const double boxLeft = 164 - metrics.horizontalAdvance(QStringLiteral("L")) / 2;
     const double baseline = 164 - metrics.height() / 2 + metrics.descent() + 1.5;
     const QRectF expected(boxLeft + glyph.left(), baseline - glyph.bottom(), glyph.width(),
@@ -183,7 +184,8 @@ TEST_F(LetterFlashTest, LetterRisesTenPointsOverTheFlash) {
     // a quarter of a point.
     const QRectF window(0, 0, 400, 400);
     const auto inkAt = [&](double progress) {
-        return inkOf(render(window, 10.0 + progress * LetterFlash::kDuration, TrailLook::glowing, 4));
+        return inkOf(
+            render(window, 10.0 + progress * LetterFlash::kDuration, TrailLook::glowing, 4));
     };
     const Ink early = inkAt(0.15);
     const Ink late = inkAt(0.4);

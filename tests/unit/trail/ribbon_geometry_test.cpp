@@ -95,11 +95,14 @@ TEST(RibbonGeometryTest, SubPointsPerSegmentFollowTheSampleCount) {
         int count;
         int subPoints;
     };
-    for (const Case& c : {Case{3, 3}, Case{48, 3}, Case{49, 2}, Case{128, 2}, Case{129, 1},
-                          Case{400, 1}}) {
+    for (const Case& c :
+         {Case{3, 3}, Case{48, 3}, Case{49, 2}, Case{128, 2}, Case{129, 1}, Case{400, 1}}) {
         std::set<double> asked;
         TrailGeometry::ribbon(
-            c.count, [](std::int64_t i) { return Point{static_cast<double>(i) * 10, 0}; },
+            c.count,
+            [](std::int64_t i) {
+                return Point{static_cast<double>(i) * 10, 0};
+            },
             [&](double x) {
                 if (x >= 0.5) {
                     asked.insert(x);

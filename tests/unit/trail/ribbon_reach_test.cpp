@@ -53,8 +53,8 @@ TEST(RibbonReachTest, TheReachIsWhereTheRibbonStopsLightingPixels) {
         bool highContrast;
         double glowSize;
     };
-    for (const Case& c : {Case{"glow", false, 28}, Case{"wide glow", false, 40},
-                          Case{"ink", true, 28}}) {
+    for (const Case& c :
+         {Case{"glow", false, 28}, Case{"wide glow", false, 40}, Case{"ink", true, 28}}) {
         state.setHighContrast(c.highContrast);
         state.setGlowSize(c.glowSize);
         const TrailStyle style = makeTrailStyle(state);

@@ -223,8 +223,8 @@ TEST(TrailRendererTest, TwoToneHandsTheHeadToTheTailBetween27And59Percent) {
         EXPECT_EQ(glowAt(x).blue(), 0) << x;
     }
     struct Case {
-        double x;           // a pixel column, its centre half a point further
-        double tailShare;   // smoothstep((x + 0.5 - 50) / 200 - 0.27) / 0.32)
+        double x;          // a pixel column, its centre half a point further
+        double tailShare;  // smoothstep((x + 0.5 - 50) / 200 - 0.27) / 0.32)
     };
     for (const Case& c : {Case{120, 0.1651}, Case{136, 0.5117}, Case{152, 0.8524}}) {
         const QColor glow = glowAt(c.x);
@@ -235,8 +235,10 @@ TEST(TrailRendererTest, TwoToneHandsTheHeadToTheTailBetween27And59Percent) {
         EXPECT_GT(glowAt(x).blue(), 120) << x;
     }
     // Only the tones and white: the mid colour (green) would tip green above the white part.
-    EXPECT_NEAR(pixelAt(image, 60, kTrailY + 0.5).green(), pixelAt(image, 60, kTrailY + 0.5).blue(), 1);
-    EXPECT_NEAR(pixelAt(image, 240, kTrailY + 0.5).green(), pixelAt(image, 240, kTrailY + 0.5).red(), 1);
+    EXPECT_NEAR(pixelAt(image, 60, kTrailY + 0.5).green(), pixelAt(image, 60, kTrailY + 0.5).blue(),
+                1);
+    EXPECT_NEAR(pixelAt(image, 240, kTrailY + 0.5).green(),
+                pixelAt(image, 240, kTrailY + 0.5).red(), 1);
 }
 
 TEST(TrailRendererTest, TwoToneComesBeforeHighContrast) {
@@ -254,10 +256,8 @@ TEST(TrailRendererTest, TwoToneComesBeforeHighContrast) {
     EXPECT_GT(tail.blue(), 200);
     EXPECT_NEAR(tail.green(), tail.red(), 1);
     // The glow layers are the tones darkened for a light background.
-    EXPECT_NEAR(pixelAt(image, 60, kTrailY + 6).redF(), inkColor({1, 0, 0, 1}, 0.3).r,
-                0.02);
-    EXPECT_NEAR(pixelAt(image, 240, kTrailY + 6).blueF(),
-                inkColor({0, 0, 1, 1}, 0.3).b, 0.02);
+    EXPECT_NEAR(pixelAt(image, 60, kTrailY + 6).redF(), inkColor({1, 0, 0, 1}, 0.3).r, 0.02);
+    EXPECT_NEAR(pixelAt(image, 240, kTrailY + 6).blueF(), inkColor({0, 0, 1, 1}, 0.3).b, 0.02);
 }
 
 TEST(TrailRendererTest, HighContrastBloomAndSparkColours) {
@@ -281,8 +281,9 @@ TEST(TrailRendererTest, HighContrastBloomAndSparkColours) {
         style.mid = {0, 1, 0, 1};
         style.highContrast = c.highContrast;
         style.preset = c.twoTone ? std::optional(Preset::viceCity) : std::nullopt;
-        const QImage bloom = render(
-            [&](QPainter& p) { TrailRenderer::draw(p, std::nullopt, Point{150, 100}, 1.0, {}, style); });
+        const QImage bloom = render([&](QPainter& p) {
+            TrailRenderer::draw(p, std::nullopt, Point{150, 100}, 1.0, {}, style);
+        });
         const QColor middle = pixelAt(bloom, 150, 100);
         EXPECT_NEAR(middle.alphaF(), c.bloomAlpha, 0.03);
         EXPECT_NEAR(middle.red(), c.bloom.red(), 4);
@@ -481,10 +482,9 @@ int largestDifference(const QImage& a, const QImage& b) {
         const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])),
-                                std::abs(qGreen(p[x]) - qGreen(q[x])),
-                                std::abs(qBlue(p[x]) - qBlue(q[x])),
-                                std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+            largest = std::max(
+                {largest, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                 std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
         }
     }
     return largest;

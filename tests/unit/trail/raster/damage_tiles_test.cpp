@@ -89,7 +89,8 @@ TEST(DamageTilesTest, TilesAreClippedToTheViewAndUniteWithEarlierOnes) {
     DamageTiles last(100, 50, 16);
     last.addSegment({5, 5}, {5, 5}, 1);
     tiles.unite(last);
-    EXPECT_TRUE((tiles.region() ^ (QRegion(QRect(80, 32, 20, 18)) + QRect(0, 0, 16, 16))).isEmpty());
+    EXPECT_TRUE(
+        (tiles.region() ^ (QRegion(QRect(80, 32, 20, 18)) + QRect(0, 0, 16, 16))).isEmpty());
     EXPECT_EQ(tiles.area(), 20 * 18 + 16 * 16);
 
     tiles.clear();
@@ -127,7 +128,11 @@ TEST(DamageTilesRectsTest, FewRectanglesCoverEveryTileWithinTheWaste) {
                    t.addSegment({300, 200}, {300, 200}, 20);
                },
                12},
-          Case{"diagonal", [](DamageTiles& t) { t.addSegment({20, 20}, {380, 280}, 30); }, 40},
+          Case{"diagonal",
+               [](DamageTiles& t) {
+                   t.addSegment({20, 20}, {380, 280}, 30);
+               },
+               40},
           Case{"ring",
                [](DamageTiles& t) {
                    for (int i = 0; i < 64; ++i) {
