@@ -42,6 +42,12 @@ std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
     return lit;
 }
 
+// Empty tiles over a view of `size` points, about kTileDevicePixels device pixels wide.
+DamageTiles emptyTiles(QSize size, double devicePixelRatio) {
+    const int tile = std::max(1, int(std::lround(kTileDevicePixels / devicePixelRatio)));
+    return DamageTiles(size.width(), size.height(), tile);
+}
+
 }  // namespace
 
 TrailView::TrailView(OverlayWindow& window, const QRectF& screenFrame, double devicePixelRatio,
@@ -56,7 +62,9 @@ TrailView::TrailView(OverlayWindow& window, const QRectF& screenFrame, double de
       motion_([this] {
           const auto [p, inside] = pointer();
           return TrailMotion(p, inside);
-      }()) {
+      }()),
+      damage_(emptyTiles(size_, devicePixelRatio_)),
+      lastDamage_(emptyTiles(size_, devicePixelRatio_)) {
     stateSubscription_ = connect(&state, &AppState::changed, this, [this] {
         if (!state_)
             return;
@@ -195,15 +203,7 @@ void TrailView::tick() {
     render(state, now);
 }
 
-DamageTiles TrailView::emptyTiles() const {
-    const int tile = std::max(1, int(std::lround(kTileDevicePixels / devicePixelRatio_)));
-    return DamageTiles(size_.width(), size_.height(), tile);
-}
-
-void TrailView::markDamage(const AppState& state, double now) {
-    DamageTiles empty = emptyTiles();
-    if (!damage_.hasSameGridAs(empty))
-        damage_ = std::move(empty);
+void TrailView::markDamage(const AppState& state, const TrailStyle& style, double now) {
     damage_.clear();
     // The tiles have y down.
     const double h = size_.height();
@@ -218,7 +218,6 @@ void TrailView::markDamage(const AppState& state, double now) {
     const size_t n = static_cast<size_t>(history.count());
     const bool glowing = look_ == TrailLook::glowing;
     if (n > 0) {
-        const TrailStyle style = this->style(state);
         if (!reach_ || !reach_->isFor(style))
             reach_.emplace(style);
         std::vector<Point> path(n);
@@ -239,11 +238,14 @@ void TrailView::markDamage(const AppState& state, double now) {
 }
 
 std::vector<QRect> TrailView::deviceRects(const DamageTiles& tiles) const {
+    const QRect pixels(QPoint(0, 0), window_.pixelSize());
     std::vector<QRect> rects;
     for (const QRect& r : tiles.rects(kUploadWaste)) {
-        rects.push_back(
-            QRectF(QPointF(r.topLeft()) * devicePixelRatio_, QSizeF(r.size()) * devicePixelRatio_)
-                .toAlignedRect());
+        const QRect part = pixels & QRectF(QPointF(r.topLeft()) * devicePixelRatio_,
+                                           QSizeF(r.size()) * devicePixelRatio_)
+                                        .toAlignedRect();
+        if (!part.isEmpty())
+            rects.push_back(part);
     }
     return rects;
 }
@@ -252,19 +254,18 @@ bool TrailView::render(const AppState& state, double now) {
     QImage* image = window_.beginFrame();
     if (!image)
         return false;
-    markDamage(state, now);
+    const TrailStyle style = this->style(state);
+    markDamage(state, style, now);
     DamageTiles repaint = damage_;
     repaint.unite(lastDamage_);
     const std::vector<QRect> rects = deviceRects(repaint);
     // Every pixel sent is repainted: the image may hold an older frame.
-    const QRect bounds = image->rect();
     for (const QRect& rect : rects) {
-        const QRect part = rect & bounds;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            std::memset(image->scanLine(y) + part.left() * 4, 0, size_t(part.width()) * 4);
-        damagedPixels_ += std::int64_t(part.width()) * part.height();
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memset(image->scanLine(y) + rect.left() * 4, 0, size_t(rect.width()) * 4);
+        damagedPixels_ += std::int64_t(rect.width()) * rect.height();
     }
-    draw(*image, state, now);
+    draw(*image, state, style, now);
     if (look_ == TrailLook::solid) {
         const ShapeMask::Change change = shape_.solidify(*image, rects);
         window_.reshape(change.left, change.joined);
@@ -278,12 +279,11 @@ bool TrailView::render(const AppState& state, double now) {
     return true;
 }
 
-void TrailView::draw(QImage& image, const AppState& state, double now) {
+void TrailView::draw(QImage& image, const AppState& state, TrailStyle style, double now) {
     if (state.overlayHidden())
         return;
     if (image.devicePixelRatio() != devicePixelRatio_)
         image.setDevicePixelRatio(devicePixelRatio_);
-    TrailStyle style = this->style(state);
     // No fade by length while a letter is being drawn.
     if (motion_.uncappedUntil() > now)
         style.maxDistance.reset();

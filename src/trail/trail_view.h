@@ -92,18 +92,17 @@ private:
     std::pair<Point, bool> pointer() const;
     void tick();
     // Marks the tiles the frame's drawing reaches in `damage_`.
-    void markDamage(const AppState& state, double now);
+    void markDamage(const AppState& state, const TrailStyle& style, double now);
     // The settings' style in the view's look.
     TrailStyle style(const AppState& state) const;
     // Draws the frame into the window: false when the window has no image free (the frame is
     // skipped, and the next one repaints what this one would have). In the solid look the frame
     // is made solid and the window's shape follows it.
     bool render(const AppState& state, double now);
-    void draw(QImage& image, const AppState& state, double now);
-    // The device pixels of the tiles, in a few rectangles (with a few pixels more).
+    void draw(QImage& image, const AppState& state, TrailStyle style, double now);
+    // The device pixels of the tiles within the window, in a few rectangles (with a few pixels
+    // more).
     std::vector<QRect> deviceRects(const DamageTiles& tiles) const;
-    // Empty tiles over the whole view, sized for its pixel ratio.
-    DamageTiles emptyTiles() const;
 
     OverlayWindow& window_;
     QPointer<AppState> state_;
@@ -122,7 +121,7 @@ private:
     std::int64_t refreshesUntilNextFrame_ = 0;  // guarded by frameLock_
     bool overlayIsClear_ = true;
     std::optional<RibbonReach> reach_;  // for the current style
-    DamageTiles damage_;                // the tiles the current frame draws in
+    DamageTiles damage_;                // the tiles the current frame draws in (one grid a view)
     DamageTiles lastDamage_;            // the tiles the last frame drawn drew in
     TrailLook look_ = TrailLook::glowing;
     ShapeMask shape_;  // the shaped window's shape (device pixels), in the solid look
