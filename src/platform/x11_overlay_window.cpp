@@ -282,13 +282,7 @@ void X11OverlayWindow::present(std::span<const QRect> rects) {
         return;
     Buffer& buffer = *drawing_;
     drawing_ = nullptr;
-    std::vector<QRect> parts;
-    parts.reserve(rects.size());
-    for (const QRect& rect : rects) {
-        const QRect part = rect & buffer.image.rect();
-        if (!part.isEmpty())
-            parts.push_back(part);
-    }
+    const std::vector<QRect> parts = insideWindow(rects);
     xcb_connection_t* c = x_->get();
     for (size_t i = 0; i < parts.size(); ++i) {
         const QRect& r = parts[i];
@@ -316,14 +310,11 @@ void X11OverlayWindow::clear(std::span<const QRect> rects) {
         return;
     }
     xcb_connection_t* c = x_->get();
-    // The window's background is transparent.
-    for (const QRect& rect : rects) {
-        // A width or height of 0 would clear to the window's edge.
-        const QRect r = rect & QRect(QPoint(0, 0), size_);
-        if (!r.isEmpty()) {
-            xcb_clear_area(c, 0, window_, std::int16_t(r.x()), std::int16_t(r.y()),
-                           std::uint16_t(r.width()), std::uint16_t(r.height()));
-        }
+    // The window's background is transparent. The parts are never empty: a width or height of 0
+    // would clear to the window's edge.
+    for (const QRect& r : insideWindow(rects)) {
+        xcb_clear_area(c, 0, window_, std::int16_t(r.x()), std::int16_t(r.y()),
+                       std::uint16_t(r.width()), std::uint16_t(r.height()));
     }
     xcb_flush(c);
 }
@@ -358,14 +349,9 @@ void X11OverlayWindow::reshape(std::span<const QRect> left, std::span<const QRec
 
 void X11OverlayWindow::combineShape(std::uint8_t operation, std::span<const QRect> rects) {
     std::vector<xcb_rectangle_t> parts;
-    parts.reserve(rects.size());
-    const QRect bounds(QPoint(0, 0), size_);
-    for (const QRect& rect : rects) {
-        const QRect r = rect & bounds;
-        if (!r.isEmpty()) {
-            parts.push_back({std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()),
-                             std::uint16_t(r.height())});
-        }
+    for (const QRect& r : insideWindow(rects)) {
+        parts.push_back({std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()),
+                         std::uint16_t(r.height())});
     }
     if (parts.empty())
         return;
@@ -379,6 +365,18 @@ void X11OverlayWindow::combineShape(std::uint8_t operation, std::span<const QRec
         xcb_shape_rectangles(c, operation, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                              window_, 0, 0, std::uint32_t(count), parts.data() + first);
     }
+}
+
+std::vector<QRect> X11OverlayWindow::insideWindow(std::span<const QRect> rects) const {
+    const QRect bounds(QPoint(0, 0), size_);
+    std::vector<QRect> parts;
+    parts.reserve(rects.size());
+    for (const QRect& rect : rects) {
+        const QRect part = rect & bounds;
+        if (!part.isEmpty())
+            parts.push_back(part);
+    }
+    return parts;
 }
 
 void X11OverlayWindow::putImage(const QImage& image, const QRect& rect) {

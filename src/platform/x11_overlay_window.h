@@ -61,6 +61,8 @@ private:
     void putImage(const QImage& image, const QRect& rect);
     // Applies `operation` with the rectangles (device pixels) to the bounding shape.
     void combineShape(std::uint8_t operation, std::span<const QRect> rects);
+    // The rectangles' parts within the window, empty ones left out.
+    std::vector<QRect> insideWindow(std::span<const QRect> rects) const;
 
     std::unique_ptr<XcbConnection> x_;
     QSize size_;
