@@ -98,14 +98,8 @@ void AppState::announceIf(bool differs) {
         emit changed();
 }
 
-bool AppState::writeBool(bool& field, const char* key, bool value) {
-    const bool differs = field != value;
-    field = value;
-    store_.setValue(QLatin1String(key), value);
-    return differs;
-}
-
-bool AppState::writeDouble(double& field, const char* key, double value) {
+template <typename T>
+bool AppState::write(T& field, const char* key, std::type_identity_t<T> value) {
     const bool differs = field != value;
     field = value;
     store_.setValue(QLatin1String(key), value);
@@ -113,31 +107,31 @@ bool AppState::writeDouble(double& field, const char* key, double value) {
 }
 
 void AppState::setEnabled(bool value) {
-    announceIf(writeBool(enabled_, "trailEnabled", value));
+    announceIf(write(enabled_, "trailEnabled", value));
 }
 void AppState::setTrailLength(double value) {
-    announceIf(writeDouble(trailLength_, "trailLength", value));
+    announceIf(write(trailLength_, "trailLength", value));
 }
 void AppState::setLinger(double value) {
-    announceIf(writeDouble(linger_, "linger", value));
+    announceIf(write(linger_, "linger", value));
 }
 void AppState::setBaseWidth(double value) {
-    announceIf(writeDouble(baseWidth_, "baseWidth", value));
+    announceIf(write(baseWidth_, "baseWidth", value));
 }
 void AppState::setGlowSize(double value) {
-    announceIf(writeDouble(glowSize_, "glowSize", value));
+    announceIf(write(glowSize_, "glowSize", value));
 }
 void AppState::setTaper(double value) {
-    announceIf(writeDouble(taper_, "taper", value));
+    announceIf(write(taper_, "taper", value));
 }
 void AppState::setSmoothness(double value) {
-    announceIf(writeDouble(smoothness_, "smoothness", value));
+    announceIf(write(smoothness_, "smoothness", value));
 }
 void AppState::setSparks(bool value) {
-    announceIf(writeBool(sparks_, "sparks", value));
+    announceIf(write(sparks_, "sparks", value));
 }
 void AppState::setHighContrast(bool value) {
-    announceIf(writeBool(highContrast_, "highContrast", value));
+    announceIf(write(highContrast_, "highContrast", value));
 }
 
 Rgba AppState::color(ColorTier tier) const {
@@ -182,15 +176,15 @@ void AppState::applyPreset(Preset preset) {
 }
 
 void AppState::reset() {
-    bool differs = writeBool(enabled_, "trailEnabled", Defaults::enabled);
-    differs |= writeDouble(trailLength_, "trailLength", Defaults::trailLength);
-    differs |= writeDouble(linger_, "linger", Defaults::linger);
-    differs |= writeDouble(baseWidth_, "baseWidth", Defaults::baseWidth);
-    differs |= writeDouble(glowSize_, "glowSize", Defaults::glowSize);
-    differs |= writeDouble(taper_, "taper", Defaults::taper);
-    differs |= writeDouble(smoothness_, "smoothness", Defaults::smoothness);
-    differs |= writeBool(sparks_, "sparks", Defaults::sparks);
-    differs |= writeBool(highContrast_, "highContrast", Defaults::highContrast);
+    bool differs = write(enabled_, "trailEnabled", Defaults::enabled);
+    differs |= write(trailLength_, "trailLength", Defaults::trailLength);
+    differs |= write(linger_, "linger", Defaults::linger);
+    differs |= write(baseWidth_, "baseWidth", Defaults::baseWidth);
+    differs |= write(glowSize_, "glowSize", Defaults::glowSize);
+    differs |= write(taper_, "taper", Defaults::taper);
+    differs |= write(smoothness_, "smoothness", Defaults::smoothness);
+    differs |= write(sparks_, "sparks", Defaults::sparks);
+    differs |= write(highContrast_, "highContrast", Defaults::highContrast);
     differs |= writePreset(Preset::neon);
     announceIf(differs);
 }

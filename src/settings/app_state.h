@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <optional>
+#include <type_traits>
 
 #include "actions/key_combo.h"
 #include "common/rgba.h"
@@ -105,8 +106,8 @@ signals:
 private:
     void announceIf(bool differs);
     // Each writes and saves the value, and says whether it differed from the one held.
-    bool writeBool(bool& field, const char* key, bool value);
-    bool writeDouble(double& field, const char* key, double value);
+    template <typename T>
+    bool write(T& field, const char* key, std::type_identity_t<T> value);
     bool writeTier(ColorTier tier, const Rgba& color);
     bool writePreset(Preset preset);
     template <typename T>
