@@ -155,8 +155,9 @@ TEST_F(GesturesTest, LetterRunsItsActionOnceWithAFlash) {
     startApp();
     const QPoint end = draw({});
     ASSERT_TRUE(X11Desktop::waitFor([&] { return markerLines() > 0; }));
-    const QImage shot = desktop.screenshot();
-    EXPECT_GT(colouredPixelsInFlashArea(shot, end), 20);
+    // The flash reaches the screen within a few frames of the action.
+    EXPECT_TRUE(X11Desktop::waitFor(
+        [&] { return colouredPixelsInFlashArea(desktop.screenshot(), end) > 20; }, 1000));
     QThread::msleep(500);
     EXPECT_EQ(markerLines(), 1);
 }

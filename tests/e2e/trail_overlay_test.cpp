@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "e2e/x11_desktop.h"
@@ -99,6 +100,19 @@ int changedIn(const QImage& before, const QImage& after, QRect area) {
     return changed;
 }
 
+// The screen once `drawn` holds for it, or the last shot after a second: the trail's last frames
+// reach the screen a few frames after the pointer's last move.
+QImage screenshotWhen(X11Desktop& desktop, const std::function<bool(const QImage&)>& drawn) {
+    QImage shot;
+    X11Desktop::waitFor(
+        [&] {
+            shot = desktop.screenshot();
+            return drawn(shot);
+        },
+        1000);
+    return shot;
+}
+
 // Waits until the screen shows exactly `expected` (the compositor has caught up).
 bool looksLike(X11Desktop& desktop, const QImage& expected) {
     return X11Desktop::waitFor(
@@ -131,8 +145,11 @@ TEST(TrailOverlayTest, TheTrailFollowsThePointerAndIsErasedWhenItStops) {
     ASSERT_TRUE(looksLike(desktop, before));
 
     drag(desktop, {300, 400}, {900, 400});
-    const QImage during = desktop.screenshot();
-    EXPECT_GT(changedAlong(before, during, {500, 400}, {890, 400}), 0.9);
+    const auto drawn = [&](const QImage& shot) {
+        return changedAlong(before, shot, {500, 400}, {890, 400}) > 0.9;
+    };
+    const QImage during = screenshotWhen(desktop, drawn);
+    EXPECT_TRUE(drawn(during));
     // Nothing far from the path: above, below, and where the pointer never went.
     EXPECT_EQ(changedIn(before, during, {0, 0, 1280, 250}), 0);
     EXPECT_EQ(changedIn(before, during, {0, 550, 1280, 250}), 0);
@@ -158,8 +175,11 @@ TEST(TrailOverlayTest, HighDpiScreensDrawTheTrailUnderThePointer) {
     ASSERT_TRUE(trail.waitFor(shown));
     ASSERT_TRUE(looksLike(desktop, before));
     drag(desktop, {400, 300}, {800, 300});
-    const QImage during = desktop.screenshot();
-    EXPECT_GT(changedAlong(before, during, {550, 300}, {790, 300}), 0.9);
+    const auto drawn = [&](const QImage& shot) {
+        return changedAlong(before, shot, {550, 300}, {790, 300}) > 0.9;
+    };
+    const QImage during = screenshotWhen(desktop, drawn);
+    EXPECT_TRUE(drawn(during));
     // Not at half or double the pointer's position: nothing beyond the glow's reach (96
     // points, 192 pixels) of the path.
     EXPECT_EQ(changedIn(before, during, {0, 0, 1280, 90}), 0);
@@ -203,9 +223,12 @@ TEST(TrailOverlayTest, OneOverlayPerMonitorAndNoRibbonAcrossTheGap) {
     drag(desktop, {100, 400}, {400, 400}, 20);
     // A jump onto the right screen, then a stroke there.
     drag(desktop, {900, 400}, {1200, 400}, 20);
-    const QImage during = desktop.screenshot();
-    EXPECT_GT(changedAlong(before, during, {250, 400}, {390, 400}), 0.9);
-    EXPECT_GT(changedAlong(before, during, {1000, 400}, {1190, 400}), 0.9);
+    const auto drawn = [&](const QImage& shot) {
+        return changedAlong(before, shot, {250, 400}, {390, 400}) > 0.9 &&
+               changedAlong(before, shot, {1000, 400}, {1190, 400}) > 0.9;
+    };
+    const QImage during = screenshotWhen(desktop, drawn);
+    EXPECT_TRUE(drawn(during)) << "both strokes, one on each screen";
     // Between the two strokes, on both sides of the monitors' border, nothing.
     EXPECT_EQ(changedIn(before, during, {500, 300, 300, 200}), 0);
 
@@ -331,9 +354,12 @@ TEST(TrailOverlayTest, WithoutACompositorTheTrailIsSolidInAShapedWindowAndClicks
     ASSERT_TRUE(looksLike(*desktop, before));
 
     drag(*desktop, {100, 400}, {850, 400});
-    const QImage during = desktop->screenshot();
     // Along the grey root (over the white window the body's white core changes little).
-    EXPECT_GT(changedAlong(before, during, {450, 400}, {690, 400}), 0.9);
+    const auto drawn = [&](const QImage& shot) {
+        return changedAlong(before, shot, {450, 400}, {690, 400}) > 0.9;
+    };
+    const QImage during = screenshotWhen(*desktop, drawn);
+    EXPECT_TRUE(drawn(during));
     // The body alone, in its colours: nothing beyond its half width (5.4 pixels, and some for
     // the smoothing) where the glow would be, no black or dark pixel on it.
     EXPECT_EQ(changedIn(before, during, {0, 0, 1280, 392}), 0);
@@ -364,8 +390,11 @@ TEST(TrailOverlayTest, ACompositorStartingOrStoppingSwitchesTheLookWhileRunning)
         EXPECT_TRUE(trail.waitFor(idle));
         const QImage before = settledScreenshot(*desktop);
         drag(*desktop, {100, 400}, {900, 400});
-        const QImage during = desktop->screenshot();
-        EXPECT_GT(changedAlong(before, during, {500, 400}, {890, 400}), 0.9);
+        const auto drawn = [&](const QImage& shot) {
+            return changedAlong(before, shot, {500, 400}, {890, 400}) > 0.9;
+        };
+        const QImage during = screenshotWhen(*desktop, drawn);
+        EXPECT_TRUE(drawn(during));
         return changedIn(before, during, {500, 355, 350, 30});
     };
     EXPECT_EQ(stroke(), 0) << "solid, without glow";
