@@ -2,29 +2,20 @@
 // Copyright The Vantaro developers
 #include "platform/display_link.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <xcb/present.h>
 #include <xcb/xcb.h>
 
+#include <QSocketNotifier>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace vantaro {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsNow() {
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
-Clock::time_point timePoint(double seconds) {
-    return Clock::time_point(
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+int milliseconds(double seconds) {
+    return std::max(1, int(std::lround(seconds * 1000)));
 }
 
 }  // namespace
@@ -37,20 +28,16 @@ struct X11DisplayLink::Connection {
     std::uint32_t serial = 0;
     std::uint64_t lastUst = 0;
     std::uint64_t lastMsc = 0;
-    int wakeFd = -1;  // written to interrupt a wait for the next refresh
 
     ~Connection() {
         if (c)
             xcb_disconnect(c);
-        if (wakeFd >= 0)
-            ::close(wakeFd);
     }
 
     void setUp(unsigned long requestedWindow, const QString& displayName) {
-        wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         const QByteArray name = displayName.toLocal8Bit();
         c = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
-        if (xcb_connection_has_error(c) || wakeFd < 0)
+        if (xcb_connection_has_error(c))
             return;
         const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_present_id);
         if (!ext || !ext->present)
@@ -92,123 +79,120 @@ X11DisplayLink::X11DisplayLink(unsigned long window, double refreshRate, Callbac
       timerPeriod_(1.0 / (refreshRate > 0 ? refreshRate : 60.0)),
       connection_(std::make_unique<Connection>()) {
     connection_->setUp(window, displayName);
-    thread_ = std::thread([this] { run(); });
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(milliseconds(timerPeriod_));
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { callback_(timerPeriod_); });
+    lateRefresh_.setSingleShot(true);
+    lateRefresh_.setInterval(milliseconds(std::max(4 * timerPeriod_, 0.1)));
+    QObject::connect(&lateRefresh_, &QTimer::timeout, &lateRefresh_, [this] {
+        // Whatever Present answers for the late refresh is ignored: the next request has a
+        // serial of its own.
+        awaitingRefresh_ = false;
+        if (xcb_connection_has_error(connection_->c)) {
+            fallBackToTimer();
+            return;
+        }
+        refreshed(timerPeriod_);
+    });
+    if (connection_->present) {
+        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_->c),
+                                                      QSocketNotifier::Read);
+        notifier_->setEnabled(false);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                         [this] { readEvents(); });
+    }
 }
 
-X11DisplayLink::~X11DisplayLink() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-    }
-    wake_.notify_all();
-    if (connection_->wakeFd >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(connection_->wakeFd, &one, sizeof one);
-    }
-    thread_.join();
-}
+X11DisplayLink::~X11DisplayLink() = default;
 
 bool X11DisplayLink::usesPresent() const {
     return connection_->present;
 }
 
 bool X11DisplayLink::start() {
-    {
-        std::lock_guard lock(mutex_);
-        running_ = true;
+    if (running_)
+        return true;
+    running_ = true;
+    if (!connection_->present) {
+        timer_.start();
+    } else if (awaitingRefresh_) {
+        // The refresh asked for before the stop; it may have come already.
+        notifier_->setEnabled(true);
+        lateRefresh_.start();
+    } else {
+        requestRefresh();
     }
-    wake_.notify_all();
     return true;
 }
 
 void X11DisplayLink::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!running_)
-            return;
-        running_ = false;
-    }
-    wake_.notify_all();
-    if (connection_->wakeFd >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(connection_->wakeFd, &one, sizeof one);
-    }
+    running_ = false;
+    timer_.stop();
+    lateRefresh_.stop();
+    if (notifier_)
+        notifier_->setEnabled(false);
 }
 
-void X11DisplayLink::run() {
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return running_ || quit_; });
-            if (quit_)
-                return;
-        }
-        double period = timerPeriod_;
-        if (!(connection_->present && waitForPresent(period)))
-            waitForTimer(period);
-        {
-            std::lock_guard lock(mutex_);
-            if (quit_)
-                return;
-            if (!running_)
-                continue;
-        }
-        callback_(period);
-    }
-}
-
-// True at the next refresh; false when the wait was interrupted or the server did not answer
-// in time (a window that went away, a connection lost), so the timer paces this refresh.
-bool X11DisplayLink::waitForPresent(double& period) {
+void X11DisplayLink::requestRefresh() {
     Connection& k = *connection_;
-    const std::uint32_t serial = ++k.serial;
     // Target 0 with divisor 1: the next refresh after the current one.
-    xcb_present_notify_msc(k.c, k.window, serial, 0, 1, 0);
+    xcb_present_notify_msc(k.c, k.window, ++k.serial, 0, 1, 0);
     xcb_flush(k.c);
-    const double deadline = secondsNow() + std::max(4 * timerPeriod_, 0.1);
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(k.c)) {
-            bool refreshed = false;
-            const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-            if ((event->response_type & 0x7f) == XCB_GE_GENERIC &&
-                ge->extension == k.presentOpcode &&
-                ge->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
-                const auto* done =
-                    reinterpret_cast<const xcb_present_complete_notify_event_t*>(event);
-                if (done->kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC && done->serial == serial) {
-                    period = k.periodFrom(*done, timerPeriod_);
-                    refreshed = true;
-                }
-            }
-            std::free(event);
-            if (refreshed)
-                return true;
-        }
-        if (xcb_connection_has_error(k.c)) {
-            k.present = false;
-            return false;
-        }
-        const double left = deadline - secondsNow();
-        if (left <= 0)
-            return false;
-        pollfd fds[2] = {{xcb_get_file_descriptor(k.c), POLLIN, 0}, {k.wakeFd, POLLIN, 0}};
-        ::poll(fds, 2, int(std::ceil(left * 1000)));
-        if (fds[1].revents & POLLIN) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const auto got = ::read(k.wakeFd, &count, sizeof count);
-            std::lock_guard lock(mutex_);
-            if (!running_ || quit_)
-                return false;
-        }
-    }
+    awaitingRefresh_ = true;
+    notifier_->setEnabled(true);
+    lateRefresh_.start();
 }
 
-void X11DisplayLink::waitForTimer(double& period) {
-    period = timerPeriod_;
-    const double now = secondsNow();
-    const double next = (std::floor(now / period) + 1) * period;
-    std::unique_lock lock(mutex_);
-    wake_.wait_until(lock, timePoint(next), [this] { return !running_ || quit_; });
+void X11DisplayLink::readEvents() {
+    Connection& k = *connection_;
+    std::optional<double> period;
+    bool refused = false;
+    // One read of the socket, then the events it brought.
+    for (xcb_generic_event_t* event = xcb_poll_for_event(k.c); event;
+         event = xcb_poll_for_queued_event(k.c)) {
+        const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (event->response_type == 0) {
+            // An error: Present cannot pace the window (gone, or never one).
+            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+            refused = refused || error->major_code == k.presentOpcode;
+        } else if ((event->response_type & 0x7f) == XCB_GE_GENERIC &&
+                   ge->extension == k.presentOpcode &&
+                   ge->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY) {
+            const auto* done = reinterpret_cast<const xcb_present_complete_notify_event_t*>(event);
+            if (done->kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC && done->serial == k.serial &&
+                awaitingRefresh_)
+                period = k.periodFrom(*done, timerPeriod_);
+        }
+        std::free(event);
+    }
+    if (refused || xcb_connection_has_error(k.c)) {
+        fallBackToTimer();
+        return;
+    }
+    if (!period)
+        return;
+    awaitingRefresh_ = false;
+    lateRefresh_.stop();
+    if (running_)
+        refreshed(*period);
+    else
+        notifier_->setEnabled(false);
+}
+
+void X11DisplayLink::refreshed(double period) {
+    callback_(period);
+    // The next refresh is asked for once this one is dealt with.
+    if (running_ && connection_->present && !awaitingRefresh_)
+        requestRefresh();
+}
+
+void X11DisplayLink::fallBackToTimer() {
+    connection_->present = false;
+    awaitingRefresh_ = false;
+    lateRefresh_.stop();
+    notifier_->setEnabled(false);
+    if (running_)
+        timer_.start();
 }
 
 }  // namespace vantaro

@@ -2,24 +2,26 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <condition_variable>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
-#include <QString>
+class QSocketNotifier;
 
 namespace vantaro {
 
-// A callback on its own thread at every vertical refresh of one screen, with the refresh
-// period in seconds. A stopped link costs nothing: its thread sleeps until it is started.
+// A callback at every vertical refresh of one screen, with the refresh period in seconds, on the
+// thread that made the link (its event loop brings the refreshes). The next refresh is awaited
+// only once the callback has returned, so a callback slower than a refresh lowers the rate
+// instead of queueing refreshes. A stopped link costs nothing: no timer, no wake-ups.
 class DisplayLink {
 public:
     using Callback = std::function<void(double period)>;
 
     virtual ~DisplayLink() = default;
-    // True when the link runs (or already ran).
+    // True when the link runs (or already ran). Both may be called from the callback.
     virtual bool start() = 0;
     virtual void stop() = 0;
 };
@@ -33,8 +35,10 @@ public:
                                                 DisplayLink::Callback callback) = 0;
 };
 
-// Waits for each refresh with the Present extension (PresentNotifyMSC on a connection of its
-// own); where Present is missing, sleeps to the next multiple of the refresh period.
+// Asks for each refresh with the Present extension (PresentNotifyMSC on a connection of its
+// own, whose socket the event loop watches). Where Present is missing, or stops answering for
+// the window (its connection lost, the window gone), a precise timer paces the refreshes at
+// `refreshRate`; a refresh Present leaves unanswered for a while is paced by the timer once.
 class X11DisplayLink final : public DisplayLink {
 public:
     // An empty display name means $DISPLAY.
@@ -49,18 +53,20 @@ public:
 
 private:
     struct Connection;
-    void run();
-    bool waitForPresent(double& period);
-    void waitForTimer(double& period);
+    // Asks Present for the next refresh.
+    void requestRefresh();
+    void readEvents();
+    void refreshed(double period);
+    void fallBackToTimer();
 
     Callback callback_;
     double timerPeriod_;
     std::unique_ptr<Connection> connection_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    std::unique_ptr<QSocketNotifier> notifier_;  // on the Present connection; off while stopped
+    QTimer timer_;                               // paces every refresh without Present
+    QTimer lateRefresh_;                         // fires when Present leaves a refresh unanswered
     bool running_ = false;
-    bool quit_ = false;
-    std::thread thread_;
+    bool awaitingRefresh_ = false;  // a PresentNotifyMSC is on its way
 };
 
 class X11DisplayLinkFactory final : public DisplayLinkFactory {

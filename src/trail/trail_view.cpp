@@ -76,14 +76,11 @@ TrailView::TrailView(OverlayWindow& window, const QRectF& screenFrame, double de
     });
 }
 
-TrailView::~TrailView() {
-    // Joins the link's thread first, so no refresh reaches a half-destroyed view.
-    displayLink_.reset();
-}
+TrailView::~TrailView() = default;
 
 void TrailView::start() {
     displayLink_ = services_.displayLinks.create(window_.nativeId(), refreshRate_,
-                                                 [this](double period) { scheduleFrame(period); });
+                                                 [this](double period) { refresh(period); });
     if (!displayLink_)
         return;
     motionMonitor_ = connect(&services_.motion, &PointerMotionWatcher::moved, this,
@@ -122,10 +119,7 @@ void TrailView::startDisplayLink() {
     if (!displayLink_ || displayLinkIsRunning_)
         return;
     motion_.restartClock();
-    {
-        std::lock_guard lock(frameLock_);
-        refreshesUntilNextFrame_ = 0;
-    }
+    refreshesUntilNextFrame_ = 0;
     displayLinkIsRunning_ = displayLink_->start();
 }
 
@@ -144,27 +138,13 @@ void TrailView::clearAndStop() {
     }
 }
 
-void TrailView::scheduleFrame(double refreshPeriod) {
-    std::unique_lock lock(frameLock_);
+void TrailView::refresh(double refreshPeriod) {
     if (refreshesUntilNextFrame_ > 0) {
         --refreshesUntilNextFrame_;
         return;
     }
     refreshesUntilNextFrame_ = TrailTiming::refreshStride(refreshPeriod) - 1;
-    // While a frame is pending this refresh is dropped: a slow main thread lowers the frame
-    // rate instead of queueing frames.
-    if (frameIsPending_)
-        return;
-    frameIsPending_ = true;
-    lock.unlock();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            tick();
-            std::lock_guard done(frameLock_);
-            frameIsPending_ = false;
-        },
-        Qt::QueuedConnection);
+    tick();
 }
 
 std::pair<Point, bool> TrailView::pointer() const {

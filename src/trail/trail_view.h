@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -85,8 +84,8 @@ public:
 private:
     void startDisplayLink();
     void clearAndStop();
-    // On the display link's thread.
-    void scheduleFrame(double refreshPeriod);
+    // At every refresh while the loop runs: runs a frame, or skips the refresh on fast screens.
+    void refresh(double refreshPeriod);
     void wakeForPointerActivity();
     // The pointer in the screen's own points, and whether it is on the screen.
     std::pair<Point, bool> pointer() const;
@@ -116,9 +115,7 @@ private:
     std::unique_ptr<QTimer> idleTimer_;
     QMetaObject::Connection stateSubscription_;
     TrailMotion motion_;
-    std::mutex frameLock_;
-    bool frameIsPending_ = false;               // guarded by frameLock_
-    std::int64_t refreshesUntilNextFrame_ = 0;  // guarded by frameLock_
+    std::int64_t refreshesUntilNextFrame_ = 0;
     bool overlayIsClear_ = true;
     std::optional<RibbonReach> reach_;  // for the current style
     DamageTiles damage_;                // the tiles the current frame draws in (one grid a view)

@@ -6,8 +6,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QThread>
-#include <atomic>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
 
 #include "e2e/x11_desktop.h"
 #include "platform/active_window_watcher.h"
@@ -18,6 +20,13 @@
 
 namespace vantaro::e2e {
 namespace {
+
+// Runs this thread's event loop for `ms` milliseconds.
+void runEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 template <typename F>
 bool settle(F condition, int timeoutMs = 5000) {
@@ -84,8 +93,8 @@ TEST(KeyboardGrabProbeTest, SeesAnotherClientsGrabAndLeavesNoneBehind) {
 TEST(DisplayLinkTest, PacesByThePresentExtension) {
     X11Desktop desktop(X11Desktop::Options{.windowManager = false, .compositor = false});
     ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
-    std::atomic<int> calls{0};
-    std::atomic<double> period{0};
+    int calls = 0;
+    double period = 0;
     X11DisplayLink link(
         0, 60.0,
         [&](double p) {
@@ -95,14 +104,47 @@ TEST(DisplayLinkTest, PacesByThePresentExtension) {
         desktop.display());
     EXPECT_TRUE(link.usesPresent());
     link.start();
-    ASSERT_TRUE(X11Desktop::waitFor([&] { return calls >= 5; }));
+    ASSERT_TRUE(settle([&] { return calls >= 5; }));
     // Xvfb's refreshes are simulated; whatever their rate, the period follows them.
     EXPECT_GT(period, 0.001);
     EXPECT_LT(period, 1.0);
+    // Stopped right after a refresh, with the next one asked for: that one calls nobody.
     link.stop();
     const int stopped = calls;
-    QThread::msleep(100);
-    EXPECT_LE(calls - stopped, 1);
+    runEventLoop(100);
+    EXPECT_EQ(calls, stopped);
+    link.start();
+    EXPECT_TRUE(settle([&] { return calls >= stopped + 3; })) << "a stopped link starts again";
+    EXPECT_TRUE(link.usesPresent());
+}
+
+// Where Present stops answering for good, the timer paces the refreshes from then on: the
+// window paced goes away with its client, or the X server goes away.
+TEST(DisplayLinkTest, FallsBackToTheTimerWhenPresentCannotAnswer) {
+    for (const bool serverGoes : {false, true}) {
+        X11Desktop desktop(X11Desktop::Options{.windowManager = false, .compositor = false});
+        ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+        auto owner = std::make_unique<XcbConnection>(desktop.display());
+        ASSERT_TRUE(owner->isUp());
+        const xcb_window_t window = xcb_generate_id(owner->get());
+        xcb_create_window(owner->get(), XCB_COPY_FROM_PARENT, window, owner->root(), 0, 0, 100, 100,
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        std::free(xcb_request_check(owner->get(), xcb_map_window_checked(owner->get(), window)));
+        int calls = 0;
+        X11DisplayLink link(
+            window, 60.0, [&](double) { ++calls; }, desktop.display());
+        ASSERT_TRUE(link.usesPresent());
+        link.start();
+        ASSERT_TRUE(settle([&] { return calls >= 3; }));
+        if (serverGoes) {
+            desktop.stopServer();
+        } else {
+            owner.reset();
+        }
+        EXPECT_TRUE(settle([&] { return !link.usesPresent(); })) << serverGoes;
+        const int fallen = calls;
+        EXPECT_TRUE(settle([&] { return calls >= fallen + 3; })) << serverGoes;
+    }
 }
 
 // A stand-in for systemd-logind on the desktop's private bus: one session whose Active and

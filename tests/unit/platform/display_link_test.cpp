@@ -3,25 +3,20 @@
 #include "platform/display_link.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
-#include <vector>
+#include <QTest>
 
 namespace vantaro {
 namespace {
 
-// Without an X server (the unit tests' offscreen platform) the link paces itself by the timer.
+// Without an X server (the unit tests' offscreen platform) the link paces itself by the timer,
+// on this thread's event loop.
 class TimerDisplayLinkTest : public ::testing::Test {
 protected:
     bool waitForCalls(int count) {
-        for (int i = 0; i < 400 && calls < count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return calls >= count;
+        return QTest::qWaitFor([&] { return calls >= count; }, 2000);
     }
-    std::atomic<int> calls{0};
-    std::atomic<double> lastPeriod{0};
+    int calls = 0;
+    double lastPeriod = 0;
 };
 
 TEST_F(TimerDisplayLinkTest, CallsBackEveryPeriodOnlyWhileStarted) {
@@ -33,7 +28,7 @@ TEST_F(TimerDisplayLinkTest, CallsBackEveryPeriodOnlyWhileStarted) {
         },
         QStringLiteral(":no-such-display"));
     EXPECT_FALSE(link.usesPresent());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    QTest::qWait(30);
     EXPECT_EQ(calls, 0) << "a link that was never started calls nobody";
 
     EXPECT_TRUE(link.start());
@@ -42,9 +37,8 @@ TEST_F(TimerDisplayLinkTest, CallsBackEveryPeriodOnlyWhileStarted) {
 
     link.stop();
     const int afterStop = calls;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // At most the refresh that was already on its way.
-    EXPECT_LE(calls - afterStop, 1);
+    QTest::qWait(50);
+    EXPECT_EQ(calls, afterStop);
 
     link.start();
     EXPECT_TRUE(waitForCalls(calls + 2)) << "a stopped link starts again";
@@ -66,7 +60,7 @@ TEST_F(TimerDisplayLinkTest, ARefreshRateThatSaysNothingCountsAsSixtyHertz) {
     }
 }
 
-TEST_F(TimerDisplayLinkTest, DestroyingARunningLinkEndsItsThread) {
+TEST_F(TimerDisplayLinkTest, DestroyingARunningLinkEndsItsCalls) {
     {
         X11DisplayLink link(
             0, 200.0, [this](double) { ++calls; }, QStringLiteral(":no-such-display"));
@@ -74,7 +68,7 @@ TEST_F(TimerDisplayLinkTest, DestroyingARunningLinkEndsItsThread) {
         ASSERT_TRUE(waitForCalls(1));
     }
     const int afterDestruction = calls;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    QTest::qWait(30);
     EXPECT_EQ(calls, afterDestruction);
 }
 

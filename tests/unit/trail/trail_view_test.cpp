@@ -52,11 +52,8 @@ protected:
     }
 
     FakeDisplayLink& link() { return *links.links.back(); }
-    // Plays one refresh and lets the frame it posts run.
-    void refresh(double period = 1.0 / 60) {
-        link().refresh(period);
-        QCoreApplication::processEvents();
-    }
+    // Plays one refresh.
+    void refresh(double period = 1.0 / 60) { link().refresh(period); }
     void movePointer(Point to) { pointer.snapshot.location = to; }
     // Refreshes until the loop stops by itself (the trail has faded), at most `seconds`.
     bool runUntilStopped(double seconds = 3) {
@@ -104,7 +101,7 @@ TEST_F(TrailViewTest, AStillPointerRunsFramesOnlyUntilTheTrailHasFaded) {
     EXPECT_EQ(view.framesRun(), frames);
 }
 
-TEST_F(TrailViewTest, FastDisplaysSkipRefreshesAndAPendingFrameDropsThem) {
+TEST_F(TrailViewTest, FastDisplaysSkipRefreshes) {
     // Far enough for the head to take many frames to catch up.
     movePointer({700, 300});
     for (int i = 0; i < 4; ++i)
@@ -113,12 +110,9 @@ TEST_F(TrailViewTest, FastDisplaysSkipRefreshesAndAPendingFrameDropsThem) {
     for (int i = 0; i < 6; ++i)
         refresh(1.0 / 240);
     EXPECT_EQ(view.framesRun(), 4);
-    // Three refreshes while the main thread is busy: one frame.
-    link().refresh(1.0 / 60);
-    link().refresh(1.0 / 60);
-    link().refresh(1.0 / 60);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(view.framesRun(), 5);
+    for (int i = 0; i < 3; ++i)
+        refresh(1.0 / 60);
+    EXPECT_EQ(view.framesRun(), 7);
 }
 
 TEST_F(TrailViewTest, MotionAndTheIdlePollWakeTheLoopOnlyForRealMovement) {
