@@ -2,7 +2,6 @@
 // Copyright The Vantaro developers
 #include "trail/trail_renderer.h"
 
-#include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -12,7 +11,9 @@
 #include "common/vector_state.h"
 #include "trail/ink_color.h"
 #include "trail/raster/blurred_alpha.h"
+#include "trail/raster/device_sprite.h"
 #include "trail/raster/draw_shadowed_layers.h"
+#include "trail/raster/reduced_grid.h"
 #include "trail/trail_timing.h"
 
 namespace vantaro {
@@ -33,6 +34,15 @@ constexpr size_t kChunkSegments = 6;
 
 QPointF toQPoint(Point p) {
     return {p.x, p.y};
+}
+
+// A spark's dot: 3 points wide around its position, in the inner colour (darkened for high
+// contrast).
+QRectF sparkDot() {
+    return {-1.5, -1.5, 3, 3};
+}
+Rgba sparkColor(const TrailStyle& style) {
+    return style.highContrast ? blended(style.inner, 0.72, kBlack) : style.inner;
 }
 
 // The half circle ahead of the head, from R0 to L0 (clockwise with y up, bulging away from the
@@ -118,7 +128,8 @@ std::optional<RibbonLayer> ribbonLayer(const RibbonGeometry& ribbon, const Rgba&
     return layer;
 }
 
-// Collects ribbon layers and draws them together; in the solid look without their glows.
+// Collects ribbon layers and draws them together, then the sprites; in the solid look without
+// the layers' glows.
 class LayerList {
 public:
     explicit LayerList(TrailLook look = TrailLook::glowing) : look_(look) {}
@@ -129,8 +140,9 @@ public:
             layers_.push_back(std::move(*layer));
         }
     }
-    void draw(QPainter& painter, BlurResolution blurResolution) const {
-        drawShadowedLayers(painter, layers_, blurResolution);
+    void draw(QPainter& painter, BlurResolution blurResolution,
+              std::span<const DeviceSprite> sprites = {}) const {
+        drawShadowedLayers(painter, layers_, blurResolution, sprites);
     }
 
 private:
@@ -138,32 +150,17 @@ private:
     std::vector<RibbonLayer> layers_;
 };
 
-}  // namespace
-
-// The body chunks of a layer add up where they meet (they share their end edges), so the seams
-// between neighbours sum to full coverage while the ribbon's outer edges stay smooth.
-void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
-               double blur, BlurResolution blurResolution) {
-    LayerList layers;
-    layers.add(ribbon, color, width, blur);
-    layers.draw(painter, blurResolution);
-}
-
-void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
-                  BlurResolution blurResolution) {
+// The normally blended style for light backgrounds: a dark halo, the body and a thin core.
+void addInkLayers(LayerList& layers, const RibbonGeometry& ribbon, const TrailStyle& style) {
     const Rgba ink = withAlpha(inkColor(style.outer, 0.3), 0.55);
-    LayerList layers(style.look);
     layers.add(ribbon, ink, 1.55 * style.baseWidth, 5);
     layers.add(ribbon, style.mid, 1.25 * style.baseWidth, 0);
     layers.add(ribbon, withAlpha(style.inner, 0.6), 0.45 * style.baseWidth, 2);
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    layers.draw(painter, blurResolution);
-    painter.restore();
 }
 
-void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
-                      BlurResolution blurResolution) {
+// The two-tone style of "viceCity": the head part in `inner` fading into the tail part in
+// `outer` between 27 % and 59 % of the length.
+void addTwoToneLayers(LayerList& layers, const RibbonGeometry& ribbon, const TrailStyle& style) {
     const std::vector<double> distances = TrailTiming::cumulativeDistances(ribbon.centers);
     if (distances.empty() || distances.back() <= 0) {
         return;
@@ -178,7 +175,6 @@ void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const Tra
         headPart.opacities[k] = ribbon.opacities[k] * (1 - f);
         tailPart.opacities[k] = ribbon.opacities[k] * f;
     }
-    LayerList layers(style.look);
     auto tone = [&](const RibbonGeometry& part, const Rgba& color) {
         const Rgba glow = style.highContrast ? inkColor(color, 0.3) : color;
         layers.add(part, withAlpha(glow, 0.52), 1.55 * style.baseWidth,
@@ -190,71 +186,68 @@ void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const Tra
     };
     tone(headPart, style.inner);
     tone(tailPart, style.outer);
-    painter.save();
-    if (style.highContrast) {
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    layers.draw(painter, blurResolution);
-    painter.restore();
 }
 
-void drawTipBloom(QPainter& painter, Point at, double opacity, const TrailStyle& style) {
-    if (!(opacity > 0)) {
-        return;
+// The neon style: four layers from the wide outer glow to the white core.
+void addNeonLayers(LayerList& layers, const RibbonGeometry& ribbon, const TrailStyle& style) {
+    const double w = style.baseWidth;
+    layers.add(ribbon, style.outer, 1.8 * w, 1.4 * style.glowSize);
+    layers.add(ribbon, style.mid, 1.3 * w, style.glowSize);
+    layers.add(ribbon, style.inner, w, 0.7 * style.glowSize);
+    layers.add(ribbon, style.core, std::max(w * style.coreWidthFraction, 2.0), 6);
+}
+
+// The radial bloom at the pointer, `at` in logical coordinates: the colour's alpha falls
+// linearly from the middle to nothing at the radius. None when `opacity` is not above 0.
+std::optional<DeviceSprite> tipBloom(const DeviceView& view, Point at, double opacity,
+                                     const TrailStyle& style) {
+    const double radius = TrailStyle::tipBloomRadius(style.baseWidth) * view.scale;
+    if (!(opacity > 0) || !(radius > 0)) {
+        return std::nullopt;
     }
     const bool twoTone = style.preset == Preset::viceCity;
     const Rgba color = style.highContrast && !twoTone ? style.mid : style.inner;
-    const double factor = style.highContrast ? 0.35 : 0.55;
-    const double radius = TrailStyle::tipBloomRadius(style.baseWidth);
-    if (!(radius > 0)) {
-        return;
+    const double middle = std::min(1.0, (style.highContrast ? 0.35 : 0.55) * opacity);
+    const QPointF centre = view.toDevice.map(toQPoint(at));
+    const QRect box =
+        QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius).toAlignedRect() &
+        view.visible.toAlignedRect();
+    if (box.isEmpty()) {
+        return std::nullopt;
     }
-    QRadialGradient gradient(toQPoint(at), radius);
-    gradient.setColorAt(0, toQColor(withAlpha(color, std::min(1.0, factor * opacity))));
-    gradient.setColorAt(1, toQColor(withAlpha(color, 0)));
-    painter.save();
-    painter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
-                                                  : QPainter::CompositionMode_Plus);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(toQPoint(at), radius, radius);
-    painter.restore();
+    DeviceSprite bloom{QImage(box.size(), QImage::Format_ARGB32_Premultiplied), box.topLeft(), 1.0};
+    if (bloom.image.isNull()) {
+        return std::nullopt;
+    }
+    const ReducedGrid::Tint tint = ReducedGrid::tint(toQColor(withAlpha(color, 1)));
+    const double scale = 255.0 * middle;
+    for (int y = 0; y < box.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(bloom.image.scanLine(y));
+        const double dy = box.top() + y + 0.5 - centre.y();
+        for (int x = 0; x < box.width(); ++x) {
+            const double dx = box.left() + x + 0.5 - centre.x();
+            const double left = 1.0 - std::sqrt(dx * dx + dy * dy) / radius;
+            line[x] = left > 0 ? tint[static_cast<size_t>(scale * left + 0.5)] : 0;
+        }
+    }
+    return bloom;
 }
 
-void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailStyle& style,
-                BlurResolution blurResolution) {
+// The glowing sparks: one picture of a 3-point dot with its glow, placed (to the nearest device
+// pixel) at each spark with the opacity of its remaining life.
+void addSparkSprites(const DeviceView& view, std::span<const Spark> sparks, const TrailStyle& style,
+                     BlurResolution blurResolution, std::vector<DeviceSprite>& sprites) {
     if (sparks.empty()) {
         return;
     }
-    const Rgba color = style.highContrast ? blended(style.inner, 0.72, kBlack) : style.inner;
+    const QColor fill = toQColor(sparkColor(style));
     const double blur = style.highContrast ? 2 : 8;
-    const QColor fill = toQColor(color);
-    const QRectF dot(-1.5, -1.5, 3, 3);
+    const QRectF dot = sparkDot();
     auto paintDot = [&](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawEllipse(dot);
     };
-    const QPainter::CompositionMode mode =
-        style.highContrast ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Plus;
-    if (style.look == TrailLook::solid) {
-        // Bare dots, no glow.
-        painter.save();
-        painter.setCompositionMode(mode);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        for (const Spark& spark : sparks) {
-            painter.setOpacity(std::max(spark.life, 0.0));
-            painter.drawEllipse(dot.translated(toQPoint(spark.position)));
-        }
-        painter.restore();
-        return;
-    }
-    // Every dot looks the same: draw it once with its glow, blurred around a dot at the origin,
-    // and place copies of that picture (to the nearest device pixel) at each spark.
-    const DeviceView view = DeviceView::of(painter);
     const double reach = BlurredAlpha::reach(blur);
     const BlurredAlpha glow(view, view.toDevice.mapRect(dot.adjusted(-reach, -reach, reach, reach)),
                             blur, blurResolution, paintDot);
@@ -265,49 +258,69 @@ void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailSty
     }
     {
         QPainter spritePainter(&sprite);
-        spritePainter.setCompositionMode(mode);
+        spritePainter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
+                                                            : QPainter::CompositionMode_Plus);
         spritePainter.setRenderHint(QPainter::Antialiasing);
         spritePainter.setTransform(view.toImageAt(spriteRect.topLeft()));
         paintDot(spritePainter);
     }
     const QPointF origin = view.toDevice.map(QPointF(0, 0));
-
-    painter.save();
-    painter.setCompositionMode(mode);
-    painter.setWorldTransform(view.deviceToWorld);
     for (const Spark& spark : sparks) {
-        painter.setOpacity(std::max(spark.life, 0.0));
         const QPointF at = view.toDevice.map(toQPoint(spark.position));
-        painter.drawImage(spriteRect.topLeft() + (at - origin).toPoint(), sprite);
+        sprites.push_back(
+            {sprite, spriteRect.topLeft() + (at - origin).toPoint(), std::max(spark.life, 0.0)});
     }
-    painter.restore();
+}
+
+}  // namespace
+
+// The body chunks of a layer add up where they meet (they share their end edges), so the seams
+// between neighbours sum to full coverage while the ribbon's outer edges stay smooth.
+void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
+               double blur, BlurResolution blurResolution) {
+    LayerList layers;
+    layers.add(ribbon, color, width, blur);
+    layers.draw(painter, blurResolution);
 }
 
 void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::optional<Point> head,
           double headOpacity, std::span<const Spark> sparks, const TrailStyle& style,
           BlurResolution blurResolution) {
     VectorState::clearUpper();  // after the caller's clearing of the target
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_Plus);
+    LayerList layers(style.look);
     if (ribbon) {
         if (style.preset == Preset::viceCity) {
-            drawTwoToneTrail(painter, *ribbon, style, blurResolution);
+            addTwoToneLayers(layers, *ribbon, style);
         } else if (style.highContrast) {
-            drawInkTrail(painter, *ribbon, style, blurResolution);
+            addInkLayers(layers, *ribbon, style);
         } else {
-            const double w = style.baseWidth;
-            LayerList layers(style.look);
-            layers.add(*ribbon, style.outer, 1.8 * w, 1.4 * style.glowSize);
-            layers.add(*ribbon, style.mid, 1.3 * w, style.glowSize);
-            layers.add(*ribbon, style.inner, w, 0.7 * style.glowSize);
-            layers.add(*ribbon, style.core, std::max(w * style.coreWidthFraction, 2.0), 6);
-            layers.draw(painter, blurResolution);
+            addNeonLayers(layers, *ribbon, style);
         }
     }
-    if (head && style.look == TrailLook::glowing) {
-        drawTipBloom(painter, *head, headOpacity, style);
+    painter.save();
+    painter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
+                                                  : QPainter::CompositionMode_Plus);
+    std::vector<DeviceSprite> sprites;
+    if (style.look == TrailLook::glowing) {
+        const DeviceView view = DeviceView::of(painter);
+        if (head) {
+            if (std::optional<DeviceSprite> bloom = tipBloom(view, *head, headOpacity, style)) {
+                sprites.push_back(std::move(*bloom));
+            }
+        }
+        addSparkSprites(view, sparks, style, blurResolution, sprites);
     }
-    drawSparks(painter, sparks, style, blurResolution);
+    layers.draw(painter, blurResolution, sprites);
+    if (style.look == TrailLook::solid && !sparks.empty()) {
+        // Bare dots, no glow.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(toQColor(sparkColor(style)));
+        for (const Spark& spark : sparks) {
+            painter.setOpacity(std::max(spark.life, 0.0));
+            painter.drawEllipse(sparkDot().translated(toQPoint(spark.position)));
+        }
+    }
     painter.restore();
 }
 

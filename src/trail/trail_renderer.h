@@ -39,23 +39,5 @@ void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::o
 void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
                double blur, BlurResolution blurResolution = BlurResolution::reduced);
 
-// The two-tone style of "viceCity": the head part in `inner` fading into the tail part in
-// `outer` between 27 % and 59 % of the length. This and the ink style draw no glows in the
-// style's solid look.
-void drawTwoToneTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
-                      BlurResolution blurResolution = BlurResolution::reduced);
-
-// The normally blended style for light backgrounds: a dark halo, the body and a thin core.
-void drawInkTrail(QPainter& painter, const RibbonGeometry& ribbon, const TrailStyle& style,
-                  BlurResolution blurResolution = BlurResolution::reduced);
-
-// The radial bloom at the pointer; nothing when `opacity` is not above 0.
-void drawTipBloom(QPainter& painter, Point at, double opacity, const TrailStyle& style);
-
-// 3-point dots with a glow in the inner colour (none in the solid look), each at the opacity of
-// its remaining life.
-void drawSparks(QPainter& painter, std::span<const Spark> sparks, const TrailStyle& style,
-                BlurResolution blurResolution = BlurResolution::reduced);
-
 }  // namespace TrailRenderer
 }  // namespace vantaro

@@ -3,6 +3,7 @@
 #include "trail/raster/additive_canvas.h"
 
 #include <QPaintEngine>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +51,26 @@ void AdditiveCanvas::add(const RibbonLayer& layer) {
 void AdditiveCanvas::add(const SummedGlows& glows) {
     if (!isEmpty()) {
         glows.addTo(image_, rect_.topLeft(), region_);
+    }
+}
+
+void AdditiveCanvas::add(const DeviceSprite& sprite) {
+    const QRect r = sprite.deviceRect() & rect_;
+    if (isEmpty() || r.isEmpty() || !(sprite.opacity > 0)) {
+        return;
+    }
+    // The opacity in 1/256 steps, as Qt's blends weigh a premultiplied source.
+    const unsigned weight = static_cast<unsigned>(std::lround(std::min(sprite.opacity, 1.0) * 256));
+    const size_t channels = static_cast<size_t>(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const std::uint8_t* from = sprite.image.constScanLine(y - sprite.at.y()) +
+                                   static_cast<size_t>(r.left() - sprite.at.x()) * 4;
+        std::uint8_t* to =
+            image_.scanLine(y - rect_.top()) + static_cast<size_t>(r.left() - rect_.left()) * 4;
+        for (size_t i = 0; i < channels; ++i) {
+            const unsigned sum = to[i] + ((from[i] * weight + 128) >> 8);
+            to[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRectF>
 
+#include "trail/raster/device_sprite.h"
 #include "trail/raster/device_view.h"
 #include "trail/raster/ribbon_layer.h"
 #include "trail/raster/summed_glows.h"
@@ -28,6 +29,8 @@ public:
     // The layer's polygons, filled by exact-area coverage in its colour.
     void add(const RibbonLayer& layer);
     void add(const SummedGlows& glows);
+    // The sprite at its opacity.
+    void add(const DeviceSprite& sprite);
 
     // Draws the canvas with the painter's composition mode and opacity.
     void draw(QPainter& painter) const;

@@ -66,7 +66,7 @@ QRectF reachOf(const RibbonLayer& layer, const DeviceView& view) {
 }  // namespace
 
 void drawShadowedLayers(QPainter& painter, std::span<const RibbonLayer> layers,
-                        BlurResolution resolution) {
+                        BlurResolution resolution, std::span<const DeviceSprite> sprites) {
     const DeviceView view = DeviceView::of(painter);
     if (painter.compositionMode() != QPainter::CompositionMode_Plus) {
         for (const RibbonLayer& layer : layers) {
@@ -78,6 +78,13 @@ void drawShadowedLayers(QPainter& painter, std::span<const RibbonLayer> layers,
             body.add(layer);
             body.draw(painter);
         }
+        painter.save();
+        painter.setWorldTransform(view.deviceToWorld);
+        for (const DeviceSprite& sprite : sprites) {
+            painter.setOpacity(std::clamp(sprite.opacity, 0.0, 1.0));
+            painter.drawImage(sprite.at, sprite.image);
+        }
+        painter.restore();
         return;
     }
     // Everything adds up, so the glows are summed group by group (glows of similar size share
@@ -108,12 +115,18 @@ void drawShadowedLayers(QPainter& painter, std::span<const RibbonLayer> layers,
         area |= view.visible & QRectF(sums.back().deviceRect());
         first = end;
     }
+    for (const DeviceSprite& sprite : sprites) {
+        area |= view.visible & QRectF(sprite.deviceRect());
+    }
     AdditiveCanvas canvas(view, area);
     for (const SummedGlows& sum : sums) {
         canvas.add(sum);
     }
     for (const RibbonLayer& layer : layers) {
         canvas.add(layer);
+    }
+    for (const DeviceSprite& sprite : sprites) {
+        canvas.add(sprite);
     }
     canvas.draw(painter);
 }

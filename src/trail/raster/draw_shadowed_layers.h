@@ -9,6 +9,7 @@
 #include <span>
 
 #include "trail/raster/blurred_alpha.h"
+#include "trail/raster/device_sprite.h"
 #include "trail/raster/ribbon_layer.h"
 
 namespace vantaro {
@@ -31,9 +32,10 @@ void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
                        BlurResolution resolution = BlurResolution::reduced);
 
 // The same for shaded layers, in order, each with its glow in its own colour and blur; their
-// polygons are filled by exact-area coverage. With the Plus mode every layer and glow is added
-// into one canvas that is drawn once.
+// polygons are filled by exact-area coverage. Then `sprites`, in order. With the Plus mode every
+// layer, glow and sprite is added into one canvas that is drawn once.
 void drawShadowedLayers(QPainter& painter, std::span<const RibbonLayer> layers,
-                        BlurResolution resolution = BlurResolution::reduced);
+                        BlurResolution resolution = BlurResolution::reduced,
+                        std::span<const DeviceSprite> sprites = {});
 
 }  // namespace vantaro
