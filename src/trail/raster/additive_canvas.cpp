@@ -14,16 +14,54 @@
 
 namespace vantaro {
 
-AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area)
+namespace {
+
+// The image `painter` draws on, when adding into it gives what drawing a canvas with the painter
+// would.
+QImage* imageToAddInto(QPainter* painter, const DeviceView& view) {
+    QPaintDevice* device =
+        painter && painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image ||
+        painter->compositionMode() != QPainter::CompositionMode_Plus || painter->opacity() != 1.0 ||
+        view.scale != std::round(view.scale) || view.toDevice.type() > QTransform::TxScale) {
+        return nullptr;
+    }
+    QImage* image = static_cast<QImage*>(device);
+    return image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+}  // namespace
+
+AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area, QPainter* drawnOn)
     : view_(view), rect_((area & view.visible).toAlignedRect()) {
+    if (QImage* target = imageToAddInto(drawnOn, view)) {
+        rect_ &= target->rect();
+    }
     if (rect_.isEmpty()) {
+        return;
+    }
+    region_ = view.region & rect_;
+    if (QImage* target = imageToAddInto(drawnOn, view)) {
+        onTarget_ = true;
+        image_ = QImage(target->scanLine(rect_.top()) + static_cast<size_t>(rect_.left()) * 4,
+                        rect_.width(), rect_.height(), target->bytesPerLine(),
+                        QImage::Format_ARGB32_Premultiplied);
+        if (region_ != QRegion(rect_)) {
+            inRegion_.assign(static_cast<size_t>(rect_.width()) * rect_.height(), 0);
+            for (const QRect& part : region_) {
+                const QRect r = part.translated(-rect_.topLeft());
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    std::memset(inRegion_.data() + static_cast<size_t>(y) * rect_.width() + r.left(),
+                                1, static_cast<size_t>(r.width()));
+                }
+            }
+        }
         return;
     }
     image_ = QImage(rect_.size(), QImage::Format_ARGB32_Premultiplied);
     if (image_.isNull()) {
         return;
     }
-    region_ = view.region & rect_;
     for (const QRect& part : region_) {
         const QRect r = part.translated(-rect_.topLeft());
         for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -42,7 +80,12 @@ void AdditiveCanvas::add(const RibbonLayer& layer) {
     const ReducedGrid::Tint tint = ReducedGrid::tint(QColor(layer.color.rgb()));
     QRgb* const pixels = reinterpret_cast<QRgb*>(image_.bits());
     const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    layer.rasterize(toCanvas, image_.width(), image_.height(), [&](int x, int y, float value) {
+    const int width = image_.width();
+    const std::uint8_t* inRegion = inRegion_.empty() ? nullptr : inRegion_.data();
+    layer.rasterize(toCanvas, width, image_.height(), [&](int x, int y, float value) {
+        if (inRegion && !inRegion[y * width + x]) {
+            return;
+        }
         QRgb& pixel = pixels[y * stride + x];
         pixel = addSaturated(pixel, tint[static_cast<size_t>(value * 255.0f + 0.5f)]);
     });
@@ -55,53 +98,29 @@ void AdditiveCanvas::add(const SummedGlows& glows) {
 }
 
 void AdditiveCanvas::add(const DeviceSprite& sprite) {
-    const QRect r = sprite.deviceRect() & rect_;
-    if (isEmpty() || r.isEmpty() || !(sprite.opacity > 0)) {
+    if (isEmpty() || !(sprite.opacity > 0)) {
         return;
     }
     // The opacity in 1/256 steps, as Qt's blends weigh a premultiplied source.
     const unsigned weight = static_cast<unsigned>(std::lround(std::min(sprite.opacity, 1.0) * 256));
-    const size_t channels = static_cast<size_t>(r.width()) * 4;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const std::uint8_t* from = sprite.image.constScanLine(y - sprite.at.y()) +
-                                   static_cast<size_t>(r.left() - sprite.at.x()) * 4;
-        std::uint8_t* to =
-            image_.scanLine(y - rect_.top()) + static_cast<size_t>(r.left() - rect_.left()) * 4;
-        for (size_t i = 0; i < channels; ++i) {
-            const unsigned sum = to[i] + ((from[i] * weight + 128) >> 8);
-            to[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+    for (const QRect& part : region_ & sprite.deviceRect()) {
+        const size_t channels = static_cast<size_t>(part.width()) * 4;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const std::uint8_t* from = sprite.image.constScanLine(y - sprite.at.y()) +
+                                       static_cast<size_t>(part.left() - sprite.at.x()) * 4;
+            std::uint8_t* to = image_.scanLine(y - rect_.top()) +
+                               static_cast<size_t>(part.left() - rect_.left()) * 4;
+            for (size_t i = 0; i < channels; ++i) {
+                const unsigned sum = to[i] + ((from[i] * weight + 128) >> 8);
+                to[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+            }
         }
     }
 }
 
 void AdditiveCanvas::draw(QPainter& painter) const {
-    if (isEmpty()) {
+    if (isEmpty() || onTarget_) {
         return;
-    }
-    // Added straight into an image in whole device pixels, with our own loop: no blend that
-    // Qt would hand to its worker threads.
-    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    if (device && device->devType() == QInternal::Image &&
-        painter.compositionMode() == QPainter::CompositionMode_Plus && painter.opacity() == 1.0 &&
-        view_.scale == std::round(view_.scale) && view_.toDevice.type() <= QTransform::TxScale) {
-        QImage& target = *static_cast<QImage*>(device);
-        if (target.format() == QImage::Format_ARGB32_Premultiplied) {
-            // Channel by channel, each sum clamped: what Plus does, in a loop the compiler
-            // runs sixteen channels at a time.
-            for (const QRect& part : region_& target.rect()) {
-                const size_t channels = static_cast<size_t>(part.width()) * 4;
-                for (int y = part.top(); y <= part.bottom(); ++y) {
-                    std::uint8_t* to = target.scanLine(y) + static_cast<size_t>(part.left()) * 4;
-                    const std::uint8_t* from = image_.constScanLine(y - rect_.top()) +
-                                               static_cast<size_t>(part.left() - rect_.left()) * 4;
-                    for (size_t i = 0; i < channels; ++i) {
-                        const unsigned sum = to[i] + from[i];
-                        to[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-                    }
-                }
-            }
-            return;
-        }
     }
     painter.save();
     painter.setWorldTransform(view_.deviceToWorld);

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRect>
 #include <QRectF>
+#include <cstdint>
+#include <vector>
 
 #include "trail/raster/device_sprite.h"
 #include "trail/raster/device_view.h"
@@ -21,8 +23,11 @@ namespace vantaro {
 class AdditiveCanvas {
 public:
     // Covers `area` (device pixels) where it is visible in `view`; only the parts of the view's
-    // region are cleared and worked on (the painter's clip leaves out the rest).
-    AdditiveCanvas(const DeviceView& view, const QRectF& area);
+    // region are worked on (the painter's clip leaves out the rest). When `drawnOn` is the
+    // painter the canvas will be drawn with and adding into its device gives the same as drawing
+    // (an ARGB32 premultiplied image, Plus at full opacity, whole device pixels), the canvas is
+    // that image itself: everything is added straight into it and draw() has nothing left to do.
+    AdditiveCanvas(const DeviceView& view, const QRectF& area, QPainter* drawnOn = nullptr);
 
     bool isEmpty() const { return image_.isNull(); }
 
@@ -39,7 +44,11 @@ private:
     DeviceView view_;
     QRect rect_;      // device pixels
     QRegion region_;  // device pixels: the parts of rect_ in the view's region
-    QImage image_;
+    QImage image_;    // rect_'s pixels: a canvas of its own, or a window on the painter's image
+    bool onTarget_ = false;
+    // Which pixels of rect_ (row by row) the region holds, where it does not hold them all and
+    // the canvas is the painter's image.
+    std::vector<std::uint8_t> inRegion_;
 };
 
 }  // namespace vantaro

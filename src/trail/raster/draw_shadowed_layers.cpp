@@ -118,7 +118,7 @@ void drawShadowedLayers(QPainter& painter, std::span<const RibbonLayer> layers,
     for (const DeviceSprite& sprite : sprites) {
         area |= view.visible & QRectF(sprite.deviceRect());
     }
-    AdditiveCanvas canvas(view, area);
+    AdditiveCanvas canvas(view, area, &painter);
     for (const SummedGlows& sum : sums) {
         canvas.add(sum);
     }
