@@ -51,8 +51,9 @@ AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area, QPain
             for (const QRect& part : region_) {
                 const QRect r = part.translated(-rect_.topLeft());
                 for (int y = r.top(); y <= r.bottom(); ++y) {
-                    std::memset(inRegion_.data() + static_cast<size_t>(y) * rect_.width() + r.left(),
-                                1, static_cast<size_t>(r.width()));
+                    std::memset(
+                        inRegion_.data() + static_cast<size_t>(y) * rect_.width() + r.left(), 1,
+                        static_cast<size_t>(r.width()));
                 }
             }
         }
@@ -103,7 +104,7 @@ void AdditiveCanvas::add(const DeviceSprite& sprite) {
     }
     // The opacity in 1/256 steps, as Qt's blends weigh a premultiplied source.
     const unsigned weight = static_cast<unsigned>(std::lround(std::min(sprite.opacity, 1.0) * 256));
-    for (const QRect& part : region_ & sprite.deviceRect()) {
+    for (const QRect& part : region_& sprite.deviceRect()) {
         const size_t channels = static_cast<size_t>(part.width()) * 4;
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const std::uint8_t* from = sprite.image.constScanLine(y - sprite.at.y()) +

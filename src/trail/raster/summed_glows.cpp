@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "trail/raster/add_saturated.h"
 #include "trail/raster/box_blur.h"
@@ -69,24 +74,47 @@ void SummedGlows::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) co
     const size_t channels = static_cast<size_t>(rect.width()) * 4;
     const int gridWidth = grid_.width();
     // Working rows are scaled along x to 8-bit channels (the bytes of the premultiplied pixels).
+    // A row is first widened to one 16-bit value per channel, with two empty pixels at each end
+    // (samples reach one working pixel beyond the contents on either side).
+    constexpr int kPad = 2;
+    std::vector<std::uint16_t> wide(static_cast<size_t>(gridWidth + 2 * kPad) * 4, 0);
     auto scaleRow = [&](int index, const std::vector<ReducedGrid::Sample>& columns,
                         std::uint16_t* values) {
         const QRgb* source = pixels_.data() + static_cast<size_t>(index) * gridWidth;
-        auto pixel = [&](int i) -> QRgb { return i >= 0 && i < gridWidth ? source[i] : 0; };
-        // The four bytes of a pixel in the four 16-bit lanes of a word, in memory order, so
-        // that one multiplication weighs all of them: a lane stays below 255 x 256 + 128.
-        auto lanes = [](QRgb p) {
-            std::uint64_t v = p;
-            v = (v | (v << 16)) & 0x0000ffff0000ffffull;
-            return (v | (v << 8)) & 0x00ff00ff00ff00ffull;
-        };
+        auto at = [&](int i) { return std::clamp(i, -kPad, gridWidth + kPad - 2) + kPad; };
+        // Only the working pixels the columns sample.
+        const int first = at(columns.front().index);
+        const int last = at(columns.back().index) + 1;
+        for (int i = first; i <= last; ++i) {
+            const int pixel = i - kPad;
+            const QRgb p = pixel >= 0 && pixel < gridWidth ? source[pixel] : 0;
+            std::uint8_t bytes[4];
+            std::memcpy(bytes, &p, sizeof bytes);
+            std::uint16_t* lanes = wide.data() + static_cast<size_t>(i) * 4;
+            for (size_t c = 0; c < 4; ++c) {
+                lanes[c] = bytes[c];
+            }
+        }
         for (size_t x = 0; x < columns.size(); ++x) {
-            const std::uint64_t w = static_cast<std::uint64_t>(columns[x].weight);
-            const std::uint64_t mixed = lanes(pixel(columns[x].index)) * (kOne - w) +
-                                        lanes(pixel(columns[x].index + 1)) * w +
-                                        0x0080008000800080ull;
-            const std::uint64_t scaled = (mixed >> 8) & 0x00ff00ff00ff00ffull;
-            std::memcpy(values + x * 4, &scaled, sizeof scaled);
+            // Pixel `index` and the next, each channel weighed; the sum stays below
+            // 255 x 256 + 128.
+            const std::uint16_t* pair = wide.data() + static_cast<size_t>(at(columns[x].index)) * 4;
+            const auto w = static_cast<std::uint16_t>(columns[x].weight);
+            const auto keep = static_cast<std::uint16_t>(kOne - columns[x].weight);
+#if defined(__SSE2__)
+            const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
+            const __m128i weighed =
+                _mm_mullo_epi16(both, _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(keep)),
+                                                         _mm_set1_epi16(static_cast<short>(w))));
+            const __m128i sum = _mm_add_epi16(_mm_add_epi16(weighed, _mm_srli_si128(weighed, 8)),
+                                              _mm_set1_epi16(128));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(values + x * 4), _mm_srli_epi16(sum, 8));
+#else
+            for (size_t c = 0; c < 4; ++c) {
+                values[x * 4 + c] =
+                    static_cast<std::uint16_t>((pair[c] * keep + pair[4 + c] * w + 128u) >> 8);
+            }
+#endif
         }
     };
     auto blendRow = [&](int y, const std::uint16_t* u, const std::uint16_t* l, int weight,
