@@ -125,9 +125,30 @@ void SummedGlows::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) co
         const std::uint16_t lowerWeight = static_cast<std::uint16_t>(weight);
         const std::uint16_t upperWeight = static_cast<std::uint16_t>(kOne - weight);
         std::uint8_t* target = canvas.scanLine(at.y() + y) + static_cast<size_t>(at.x()) * 4;
-        for (size_t i = 0; i < channels; ++i) {
-            // Sixteen-bit arithmetic throughout (so that it runs eight channels at a time): the
-            // weights add up to 256, so the sum stays below 255 x 256 + 128.
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen channels at a time: weighed in 16-bit lanes, packed to bytes, added with
+        // saturation.
+        const __m128i upperWeights = _mm_set1_epi16(static_cast<short>(upperWeight));
+        const __m128i lowerWeights = _mm_set1_epi16(static_cast<short>(lowerWeight));
+        const __m128i half = _mm_set1_epi16(128);
+        auto weighed = [&](size_t from) {
+            const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + from));
+            const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + from));
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, upperWeights),
+                                                              _mm_mullo_epi16(lower, lowerWeights)),
+                                                half),
+                                  8);
+        };
+        for (; i + 16 <= channels; i += 16) {
+            __m128i* to = reinterpret_cast<__m128i*>(target + i);
+            const __m128i glow = _mm_packus_epi16(weighed(i), weighed(i + 8));
+            _mm_storeu_si128(to, _mm_adds_epu8(_mm_loadu_si128(to), glow));
+        }
+#endif
+        for (; i < channels; ++i) {
+            // Sixteen-bit arithmetic throughout: the weights add up to 256, so the sum stays
+            // below 255 x 256 + 128.
             const std::uint16_t weighted =
                 static_cast<std::uint16_t>(static_cast<std::uint16_t>(u[i] * upperWeight) +
                                            static_cast<std::uint16_t>(l[i] * lowerWeight) + 128u);
