@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "common/point.h"
@@ -36,11 +37,15 @@ public:
         }
         const int stride = box_.width + 2;
         for (int row = 0; row < box_.height; ++row) {
-            const float* cells = cells_.data() + static_cast<std::ptrdiff_t>(row) * stride;
+            float* cells = cells_.data() + static_cast<std::ptrdiff_t>(row) * stride;
             const int y = box_.top + row;
             const double rowOpacity = shade.at + shade.perY * (y + 0.5);
+            // Left of the row's first touched cell the sum is 0, and right of its last one it
+            // is back to 0 (the polygon is closed).
+            const auto [first, last] = touched_[static_cast<size_t>(row)];
+            const int end = std::min(last + 1, box_.width);
             float sum = 0;
-            for (int column = 0; column < box_.width; ++column) {
+            for (int column = first; column < end; ++column) {
                 sum += cells[column];
                 const float coverage = std::min(std::abs(sum), 1.0f);
                 if (coverage < kNegligible) {
@@ -51,6 +56,10 @@ public:
                 if (opacity > 0) {
                     visit(x, y, coverage * opacity);
                 }
+            }
+            // Left as found: every cell zero.
+            if (first <= last) {
+                std::fill(cells + first, cells + last + 1, 0.0f);
             }
         }
     }
@@ -79,7 +88,10 @@ private:
     void addClippedLine(Point from, Point to);
 
     Box box_;
-    std::vector<float> cells_;  // (box width + 2) x box height
+    // (box width + 2) x box height cells, all zero between fills.
+    std::vector<float> cells_;
+    // The first and last cell of each row that an edge touched; first > last for none.
+    std::vector<std::pair<int, int>> touched_;
 };
 
 }  // namespace vantaro
