@@ -240,35 +240,63 @@ void addSparkSprites(const DeviceView& view, std::span<const Spark> sparks, cons
     if (sparks.empty()) {
         return;
     }
-    const QColor fill = toQColor(sparkColor(style));
-    const double blur = style.highContrast ? 2 : 8;
-    const QRectF dot = sparkDot();
-    auto paintDot = [&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawEllipse(dot);
+    // The picture is the same from frame to frame: it is made again only when what it depends
+    // on changes (the colour, the blur and blend, the scale, where the origin falls in a pixel).
+    struct Picture {
+        QRgb color = 0;
+        bool highContrast = false;
+        double scale = 0;
+        QPointF phase;
+        BlurResolution resolution = BlurResolution::reduced;
+        QImage image;
+        QPoint offset;  // of the image's top-left pixel from the origin's pixel
     };
-    const double reach = BlurredAlpha::reach(blur);
-    const BlurredAlpha glow(view, view.toDevice.mapRect(dot.adjusted(-reach, -reach, reach, reach)),
-                            blur, blurResolution, paintDot);
-    const QRect spriteRect = glow.deviceRect();
-    QImage sprite = glow.image(spriteRect, fill);
-    if (sprite.isNull()) {
-        return;
-    }
-    {
-        QPainter spritePainter(&sprite);
-        spritePainter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
-                                                            : QPainter::CompositionMode_Plus);
-        spritePainter.setRenderHint(QPainter::Antialiasing);
-        spritePainter.setTransform(view.toImageAt(spriteRect.topLeft()));
-        paintDot(spritePainter);
-    }
+    thread_local Picture picture;
+    const QColor fill = toQColor(sparkColor(style));
     const QPointF origin = view.toDevice.map(QPointF(0, 0));
+    const QPoint originPixel(static_cast<int>(std::floor(origin.x())),
+                             static_cast<int>(std::floor(origin.y())));
+    const QPointF phase = origin - QPointF(originPixel);
+    if (picture.image.isNull() || picture.color != fill.rgba() ||
+        picture.highContrast != style.highContrast || picture.scale != view.scale ||
+        picture.phase != phase || picture.resolution != blurResolution) {
+        const double blur = style.highContrast ? 2 : 8;
+        const QRectF dot = sparkDot();
+        auto paintDot = [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawEllipse(dot);
+        };
+        const double reach = BlurredAlpha::reach(blur);
+        const BlurredAlpha glow(view,
+                                view.toDevice.mapRect(dot.adjusted(-reach, -reach, reach, reach)),
+                                blur, blurResolution, paintDot);
+        const QRect spriteRect = glow.deviceRect();
+        QImage sprite = glow.image(spriteRect, fill);
+        if (sprite.isNull()) {
+            return;
+        }
+        {
+            QPainter spritePainter(&sprite);
+            spritePainter.setCompositionMode(style.highContrast
+                                                 ? QPainter::CompositionMode_SourceOver
+                                                 : QPainter::CompositionMode_Plus);
+            spritePainter.setRenderHint(QPainter::Antialiasing);
+            spritePainter.setTransform(view.toImageAt(spriteRect.topLeft()));
+            paintDot(spritePainter);
+        }
+        picture = {fill.rgba(),
+                   style.highContrast,
+                   view.scale,
+                   phase,
+                   blurResolution,
+                   std::move(sprite),
+                   spriteRect.topLeft() - originPixel};
+    }
     for (const Spark& spark : sparks) {
         const QPointF at = view.toDevice.map(toQPoint(spark.position));
-        sprites.push_back(
-            {sprite, spriteRect.topLeft() + (at - origin).toPoint(), std::max(spark.life, 0.0)});
+        sprites.push_back({picture.image, originPixel + picture.offset + (at - origin).toPoint(),
+                           std::max(spark.life, 0.0)});
     }
 }
 
