@@ -52,7 +52,8 @@ RibbonReach::RibbonReach(const TrailStyle& style) : style_(style) {
                 }
             }
         }
-        reach_[static_cast<size_t>(level)] = farthest + 1;
+        // Nothing lit: no reach at this opacity or below.
+        reach_[static_cast<size_t>(level)] = farthest > 0 ? farthest + 1 : 0;
     }
 }
 
@@ -76,6 +77,13 @@ double RibbonReach::at(double opacity) const {
     const size_t above = std::min(below + 1, static_cast<size_t>(kLevels - 1));
     const double f = level - static_cast<double>(below);
     const double a = reach_[below], b = reach_[above];
+    if (a == 0) {
+        return 0;
+    }
+    // Just above an opacity that lights nothing, the reach is known only at the brighter end.
+    if (b == 0) {
+        return a + 1;
+    }
     return std::sqrt(std::max(a * a + (b * b - a * a) * f, 0.0)) + 1;
 }
 
@@ -110,8 +118,10 @@ std::vector<double> RibbonReach::along(std::span<const Point> points,
             blurred += std::clamp(opacities[j], 0.0, 1.0) * width * weights[j] * norm *
                        std::exp(-d * d / 2);
         }
-        // A single point is a disc of the ribbon's full reach.
-        radii[i] = n == 1 ? at(opacities[i]) : at(blurred) + 2;
+        // A single point is a disc of the ribbon's full reach; a point whose glow lights nothing
+        // reaches nowhere.
+        const double reach = n == 1 ? at(opacities[i]) : at(blurred);
+        radii[i] = reach > 0 && n > 1 ? reach + 2 : reach;
     }
     return radii;
 }

@@ -23,8 +23,9 @@ public:
     bool isFor(const TrailStyle& style) const;
 
     // Points from the centre line to the farthest lit pixel of a ribbon at `opacity`,
-    // interpolated between the opacities measured (1, 1/2, 1/4, ...), a point of rounding and
-    // one for the interpolation included.
+    // interpolated between the opacities measured (1, 1/2, 1/4, ... 1/2048), a point of rounding
+    // and one for the interpolation included; 0 at an opacity so faint that the ribbon lights
+    // nothing.
     double at(double opacity) const;
 
     // The reach of each point of a path through the trail's points with their opacities. The
@@ -36,10 +37,10 @@ public:
                               std::span<const double> opacities) const;
 
 private:
-    static constexpr int kLevels = 8;
+    static constexpr int kLevels = 12;
 
     TrailStyle style_;
-    std::array<double, kLevels> reach_{};  // at opacity 1, 1/2, 1/4, ...
+    std::array<double, kLevels> reach_{};  // at opacity 1, 1/2, 1/4, ...; 0: nothing lit
 };
 
 }  // namespace vantaro

@@ -25,6 +25,8 @@ namespace {
 
 // Damage tiles are about this many device pixels wide.
 constexpr double kTileDevicePixels = 8;
+// The damage along the trail is worked out at points at most this many points apart.
+constexpr double kReachSpacing = 8;
 // The tiles are sent to the window as rectangles covering at most this share more pixels. Rows
 // of tiles with the same span are joined; joining more (0.1, 0.25) sent 7 % and 21 % more
 // pixels and saved the server and the compositor nothing measurable.
@@ -200,11 +202,24 @@ void TrailView::markDamage(const AppState& state, const TrailStyle& style, doubl
     if (n > 0) {
         if (!reach_ || !reach_->isFor(style))
             reach_.emplace(style);
-        std::vector<Point> path(n);
-        std::vector<double> opacities(n);
+        // Points at most kReachSpacing apart: the reach runs linearly between them, while the
+        // glow along a long segment is as wide as its brighter end's.
+        std::vector<Point> path;
+        std::vector<double> opacities;
+        path.reserve(n);
+        opacities.reserve(n);
         for (size_t i = 0; i < n; ++i) {
-            path[i] = flipped(history.point(std::int64_t(i)));
-            opacities[i] = history.opacity(double(i), now);
+            const Point p = flipped(history.point(std::int64_t(i)));
+            if (i > 0) {
+                const Point from = path.back();
+                const int pieces = int(std::ceil(distance(from, p) / kReachSpacing));
+                for (int k = 1; k < pieces; ++k) {
+                    path.push_back(from + (p - from) * (double(k) / pieces));
+                    opacities.push_back(history.opacity(double(i - 1) + double(k) / pieces, now));
+                }
+            }
+            path.push_back(p);
+            opacities.push_back(history.opacity(double(i), now));
         }
         damage_.addPath(path, reach_->along(path, opacities));
         // The bloom at the pointer.

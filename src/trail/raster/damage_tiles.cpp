@@ -3,70 +3,47 @@
 #include "trail/raster/damage_tiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace vantaro {
 namespace {
 
-double squaredDistanceToSegment(Point p, Point a, Point b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return ex * ex + ey * ey;
-}
+// The x-extent of shapes within a horizontal band, widened piece by piece.
+struct Extent {
+    double top, bottom;
+    double left = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
 
-double squaredDistanceToRect(Point p, double left, double top, double right, double bottom) {
-    const double dx = std::max({left - p.x, 0.0, p.x - right});
-    const double dy = std::max({top - p.y, 0.0, p.y - bottom});
-    return dx * dx + dy * dy;
-}
-
-// Whether the segment crosses the rectangle (Liang-Barsky clipping).
-bool segmentMeetsRect(Point a, Point b, double left, double top, double right, double bottom) {
-    double t0 = 0, t1 = 1;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    auto clip = [&](double p, double q) {
-        if (p == 0) {
-            return q >= 0;
+    bool isEmpty() const { return left > right; }
+    void addDisc(Point c, double r) {
+        const double dy = std::max({top - c.y, 0.0, c.y - bottom});
+        if (dy <= r) {
+            const double half = std::sqrt(r * r - dy * dy);
+            left = std::min(left, c.x - half);
+            right = std::max(right, c.x + half);
         }
-        const double r = q / p;
-        if (p < 0) {
-            if (r > t1) {
-                return false;
-            }
-            t0 = std::max(t0, r);
-        } else {
-            if (r < t0) {
-                return false;
-            }
-            t1 = std::min(t1, r);
-        }
-        return true;
-    };
-    return clip(-dx, a.x - left) && clip(dx, right - a.x) && clip(-dy, a.y - top) &&
-           clip(dy, bottom - a.y);
-}
-
-// The distance between a segment and a rectangle: zero where they meet, otherwise reached at an
-// end of the segment or a corner of the rectangle.
-double squaredDistance(Point a, Point b, double left, double top, double right, double bottom) {
-    if (segmentMeetsRect(a, b, left, top, right, bottom)) {
-        return 0;
     }
-    return std::min({squaredDistanceToRect(a, left, top, right, bottom),
-                     squaredDistanceToRect(b, left, top, right, bottom),
-                     squaredDistanceToSegment({left, top}, a, b),
-                     squaredDistanceToSegment({right, top}, a, b),
-                     squaredDistanceToSegment({left, bottom}, a, b),
-                     squaredDistanceToSegment({right, bottom}, a, b)});
-}
-
-// Whether the point lies within `tolerance` of the chord from `a` to `b`.
-bool nearChord(Point p, Point a, Point b, double tolerance) {
-    return squaredDistanceToSegment(p, a, b) <= tolerance * tolerance;
-}
+    // The part of the line from p to q within the band.
+    void addEdge(Point p, Point q) {
+        double t0 = 0, t1 = 1;
+        const double dy = q.y - p.y;
+        if (dy == 0) {
+            if (p.y < top || p.y > bottom)
+                return;
+        } else {
+            const double a = (top - p.y) / dy, b = (bottom - p.y) / dy;
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+            if (t0 > t1)
+                return;
+        }
+        const double x0 = p.x + (q.x - p.x) * t0, x1 = p.x + (q.x - p.x) * t1;
+        left = std::min({left, x0, x1});
+        right = std::max({right, x0, x1});
+    }
+};
 
 }  // namespace
 
@@ -98,22 +75,37 @@ void DamageTiles::addPath(std::span<const Point> points, std::span<const double>
     if (points.empty() || radii.size() != points.size()) {
         return;
     }
-    // Runs of points that stay within a pixel of the chord between their ends make one
-    // segment, a pixel wider: far fewer segments to test on a smooth path.
+    // Runs of points that stay within a pixel of the tapering segment between their ends (their
+    // distance from the chord and their reach beyond the chord's reach there added) make one
+    // segment, a pixel wider: far fewer segments to mark on a smooth path.
     constexpr double kTolerance = 1.0;
+    auto fits = [&](size_t k, size_t first, size_t last) {
+        const Point a = points[first], b = points[last];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double length2 = dx * dx + dy * dy;
+        const double t = std::clamp(
+            length2 > 0 ? ((points[k].x - a.x) * dx + (points[k].y - a.y) * dy) / length2 : 0.0,
+            0.0, 1.0);
+        const double reach = radii[first] + (radii[last] - radii[first]) * t;
+        const double off = std::hypot(a.x + t * dx - points[k].x, a.y + t * dy - points[k].y);
+        return off + std::max(radii[k] - reach, 0.0) <= kTolerance;
+    };
+    // Points that reach nowhere (a faded stretch) join only each other, and their segments
+    // mark nothing.
+    auto reaches = [&](size_t k) { return radii[k] > 0; };
     size_t start = 0;
-    double radius = radii[0];
     for (size_t end = 1; end < points.size(); ++end) {
-        radius = std::max(radius, radii[end]);
-        const bool last = end + 1 == points.size();
-        bool extendable = !last;
+        bool extendable = end + 1 < points.size() && reaches(end + 1) == reaches(start) &&
+                          reaches(end) == reaches(start);
         for (size_t k = start + 1; extendable && k <= end; ++k) {
-            extendable = nearChord(points[k], points[start], points[end + 1], kTolerance);
+            extendable = fits(k, start, end + 1);
         }
         if (!extendable) {
-            addSegment(points[start], points[end], radius + kTolerance);
+            if (reaches(start) || reaches(end)) {
+                addSegment(points[start], points[end], radii[start] + kTolerance,
+                           radii[end] + kTolerance);
+            }
             start = end;
-            radius = radii[end];
         }
     }
     if (points.size() == 1) {
@@ -121,36 +113,49 @@ void DamageTiles::addPath(std::span<const Point> points, std::span<const double>
     }
 }
 
-void DamageTiles::addSegment(Point a, Point b, double radius) {
-    if (tiles_.empty() || !(radius >= 0)) {
+void DamageTiles::addSegment(Point a, Point b, double radiusA, double radiusB) {
+    if (tiles_.empty() || !(radiusA >= 0) || !(radiusB >= 0)) {
         return;
     }
+    // The shape is the convex hull of the discs at the ends: the larger disc when it holds the
+    // other, otherwise both discs and the quadrilateral between their outer tangents.
+    const double length = distance(a, b);
+    if (length + std::min(radiusA, radiusB) <= std::max(radiusA, radiusB)) {
+        if (radiusB > radiusA) {
+            a = b;
+            radiusA = radiusB;
+        }
+        b = a;
+        radiusB = radiusA;
+    }
+    std::array<Point, 4> between{a, b, b, a};
+    if (b != a) {
+        const Point u{(b.x - a.x) / length, (b.y - a.y) / length};
+        const Point across{-u.y, u.x};
+        const double cos = (radiusA - radiusB) / length;
+        const double sin = std::sqrt(std::max(1 - cos * cos, 0.0));
+        const Point n1 = u * cos + across * sin, n2 = u * cos - across * sin;
+        between = {a + n1 * radiusA, b + n1 * radiusB, b + n2 * radiusB, a + n2 * radiusA};
+    }
     const double t = tile_;
-    const int c0 = std::max(0, static_cast<int>(std::floor((std::min(a.x, b.x) - radius) / t)));
-    const int c1 =
-        std::min(columns_ - 1, static_cast<int>(std::floor((std::max(a.x, b.x) + radius) / t)));
-    const int r0 = std::max(0, static_cast<int>(std::floor((std::min(a.y, b.y) - radius) / t)));
-    const int r1 =
-        std::min(rows_ - 1, static_cast<int>(std::floor((std::max(a.y, b.y) + radius) / t)));
-    // A tile whose centre is close enough is reached whatever its corners; one whose centre is
-    // far enough is not; only the tiles in between need the exact test.
-    const double halfDiagonal = t * std::sqrt(0.5);
-    const double inner = std::max(radius - halfDiagonal, 0.0);
-    const double outer = radius + halfDiagonal;
+    const int r0 =
+        std::max(0, static_cast<int>(std::floor(std::min(a.y - radiusA, b.y - radiusB) / t)));
+    const int r1 = std::min(
+        rows_ - 1, static_cast<int>(std::floor(std::max(a.y + radiusA, b.y + radiusB) / t)));
     for (int row = r0; row <= r1; ++row) {
+        Extent extent{row * t, (row + 1) * t};
+        extent.addDisc(a, radiusA);
+        extent.addDisc(b, radiusB);
+        for (size_t i = 0; i < between.size(); ++i) {
+            extent.addEdge(between[i], between[(i + 1) % between.size()]);
+        }
+        if (extent.isEmpty()) {
+            continue;
+        }
+        const int c0 = std::max(0, static_cast<int>(std::floor(extent.left / t)));
+        const int c1 = std::min(columns_ - 1, static_cast<int>(std::floor(extent.right / t)));
         for (int column = c0; column <= c1; ++column) {
-            if (isMarked(column, row)) {
-                continue;
-            }
-            const Point centre{(column + 0.5) * t, (row + 0.5) * t};
-            const double d2 = squaredDistanceToSegment(centre, a, b);
-            if (d2 > outer * outer) {
-                continue;
-            }
-            if (d2 <= inner * inner || squaredDistance(a, b, column * t, row * t, (column + 1) * t,
-                                                       (row + 1) * t) <= radius * radius) {
-                mark(column, row);
-            }
+            mark(column, row);
         }
     }
 }

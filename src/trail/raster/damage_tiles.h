@@ -28,12 +28,15 @@ public:
     // Unmarks every tile.
     void clear();
 
-    // Marks every tile within reach of the path through `points` (the capsules around its
-    // segments; a single point marks a disc): `radii` holds each point's reach, and a segment
-    // reaches as far as the farther of its ends.
+    // Marks every tile within reach of the path through `points` (a single point marks a disc):
+    // `radii` holds each point's reach, and along a segment the reach runs linearly from one
+    // end's to the other's. Segments between points of no reach (0) mark nothing.
     void addPath(std::span<const Point> points, std::span<const double> radii);
+    // Marks every tile that the segment from `a` to `b` reaches, its reach running linearly from
+    // `radiusA` at `a` to `radiusB` at `b`: the convex hull of the discs at its ends.
+    void addSegment(Point a, Point b, double radiusA, double radiusB);
     // Marks every tile within `radius` of the segment from `a` to `b`.
-    void addSegment(Point a, Point b, double radius);
+    void addSegment(Point a, Point b, double radius) { addSegment(a, b, radius, radius); }
     // Marks every tile that `rect` overlaps.
     void addRect(const QRectF& rect);
     // Marks every tile the other grid marks; everything if that grid is laid out differently

@@ -92,6 +92,13 @@ TEST(RibbonReachTest, AlongAPathTheReachFollowsTheFadingTrail) {
         EXPECT_LE(r, reach.at(1) + 2);
     }
     EXPECT_GT(radii[20], radii[90]);
+    // A ribbon too faint to light a pixel reaches nowhere, nor does a faded stretch of path.
+    EXPECT_EQ(farthestLit(style, 1e-4), 0);
+    EXPECT_EQ(reach.at(1e-4), 0);
+    std::vector<double> faded = opacities;
+    std::fill(faded.begin() + 50, faded.end(), 0.0);
+    EXPECT_EQ(reach.along(path, faded).back(), 0);
+    EXPECT_GT(reach.along(path, faded)[50], 0);
     // A lone point reaches as far as a ribbon of its opacity.
     EXPECT_EQ(reach.along(std::vector<Point>{{5, 5}}, std::vector<double>{1.0}).front(),
               reach.at(1));

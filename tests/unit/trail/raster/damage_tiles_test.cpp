@@ -13,15 +13,16 @@
 namespace vantaro {
 namespace {
 
-// The distance from a segment to a tile, by sampling both finely: at most about 0.1 too large.
-double sampledDistance(Point a, Point b, const QRect& tile) {
+// How far the tile lies outside the segment's reach, which runs linearly from `ra` at `a` to
+// `rb` at `b`, by sampling both finely: at most about 0.1 too large.
+double sampledGap(Point a, Point b, double ra, double rb, const QRect& tile) {
     double best = 1e9;
-    for (int i = 0; i <= 64; ++i) {
-        const double t = i / 64.0;
+    for (int i = 0; i <= 256; ++i) {
+        const double t = i / 256.0;
         const Point p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
         const double dx = std::max({tile.left() - p.x, 0.0, p.x - (tile.left() + tile.width())});
         const double dy = std::max({tile.top() - p.y, 0.0, p.y - (tile.top() + tile.height())});
-        best = std::min(best, std::hypot(dx, dy));
+        best = std::min(best, std::hypot(dx, dy) - (ra + (rb - ra) * t));
     }
     return best;
 }
@@ -31,24 +32,27 @@ bool covers(const QRegion& region, int x, int y, int tile) {
     return region.intersected(QRect(x, y, tile, tile)) == QRegion(QRect(x, y, tile, tile));
 }
 
-TEST(DamageTilesTest, ASegmentMarksExactlyTheTilesWithinItsRadius) {
+TEST(DamageTilesTest, ASegmentMarksExactlyTheTilesWithinItsReach) {
     struct Case {
         Point a, b;
-        double radius;
+        double ra, rb;
     };
-    for (const Case& c : {Case{{100, 100}, {100, 100}, 30}, Case{{20, 30}, {300, 200}, 64},
-                          Case{{300, 40}, {40, 220}, 12.5}, Case{{-50, 100}, {150, -20}, 40},
-                          Case{{160, 10}, {160, 230}, 0}}) {
+    for (const Case& c :
+         {Case{{100, 100}, {100, 100}, 30, 30}, Case{{20, 30}, {300, 200}, 64, 64},
+          Case{{300, 40}, {40, 220}, 12.5, 12.5}, Case{{-50, 100}, {150, -20}, 40, 40},
+          Case{{160, 10}, {160, 230}, 0, 0}, Case{{40, 200}, {280, 60}, 50, 4},
+          Case{{250, 120}, {60, 130}, 0, 70}, Case{{150, 120}, {170, 125}, 60, 30},
+          Case{{150, 120}, {151, 121}, 10, 40}}) {
         DamageTiles tiles(320, 240, 16);
-        tiles.addSegment(c.a, c.b, c.radius);
+        tiles.addSegment(c.a, c.b, c.ra, c.rb);
         const QRegion region = tiles.region();
         for (int y = 0; y < 240; y += 16) {
             for (int x = 0; x < 320; x += 16) {
-                const double d = sampledDistance(c.a, c.b, QRect(x, y, 16, 16));
+                const double gap = sampledGap(c.a, c.b, c.ra, c.rb, QRect(x, y, 16, 16));
                 if (covers(region, x, y, 16)) {
-                    EXPECT_LE(d, c.radius + 0.1) << x << "," << y << " r " << c.radius;
+                    EXPECT_LE(gap, 0.1) << x << "," << y << " r " << c.ra << "-" << c.rb;
                 } else {
-                    EXPECT_GT(d, c.radius - 0.1) << x << "," << y << " r " << c.radius;
+                    EXPECT_GT(gap, -0.1) << x << "," << y << " r " << c.ra << "-" << c.rb;
                     EXPECT_TRUE(region.intersected(QRect(x, y, 16, 16)).isEmpty());
                 }
             }
@@ -57,19 +61,24 @@ TEST(DamageTilesTest, ASegmentMarksExactlyTheTilesWithinItsRadius) {
 }
 
 TEST(DamageTilesTest, APathMarksItsSegmentsTilesAndHardlyMore) {
-    // A smooth arc of closely spaced points, as the trail's history holds them.
+    // A smooth arc of closely spaced points, as the trail's history holds them, its reach
+    // shrinking towards the tail and nothing over the faded last third.
     std::vector<Point> arc;
+    std::vector<double> radii;
     for (int i = 0; i <= 200; ++i) {
         const double angle = 2.0 * i / 200;
         arc.push_back({400 + 250 * std::cos(angle), 300 + 250 * std::sin(angle)});
+        radii.push_back(std::max(40 - 0.3 * i, 0.0));
     }
     DamageTiles path(800, 600, 16);
-    path.addPath(arc, std::vector<double>(arc.size(), 40));
+    path.addPath(arc, radii);
     DamageTiles inner(800, 600, 16), outer(800, 600, 16);
     for (size_t i = 0; i + 1 < arc.size(); ++i) {
-        inner.addSegment(arc[i], arc[i + 1], 40);
+        if (radii[i] == 0 && radii[i + 1] == 0)
+            continue;
+        inner.addSegment(arc[i], arc[i + 1], radii[i], radii[i + 1]);
         // The path's segments may lie a point off the arc and are a point wider.
-        outer.addSegment(arc[i], arc[i + 1], 42);
+        outer.addSegment(arc[i], arc[i + 1], radii[i] + 2, radii[i + 1] + 2);
     }
     EXPECT_TRUE((inner.region() - path.region()).isEmpty());
     EXPECT_TRUE((path.region() - outer.region()).isEmpty());
@@ -77,6 +86,8 @@ TEST(DamageTilesTest, APathMarksItsSegmentsTilesAndHardlyMore) {
     EXPECT_LT(path.area(), inner.area() * 105 / 100);
     const QRect bounds = path.region().boundingRect();
     EXPECT_LT(path.area(), bounds.width() * bounds.height() * 4 / 10);
+    // The faded stretch marks nothing.
+    EXPECT_FALSE(path.region().contains(QPoint(int(arc.back().x), int(arc.back().y))));
 }
 
 TEST(DamageTilesTest, TilesAreClippedToTheViewAndUniteWithEarlierOnes) {
