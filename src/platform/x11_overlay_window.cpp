@@ -252,7 +252,9 @@ void X11OverlayWindow::hide() {
 }
 
 void X11OverlayWindow::readEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->get())) {
+    // One read of the socket, then the events it brought.
+    for (xcb_generic_event_t* event = xcb_poll_for_event(x_->get()); event;
+         event = xcb_poll_for_queued_event(x_->get())) {
         if (shmCompletion_ && (event->response_type & 0x7f) == shmCompletion_) {
             const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
             for (Buffer& buffer : buffers_) {
