@@ -43,15 +43,17 @@ BlurredAlpha::BlurredAlpha(const DeviceView& view, const QRectF& area, double bl
         }
     }
     BoxBlur::blurAlpha(alpha_.data(), grid_.width(), grid_.height(), grid_.width(), boxes);
-    grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1);
+    grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1,
+                      RowSpans::whole(grid_.width(), grid_.height()));
 }
 
 BlurredAlpha::BlurredAlpha(const DeviceView& view, const QRectF& area, const RibbonLayer& layer,
                            BlurResolution resolution) {
     const BoxBlur::Boxes boxes = layOut(view, area, layer.blur, resolution);
+    RowSpans written(grid_.width(), grid_.height());
     layer.addGlowAlpha(grid_.fromLogical(view), grid_.width(), grid_.height(), boxes, resolution,
-                       alpha_.data());
-    grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1);
+                       alpha_.data(), written);
+    grid_.findExtents(alpha_.data(), static_cast<size_t>(grid_.width()), 1, written);
 }
 
 void BlurredAlpha::scaleUp(const QRect& rect, const ReducedGrid::Tint& tint, QImage& target) const {

@@ -67,7 +67,8 @@ const GlowStamp& GlowStamp::of(double sigma) {
     return *kept.front();
 }
 
-void GlowStamp::add(float* grid, int width, int height, double x, double y, float mass) const {
+void GlowStamp::add(float* grid, int width, int height, double x, double y, float mass,
+                    RowSpans& touched) const {
     if (!(mass > 0) || !std::isfinite(x) || !std::isfinite(y)) {
         return;
     }
@@ -84,6 +85,10 @@ void GlowStamp::add(float* grid, int width, int height, double x, double y, floa
     const int top = static_cast<int>(cy) - radius_;
     const int i0 = std::max(0, -left), i1 = std::min(side_, width - left);
     const int j0 = std::max(0, -top), j1 = std::min(side_, height - top);
+    if (i0 >= i1 || j0 >= j1) {
+        return;
+    }
+    touched.add(top + j0, top + j1 - 1, left + i0, left + i1 - 1);
     const float* weights = weights_.data() + static_cast<size_t>(side_) *
                                                  static_cast<size_t>(side_) *
                                                  static_cast<size_t>(py * kPhases + px);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "trail/raster/row_spans.h"
+
 namespace vantaro {
 
 // A round Gaussian of one standard deviation, sampled on a pixel grid once for each of
@@ -26,8 +28,10 @@ public:
 
     // Adds `mass` x the Gaussian centred at (x, y) into a width x height grid of values (rows
     // without gaps). Pixel (i, j) has its centre at (i + 0.5, j + 0.5); the centre is placed to
-    // the nearest 1 / kPhases of a pixel. Parts beyond the grid are left out.
-    void add(float* grid, int width, int height, double x, double y, float mass) const;
+    // the nearest 1 / kPhases of a pixel. Parts beyond the grid are left out. The pixels written
+    // to are marked in `touched`, a RowSpans of the same grid.
+    void add(float* grid, int width, int height, double x, double y, float mass,
+             RowSpans& touched) const;
 
 private:
     double sigma_;

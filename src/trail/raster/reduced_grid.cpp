@@ -54,17 +54,20 @@ ReducedGrid::Sample ReducedGrid::sample(int device, int origin) const {
     return {index, weight};
 }
 
-void ReducedGrid::findExtents(const std::uint8_t* first, size_t rowStep, size_t step) {
+void ReducedGrid::findExtents(const std::uint8_t* first, size_t rowStep, size_t step,
+                              const RowSpans& written) {
     rowExtents_.resize(static_cast<size_t>(height_));
     int minColumn = width_, maxColumn = -1, minRow = height_, maxRow = -1;
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* row = first + static_cast<size_t>(y) * rowStep;
         auto at = [&](int x) { return row[static_cast<size_t>(x) * step]; };
-        int begin = 0;
-        while (begin < width_ && at(begin) == 0) {
+        const auto [from, to] = written.span(y);
+        int begin = std::max(from, 0);
+        const int end = std::min(to + 1, width_);
+        while (begin < end && at(begin) == 0) {
             ++begin;
         }
-        int last = width_ - 1;
+        int last = end - 1;
         while (last >= begin && at(last) == 0) {
             --last;
         }

@@ -14,6 +14,7 @@
 
 #include "trail/raster/blur_resolution.h"
 #include "trail/raster/device_view.h"
+#include "trail/raster/row_spans.h"
 
 namespace vantaro {
 
@@ -58,8 +59,10 @@ public:
     Sample row(int deviceY) const { return sample(deviceY, top_); }
 
     // Records where each row is non-zero from the contents' alpha: working pixel (x, y) has
-    // alpha `first[y * rowStep + x * step]`.
-    void findExtents(const std::uint8_t* first, size_t rowStep, size_t step);
+    // alpha `first[y * rowStep + x * step]`, and is zero outside `written` (a RowSpans of the
+    // grid).
+    void findExtents(const std::uint8_t* first, size_t rowStep, size_t step,
+                     const RowSpans& written);
     bool rowIsEmpty(int index) const {
         return index < 0 || index >= height_ ||
                rowExtents_[static_cast<size_t>(index)].first >

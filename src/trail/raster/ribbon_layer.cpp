@@ -26,14 +26,15 @@ CoverageRasterizer::Shade RibbonLayer::shadeOf(const ShadedPolygon& polygon,
 
 void RibbonLayer::addGlowAlpha(const QTransform& toTarget, int width, int height,
                                const BoxBlur::Boxes& boxes, BlurResolution resolution,
-                               std::uint8_t* alpha) const {
+                               std::uint8_t* alpha, RowSpans& touched) const {
     if (resolution == BlurResolution::reduced && !spine.empty()) {
         SpineGlow::addAlpha(spine, color.alphaF(), toTarget, BoxBlur::variance(boxes), width,
-                            height, alpha);
+                            height, alpha, touched);
         return;
     }
     addAlpha(toTarget, width, height, alpha);
     BoxBlur::blurAlpha(alpha, width, height, width, boxes);
+    touched.add(RowSpans::whole(width, height));
 }
 
 }  // namespace vantaro

@@ -13,6 +13,7 @@
 #include "trail/raster/blur_resolution.h"
 #include "trail/raster/box_blur.h"
 #include "trail/raster/coverage_rasterizer.h"
+#include "trail/raster/row_spans.h"
 #include "trail/raster/shaded_polygon.h"
 #include "trail/raster/spine_glow.h"
 
@@ -63,9 +64,10 @@ struct RibbonLayer {
     // Adds the layer's glow alpha into a width x height grid of values (rows without gaps, all 0
     // to begin with): the layer's alpha spread as the blur `boxes` (grid pixels) spread it, made
     // from stamps along the spine (BlurResolution::reduced) or by blurring the polygons' alpha.
+    // The values it may have changed are marked in `touched`, a RowSpans of the same grid.
     void addGlowAlpha(const QTransform& toTarget, int width, int height,
-                      const BoxBlur::Boxes& boxes, BlurResolution resolution,
-                      std::uint8_t* alpha) const;
+                      const BoxBlur::Boxes& boxes, BlurResolution resolution, std::uint8_t* alpha,
+                      RowSpans& touched) const;
 
 private:
     // The polygon's opacity as a function of grid pixel centres.

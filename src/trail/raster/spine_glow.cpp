@@ -12,7 +12,7 @@
 namespace vantaro::SpineGlow {
 
 void addAlpha(std::span<const SpinePoint> spine, double alpha, const QTransform& toGrid,
-              double variance, int width, int height, std::uint8_t* values) {
+              double variance, int width, int height, std::uint8_t* values, RowSpans& touched) {
     if (spine.empty() || !(alpha > 0) || width <= 0 || height <= 0) {
         return;
     }
@@ -30,8 +30,12 @@ void addAlpha(std::span<const SpinePoint> spine, double alpha, const QTransform&
     const GlowStamp& stamp =
         GlowStamp::of(std::sqrt(std::max(variance, 0.0) + (widest * widest + 1.0) / 12.0));
 
+    // Zero between calls: only what the stamps touched is read and cleared again.
     thread_local std::vector<float> sums;
-    sums.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
+    if (sums.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        sums.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
+    }
+    RowSpans stamped(width, height);
     const double full = 255.0 * alpha;
 
     std::vector<Point> at(spine.size());
@@ -61,20 +65,27 @@ void addAlpha(std::span<const SpinePoint> spine, double alpha, const QTransform&
         const double w = (a.width + (b.width - a.width) * t) * scale;
         const Point p = at[segment] + (at[segment + 1] - at[segment]) * t;
         stamp.add(sums.data(), width, height, p.x, p.y,
-                  static_cast<float>(full * opacity * w * step));
+                  static_cast<float>(full * opacity * w * step), stamped);
     }
     // The round cap ahead of the head: half a disc.
     const double capRadius = spine.front().width * scale / 2;
     stamp.add(sums.data(), width, height, at.front().x, at.front().y,
               static_cast<float>(full * std::clamp(spine.front().opacity, 0.0, 1.0) *
-                                 std::numbers::pi * capRadius * capRadius / 2));
+                                 std::numbers::pi * capRadius * capRadius / 2),
+              stamped);
 
-    for (size_t k = 0; k < sums.size(); ++k) {
-        if (sums[k] >= 0.5f) {
-            values[k] = static_cast<std::uint8_t>(
-                std::min(255.0f, static_cast<float>(values[k]) + sums[k] + 0.5f));
+    stamped.forEach([&](int y, int first, int last) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (size_t k = row + static_cast<size_t>(first); k <= row + static_cast<size_t>(last);
+             ++k) {
+            if (sums[k] >= 0.5f) {
+                values[k] = static_cast<std::uint8_t>(
+                    std::min(255.0f, static_cast<float>(values[k]) + sums[k] + 0.5f));
+            }
+            sums[k] = 0.0f;
         }
-    }
+    });
+    touched.add(stamped);
 }
 
 }  // namespace vantaro::SpineGlow

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "trail/raster/row_spans.h"
 #include "trail/raster/spine_point.h"
 
 namespace vantaro {
@@ -19,9 +20,10 @@ namespace SpineGlow {
 
 // Adds the glow's alpha (255 for a full-strength layer, times `alpha`, the colour's alpha) into
 // a width x height grid of values (rows without gaps), each clamped at 255. `toGrid` maps
-// logical coordinates to grid pixels; it may scale, flip and translate.
+// logical coordinates to grid pixels; it may scale, flip and translate. The values it may have
+// changed are marked in `touched`, a RowSpans of the same grid.
 void addAlpha(std::span<const SpinePoint> spine, double alpha, const QTransform& toGrid,
-              double variance, int width, int height, std::uint8_t* values);
+              double variance, int width, int height, std::uint8_t* values, RowSpans& touched);
 
 }  // namespace SpineGlow
 }  // namespace vantaro

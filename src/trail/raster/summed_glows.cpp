@@ -39,23 +39,31 @@ SummedGlows::SummedGlows(const DeviceView& view, const QRectF& area,
     grid_ = ReducedGrid(area, reduction, (widest + 1.0) * reduction);
     const int width = grid_.width();
     pixels_.assign(grid_.size(), 0);
-    std::vector<std::uint8_t> alpha(grid_.size());
+    // Each layer's alpha, zero again once tinted: only what a layer wrote is visited.
+    std::vector<std::uint8_t> alpha(grid_.size(), 0);
+    RowSpans written(width, grid_.height());
     const QTransform toWorking = grid_.fromLogical(view);
     for (size_t i = 0; i < layers.size(); ++i) {
-        std::fill(alpha.begin(), alpha.end(), 0);
+        RowSpans layerWritten(width, grid_.height());
         layers[i]->addGlowAlpha(toWorking, width, grid_.height(), boxes[i], resolution,
-                                alpha.data());
+                                alpha.data(), layerWritten);
         const ReducedGrid::Tint tint = ReducedGrid::tint(layers[i]->color);
-        for (size_t k = 0; k < alpha.size(); ++k) {
-            if (alpha[k] != 0) {
-                pixels_[k] = addSaturated(pixels_[k], tint[alpha[k]]);
+        layerWritten.forEach([&](int y, int first, int last) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (size_t k = row + static_cast<size_t>(first); k <= row + static_cast<size_t>(last);
+                 ++k) {
+                if (alpha[k] != 0) {
+                    pixels_[k] = addSaturated(pixels_[k], tint[alpha[k]]);
+                    alpha[k] = 0;
+                }
             }
-        }
+        });
+        written.add(layerWritten);
     }
-    for (size_t k = 0; k < alpha.size(); ++k) {
-        alpha[k] = static_cast<std::uint8_t>(qAlpha(pixels_[k]));
-    }
-    grid_.findExtents(alpha.data(), static_cast<size_t>(width), 1);
+    // The alpha byte of each premultiplied pixel.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels_.data());
+    grid_.findExtents(bytes + (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0),
+                      static_cast<size_t>(width) * 4, 4, written);
 }
 
 void SummedGlows::addTo(QImage& canvas, QPoint origin, const QRegion& region) const {

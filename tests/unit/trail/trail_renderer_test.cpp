@@ -360,6 +360,29 @@ TEST(TrailRendererTest, SameDrawingAtEveryPixelRatio) {
     }
 }
 
+// The renderer keeps working memory and pictures between frames; nothing of one frame may show
+// in the next.
+TEST(TrailRendererTest, AFrameDrawnAgainAfterAnotherIsTheSame) {
+    const TrailStyle style;
+    const std::vector<Spark> sparks = {{{120, 90}, {}, 1.0}, {{180, 110}, {}, 0.5}};
+    const auto frame = [&](double dpr) {
+        return render(
+            [&](QPainter& p) {
+                TrailRenderer::draw(p, straightRibbon(), Point{50, 100}, 1.0, sparks, style);
+            },
+            dpr);
+    };
+    const QImage first = frame(1);
+    TrailStyle other = style;
+    other.inner = {1, 0.2, 0.1, 1};
+    other.glowSize *= 2;
+    render([&](QPainter& p) {
+        TrailRenderer::draw(p, straightRibbon(0.5), Point{150, 60}, 0.7, sparks, other);
+    });
+    frame(2);
+    EXPECT_EQ(frame(1), first);
+}
+
 // The solid look: the frame drawn and made solid, with its shape.
 struct SolidFrame {
     QImage image;
