@@ -54,6 +54,18 @@ ReducedGrid::Sample ReducedGrid::sample(int device, int origin) const {
     return {index, weight};
 }
 
+std::vector<ReducedGrid::Sample> ReducedGrid::samples(int first, int count, int origin) const {
+    std::vector<Sample> result(static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < result.size(); ++i) {
+        // A working pixel further on, every `reduction` device pixels, the weights repeat.
+        result[i] = i < static_cast<size_t>(reduction_)
+                        ? sample(first + static_cast<int>(i), origin)
+                        : Sample{result[i - static_cast<size_t>(reduction_)].index + 1,
+                                 result[i - static_cast<size_t>(reduction_)].weight};
+    }
+    return result;
+}
+
 void ReducedGrid::findExtents(const std::uint8_t* first, size_t rowStep, size_t step,
                               const RowSpans& written) {
     rowExtents_.resize(static_cast<size_t>(height_));

@@ -104,10 +104,8 @@ public:
     template <typename Value, typename ScaleRow, typename BlendRow>
     void scaleUpRows(const QRect& rect, size_t valuesPerRow, ScaleRow&& scaleRow,
                      BlendRow&& blendRow) const {
-        std::vector<Sample> columns(static_cast<size_t>(rect.width()));
-        for (int x = 0; x < rect.width(); ++x) {
-            columns[static_cast<size_t>(x)] = column(rect.left() + x);
-        }
+        const std::vector<Sample> columns = samples(rect.left(), rect.width(), left_);
+        const std::vector<Sample> rows = samples(rect.top(), rect.height(), top_);
         struct ScaledRow {
             int index = -1;
             bool empty = true;
@@ -127,7 +125,7 @@ public:
             }
         };
         for (int y = 0; y < rect.height(); ++y) {
-            const Sample s = row(rect.top() + y);
+            const Sample s = rows[static_cast<size_t>(y)];
             if (upper.index != s.index) {
                 if (lower.index == s.index) {
                     std::swap(upper, lower);
@@ -145,6 +143,8 @@ public:
 
 private:
     Sample sample(int device, int origin) const;
+    // The samples of `count` device pixels from `first`.
+    std::vector<Sample> samples(int first, int count, int origin) const;
     // Whether any working pixel sampled for device pixels [x0, x1) x [y0, y1) is non-zero.
     bool covers(int x0, int x1, int y0, int y1) const;
 
