@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "trail/ribbon_geometry.h"
+#include "trail/spark.h"
 #include "trail/trail_renderer.h"
 
 namespace vantaro {
@@ -55,6 +56,39 @@ RibbonReach::RibbonReach(const TrailStyle& style) : style_(style) {
         // Nothing lit: no reach at this opacity or below.
         reach_[static_cast<size_t>(level)] = farthest > 0 ? farthest + 1 : 0;
     }
+    measureSparks();
+}
+
+void RibbonReach::measureSparks() {
+    constexpr int kSize = 64;
+    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    const Point centre{kSize / 2.0, kSize / 2.0};
+    for (int level = 0; level < kLevels; ++level) {
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            const Spark spark{centre, {0, 0}, std::ldexp(1.0, -level)};
+            TrailRenderer::draw(painter, std::nullopt, std::nullopt, 0, std::span(&spark, 1),
+                                style_);
+        }
+        double farthest = 0;
+        for (int y = 0; y < kSize; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < kSize; ++x) {
+                // To the pixel's far corner.
+                if (qAlpha(line[x]) != 0)
+                    farthest = std::max(farthest, distance(centre, {x + 0.5, y + 0.5}) + 0.71);
+            }
+        }
+        // A spark is placed to the nearest pixel: up to 0.71 further.
+        sparkReach_[static_cast<size_t>(level)] = farthest > 0 ? farthest + 0.71 : 0;
+    }
+}
+
+double RibbonReach::spark(double life) const {
+    // The reach at the nearest brighter life measured.
+    const double level = std::clamp(-std::log2(std::max(life, 1e-9)), 0.0, kLevels - 1.0);
+    return sparkReach_[static_cast<size_t>(std::floor(level))];
 }
 
 bool RibbonReach::isFor(const TrailStyle& style) const {

@@ -12,9 +12,10 @@
 
 namespace vantaro {
 
-// How far a style's ribbon lights pixels beside its centre line, by the ribbon's opacity:
-// measured once per style by drawing straight ribbons with the renderer and finding their last
-// lit pixel, so that repainting can stop where the glow has faded to nothing.
+// How far a style's ribbon lights pixels beside its centre line, by the ribbon's opacity, and how
+// far its sparks light pixels, by their life: measured once per style by drawing straight
+// ribbons and single sparks with the renderer and finding their last lit pixel, so that
+// repainting can stop where the glow has faded to nothing.
 class RibbonReach {
 public:
     explicit RibbonReach(const TrailStyle& style);
@@ -36,11 +37,18 @@ public:
     std::vector<double> along(std::span<const Point> points,
                               std::span<const double> opacities) const;
 
+    // Points from a spark's position to the farthest pixel it lights at `life` (its opacity),
+    // rounding included; 0 when it lights none.
+    double spark(double life) const;
+
 private:
     static constexpr int kLevels = 12;
 
+    void measureSparks();
+
     TrailStyle style_;
-    std::array<double, kLevels> reach_{};  // at opacity 1, 1/2, 1/4, ...; 0: nothing lit
+    std::array<double, kLevels> reach_{};       // at opacity 1, 1/2, 1/4, ...; 0: nothing lit
+    std::array<double, kLevels> sparkReach_{};  // at life 1, 1/2, 1/4, ...; 0: nothing lit
 };
 
 }  // namespace vantaro

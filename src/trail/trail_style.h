@@ -46,9 +46,8 @@ struct TrailStyle {
     }
     // The radius of the bloom at the pointer.
     static double tipBloomRadius(double baseWidth) { return 2.2 * baseWidth; }
-    // How far a spark's dot and glow reach from its position, a point of rounding included;
-    // and how far the dot alone reaches (the solid look).
-    static constexpr double kSparkReach = 1.5 + 12.0 + 1.0;
+    // How far a spark's dot alone reaches from its position (the solid look), a point of
+    // rounding included.
     static constexpr double kSparkDotReach = 1.5 + 1.0;
 };
 

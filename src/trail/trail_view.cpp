@@ -199,9 +199,9 @@ void TrailView::markDamage(const AppState& state, const TrailStyle& style, doubl
     const PointHistory& history = motion_.history();
     const size_t n = static_cast<size_t>(history.count());
     const bool glowing = look_ == TrailLook::glowing;
+    if (!reach_ || !reach_->isFor(style))
+        reach_.emplace(style);
     if (n > 0) {
-        if (!reach_ || !reach_->isFor(style))
-            reach_.emplace(style);
         // Points at most kReachSpacing apart: the reach runs linearly between them, while the
         // glow along a long segment is as wide as its brighter end's.
         std::vector<Point> path;
@@ -228,7 +228,7 @@ void TrailView::markDamage(const AppState& state, const TrailStyle& style, doubl
     }
     for (const Spark& spark : motion_.sparks()) {
         const Point p = flipped(spark.position);
-        damage_.addSegment(p, p, glowing ? TrailStyle::kSparkReach : TrailStyle::kSparkDotReach);
+        damage_.addSegment(p, p, glowing ? reach_->spark(spark.life) : TrailStyle::kSparkDotReach);
     }
 }
 

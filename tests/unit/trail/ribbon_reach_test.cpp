@@ -12,6 +12,7 @@
 #include "settings/settings_store.h"
 #include "trail/make_trail_style.h"
 #include "trail/ribbon_geometry.h"
+#include "trail/spark.h"
 #include "trail/trail_renderer.h"
 
 namespace vantaro {
@@ -102,6 +103,46 @@ TEST(RibbonReachTest, AlongAPathTheReachFollowsTheFadingTrail) {
     // A lone point reaches as far as a ribbon of its opacity.
     EXPECT_EQ(reach.along(std::vector<Point>{{5, 5}}, std::vector<double>{1.0}).front(),
               reach.at(1));
+}
+
+TEST(RibbonReachTest, ASparkLightsNothingBeyondItsReachAtItsLife) {
+    MemorySettingsStore store;
+    AppState state(store);
+    for (const bool highContrast : {false, true}) {
+        state.setHighContrast(highContrast);
+        const TrailStyle style = makeTrailStyle(state);
+        const RibbonReach reach(style);
+        double last = reach.spark(1);
+        for (const double life : {1.0, 0.7, 0.3, 0.1, 0.02}) {
+            for (const Point at : {Point{100, 80}, Point{100.3, 80.7}, Point{57.5, 120.2}}) {
+                QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                {
+                    QPainter painter(&image);
+                    painter.translate(0, 200);
+                    painter.scale(1, -1);
+                    const Spark spark{at, {0, 0}, life};
+                    TrailRenderer::draw(painter, std::nullopt, std::nullopt, 0,
+                                        std::span(&spark, 1), style);
+                }
+                // The farthest lit pixel's far corner, y up.
+                double farthest = 0;
+                for (int y = 0; y < 200; ++y) {
+                    for (int x = 0; x < 200; ++x) {
+                        if (qAlpha(image.pixel(x, y)) != 0) {
+                            farthest = std::max(
+                                farthest, distance(at, {x + 0.5, 199.5 - y}) + std::sqrt(0.5));
+                        }
+                    }
+                }
+                EXPECT_LE(farthest, reach.spark(life)) << life << " at " << at.x << "," << at.y;
+                EXPECT_GE(farthest, reach.spark(life) - 4) << life;
+            }
+            EXPECT_LE(reach.spark(life), last);
+            last = reach.spark(life);
+        }
+        EXPECT_EQ(reach.spark(1e-4), 0);
+    }
 }
 
 }  // namespace
