@@ -44,6 +44,18 @@ std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
     return lit;
 }
 
+// Whether a pixel of `image` within `rect` has an alpha that is not zero.
+bool anyLitPixelIn(const QImage& image, const QRect& rect) {
+    const QRect r = rect & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(line + r.left(), line + r.right() + 1,
+                        [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+            return true;
+    }
+    return false;
+}
+
 // Empty tiles over a view of `size` points, about kTileDevicePixels device pixels wide.
 DamageTiles emptyTiles(QSize size, double devicePixelRatio) {
     const int tile = std::max(1, int(std::lround(kTileDevicePixels / devicePixelRatio)));
@@ -232,13 +244,17 @@ void TrailView::markDamage(const AppState& state, const TrailStyle& style, doubl
     }
 }
 
+QRect TrailView::deviceRect(const QRect& rect) const {
+    return QRect(QPoint(0, 0), window_.pixelSize()) &
+           QRectF(QPointF(rect.topLeft()) * devicePixelRatio_,
+                  QSizeF(rect.size()) * devicePixelRatio_)
+               .toAlignedRect();
+}
+
 std::vector<QRect> TrailView::deviceRects(const DamageTiles& tiles) const {
-    const QRect pixels(QPoint(0, 0), window_.pixelSize());
     std::vector<QRect> rects;
     for (const QRect& r : tiles.rects(kUploadWaste)) {
-        const QRect part = pixels & QRectF(QPointF(r.topLeft()) * devicePixelRatio_,
-                                           QSizeF(r.size()) * devicePixelRatio_)
-                                        .toAlignedRect();
+        const QRect part = deviceRect(r);
         if (!part.isEmpty())
             rects.push_back(part);
     }
@@ -269,6 +285,9 @@ bool TrailView::render(const AppState& state, double now) {
         for (const QRect& rect : rects)
             litPixels_ += litPixelsIn(*image, rect);
     }
+    // The next frame erases what this one drew: the tiles where a pixel was left lit.
+    damage_.unmarkWhere(
+        [&](const QRect& tile) { return !anyLitPixelIn(*image, deviceRect(tile)); });
     window_.present(rects);
     std::swap(lastDamage_, damage_);
     return true;

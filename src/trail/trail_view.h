@@ -41,9 +41,10 @@ struct TrailViewServices {
 
 // The trail on one screen's overlay window. Its frame loop runs on the screen's refreshes (at
 // most about 90 frames per second), reads the pointer once per frame, moves the trail on (see
-// TrailMotion) and repaints into the window only the tiles the effect reaches (this frame's and the
-// last frame's, so that whatever moved away is erased). It stops as soon as nothing is left to draw
-// and wakes again on pointer movement, so an idle trail runs no frames.
+// TrailMotion) and repaints into the window only the tiles the effect reaches (this frame's, and
+// those where the last frame left pixels lit, so that whatever moved away is erased). It stops as
+// soon as nothing is left to draw and wakes again on pointer movement, so an idle trail runs no
+// frames.
 //
 // Coordinates are points with y up, origin at the lower-left corner of the view's screen.
 class TrailView final : public QObject {
@@ -102,6 +103,8 @@ private:
     // The device pixels of the tiles within the window, in a few rectangles (with a few pixels
     // more).
     std::vector<QRect> deviceRects(const DamageTiles& tiles) const;
+    // The device pixels a rectangle of the view covers, within the window.
+    QRect deviceRect(const QRect& rect) const;
 
     OverlayWindow& window_;
     QPointer<AppState> state_;
@@ -119,7 +122,7 @@ private:
     bool overlayIsClear_ = true;
     std::optional<RibbonReach> reach_;  // for the current style
     DamageTiles damage_;                // the tiles the current frame draws in (one grid a view)
-    DamageTiles lastDamage_;            // the tiles the last frame drawn drew in
+    DamageTiles lastDamage_;            // the tiles the last frame drawn left lit
     TrailLook look_ = TrailLook::glowing;
     ShapeMask shape_;  // the shaped window's shape (device pixels), in the solid look
     bool displayLinkIsRunning_ = false;

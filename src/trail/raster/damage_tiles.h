@@ -15,8 +15,8 @@ namespace vantaro {
 
 // The square tiles of a view that a frame may change: a grid over the view's pixels (y down,
 // origin at the top-left corner) in which shapes mark every tile they reach. A frame repaints
-// the tiles it marks together with those the last frame marked, so that everything drawn is
-// also erased, and nothing far from the trail is touched.
+// the tiles it marks together with those where the last frame left pixels lit, so that
+// everything drawn is also erased, and nothing far from the trail is touched.
 class DamageTiles {
 public:
     DamageTiles() = default;
@@ -44,6 +44,23 @@ public:
     void unite(const DamageTiles& other);
     bool hasSameGridAs(const DamageTiles& other) const {
         return width_ == other.width_ && height_ == other.height_ && tile_ == other.tile_;
+    }
+
+    // Unmarks every marked tile for which `isClear(rect)` holds, `rect` being the tile's
+    // rectangle clipped to the view.
+    template <typename IsClear>
+    void unmarkWhere(IsClear isClear) {
+        for (int row = 0; row < rows_ && marked_ > 0; ++row) {
+            for (int column = 0; column < columns_; ++column) {
+                std::uint8_t& tile =
+                    tiles_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
+                           static_cast<size_t>(column)];
+                if (tile != 0 && isClear(tileRect(column, row))) {
+                    tile = 0;
+                    --marked_;
+                }
+            }
+        }
     }
 
     // The marked tiles, neighbours in a row joined, clipped to the view.

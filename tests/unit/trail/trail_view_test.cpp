@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -187,9 +188,17 @@ TEST_F(TrailViewTest, OnlyTheRegionTheTrailCoversIsRepainted) {
     EXPECT_GT(qAlpha(window.image.pixel(500, 500)), 0);
     EXPECT_EQ(qAlpha(window.image.pixel(500, 100)), 0);
 
-    // When the loop stops, the last drawn region is cleared.
+    // When the loop stops, nothing drawn is left: every pixel the last frames left lit is
+    // cleared.
     ASSERT_TRUE(runUntilStopped());
-    EXPECT_TRUE(window.cleared.boundingRect().contains(QPoint(500, 500)));
+    int leftLit = 0;
+    for (int y = 0; y < window.image.height(); ++y) {
+        for (int x = 0; x < window.image.width(); ++x) {
+            if (qAlpha(window.image.pixel(x, y)) != 0 && !window.cleared.contains(QPoint(x, y)))
+                ++leftLit;
+        }
+    }
+    EXPECT_EQ(leftLit, 0);
 }
 
 TEST_F(TrailViewTest, TheRepaintedTilesHugTheTrailInsteadOfItsBoundingRectangle) {
@@ -245,8 +254,17 @@ TEST_F(TrailViewTest, AFrameSkippedWhileTheImagesAreInFlightIsRepaintedByTheNext
         refresh();
     window.presented = {};
     refresh();
-    const QRegion lastSent = window.presented;
-    ASSERT_FALSE(lastSent.isEmpty());
+    // The pixels the last frame that reached the window left lit.
+    std::vector<QPoint> lastLit;
+    for (const QRect& rect : window.presented) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (qAlpha(window.image.pixel(x, y)) != 0)
+                    lastLit.emplace_back(x, y);
+            }
+        }
+    }
+    ASSERT_FALSE(lastLit.empty());
 
     window.busy = true;
     window.presented = {};
@@ -256,9 +274,10 @@ TEST_F(TrailViewTest, AFrameSkippedWhileTheImagesAreInFlightIsRepaintedByTheNext
     EXPECT_TRUE(window.presented.isEmpty());
     window.busy = false;
     refresh();
-    // The tiles of the last frame that reached the window are repainted (erased where the
-    // trail has left), together with the new ones.
-    EXPECT_TRUE(lastSent.subtracted(window.presented).isEmpty());
+    // What the last frame that reached the window left lit is repainted (erased where the
+    // trail has left), together with the new tiles.
+    EXPECT_TRUE(std::all_of(lastLit.begin(), lastLit.end(),
+                            [&](const QPoint& p) { return window.presented.contains(p); }));
 }
 
 // Whether the window shows exactly the image's opaque pixels, every other pixel being
