@@ -249,6 +249,9 @@ TEST_F(TrailViewTest, AFlashThatHasEndedIsNoLongerRepainted) {
 }
 
 TEST_F(TrailViewTest, AFrameSkippedWhileTheImagesAreInFlightIsRepaintedByTheNext) {
+    // A short trail and a long way: the new frame draws nothing where the last one did, so only
+    // the last frame's tiles cover what it left.
+    state.setTrailLength(5);
     movePointer({500, 300});
     for (int i = 0; i < 5; ++i)
         refresh();
@@ -268,9 +271,11 @@ TEST_F(TrailViewTest, AFrameSkippedWhileTheImagesAreInFlightIsRepaintedByTheNext
 
     window.busy = true;
     window.presented = {};
-    movePointer({200, 300});
-    for (int i = 0; i < 5; ++i)
+    movePointer({100, 300});
+    for (int i = 0; i < 30; ++i) {
+        QTest::qWait(16);
         refresh();
+    }
     EXPECT_TRUE(window.presented.isEmpty());
     window.busy = false;
     refresh();
