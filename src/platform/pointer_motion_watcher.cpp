@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaMethod>
 
 namespace vantaro {
 
@@ -18,14 +19,7 @@ X11PointerMotionWatcher::X11PointerMotionWatcher(QObject* parent) : PointerMotio
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!ext || !ext->present)
         return;
-    // Qt has already announced its XInput2 version on this connection.
-    struct {
-        xcb_input_event_mask_t head;
-        std::uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_input_xi_select_events(c, root, 1, &selection.head);
-    xcb_flush(c);
+    connection_ = c;
     opcode_ = ext->major_opcode;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -34,6 +28,48 @@ X11PointerMotionWatcher::~X11PointerMotionWatcher() {
     if (opcode_ != 0 && QCoreApplication::instance()) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
     }
+}
+
+void X11PointerMotionWatcher::connectNotify(const QMetaMethod& signal) {
+    if (signal == QMetaMethod::fromSignal(&PointerMotionWatcher::moved))
+        followReceiversSoon();
+}
+
+void X11PointerMotionWatcher::disconnectNotify(const QMetaMethod& signal) {
+    // An invalid method: everything was disconnected at once.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&PointerMotionWatcher::moved))
+        followReceiversSoon();
+}
+
+void X11PointerMotionWatcher::followReceiversSoon() {
+    // Qt holds the connections' lock here, which isSignalConnected() takes too.
+    if (opcode_ == 0 || followPending_)
+        return;
+    followPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            followPending_ = false;
+            followReceivers();
+        },
+        Qt::QueuedConnection);
+}
+
+void X11PointerMotionWatcher::followReceivers() {
+    const bool wanted = isSignalConnected(QMetaMethod::fromSignal(&PointerMotionWatcher::moved));
+    if (wanted == selected_)
+        return;
+    selected_ = wanted;
+    // Qt has already announced its XInput2 version on this connection. An empty mask takes
+    // the selection back.
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                wanted ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    xcb_input_xi_select_events(connection_, root, 1, &selection.head);
+    xcb_flush(connection_);
 }
 
 bool X11PointerMotionWatcher::nativeEventFilter(const QByteArray& eventType, void* message,

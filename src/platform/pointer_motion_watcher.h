@@ -5,9 +5,12 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 
+struct xcb_connection_t;
+
 namespace vantaro {
 
-// Tells when the pointer moves anywhere on the desktop, in any application.
+// Tells when the pointer moves anywhere on the desktop, in any application. Motion is watched
+// only while something is connected to moved(): nobody listening costs nothing.
 class PointerMotionWatcher : public QObject {
     Q_OBJECT
 
@@ -19,8 +22,8 @@ signals:
     void moved();
 };
 
-// XInput2 raw motion (XI_RawMotion selected on the root window), read by a native event filter
-// on Qt's own X connection.
+// XInput2 raw motion (XI_RawMotion selected on the root window while moved() has receivers),
+// read by a native event filter on Qt's own X connection.
 class X11PointerMotionWatcher final : public PointerMotionWatcher,
                                       private QAbstractNativeEventFilter {
     Q_OBJECT
@@ -31,10 +34,21 @@ public:
     // False when the server has no XInput2 (the idle poll still finds movement).
     bool isWatching() const { return opcode_ != 0; }
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Selects raw motion while moved() has receivers, and none otherwise (soon: once the
+    // connection being made or taken away is done with).
+    void followReceivers();
+    void followReceiversSoon();
 
+    xcb_connection_t* connection_ = nullptr;
     int opcode_ = 0;
+    bool selected_ = false;
+    bool followPending_ = false;
     bool deliveryPending_ = false;
 };
 

@@ -97,8 +97,6 @@ void TrailView::start() {
                                                  [this](double period) { refresh(period); });
     if (!displayLink_)
         return;
-    motionMonitor_ = connect(&services_.motion, &PointerMotionWatcher::moved, this,
-                             &TrailView::wakeForPointerActivity);
     idleTimer_ = std::make_unique<QTimer>();
     idleTimer_->setInterval(100);
     connect(idleTimer_.get(), &QTimer::timeout, this, &TrailView::wakeForPointerActivity);
@@ -109,7 +107,6 @@ void TrailView::start() {
 void TrailView::stop() {
     disconnect(stateSubscription_);
     state_ = nullptr;
-    disconnect(motionMonitor_);
     idleTimer_.reset();
     clearAndStop();
 }
@@ -135,6 +132,20 @@ void TrailView::startDisplayLink() {
     motion_.restartClock();
     refreshesUntilNextFrame_ = 0;
     displayLinkIsRunning_ = displayLink_->start();
+    if (displayLinkIsRunning_)
+        listenForMotion(false);
+}
+
+void TrailView::listenForMotion(bool on) {
+    if (on == bool(motionMonitor_))
+        return;
+    if (on) {
+        motionMonitor_ = connect(&services_.motion, &PointerMotionWatcher::moved, this,
+                                 &TrailView::wakeForPointerActivity);
+    } else {
+        disconnect(motionMonitor_);
+        motionMonitor_ = {};
+    }
 }
 
 void TrailView::clearAndStop() {
@@ -150,6 +161,7 @@ void TrailView::clearAndStop() {
         displayLink_->stop();
         displayLinkIsRunning_ = false;
     }
+    listenForMotion(state_ && state_->enabled() && displayLink_);
 }
 
 void TrailView::refresh(double refreshPeriod) {

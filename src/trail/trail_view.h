@@ -85,6 +85,9 @@ public:
 private:
     void startDisplayLink();
     void clearAndStop();
+    // Pointer motion wakes a stopped loop of a trail that is on; a running loop reads the
+    // pointer at every frame, and nobody listening lets the watcher rest.
+    void listenForMotion(bool on);
     // At every refresh while the loop runs: runs a frame, or skips the refresh on fast screens.
     void refresh(double refreshPeriod);
     void wakeForPointerActivity();

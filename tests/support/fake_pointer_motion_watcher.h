@@ -2,6 +2,8 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QMetaMethod>
+
 #include "platform/pointer_motion_watcher.h"
 
 namespace vantaro {
@@ -13,6 +15,9 @@ class FakePointerMotionWatcher final : public PointerMotionWatcher {
 public:
     using PointerMotionWatcher::PointerMotionWatcher;
     void simulateMotion() { emit moved(); }
+    bool isListenedTo() const {
+        return isSignalConnected(QMetaMethod::fromSignal(&PointerMotionWatcher::moved));
+    }
 };
 
 }  // namespace vantaro

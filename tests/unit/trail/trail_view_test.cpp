@@ -131,6 +131,27 @@ TEST_F(TrailViewTest, MotionAndTheIdlePollWakeTheLoopOnlyForRealMovement) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.displayLinkIsRunning(); }, 1000));
 }
 
+// Pointer motion is listened to only where it can wake the loop, so that the watcher rests while
+// the trail runs or is off.
+TEST_F(TrailViewTest, OnlyAStoppedLoopOfATrailThatIsOnListensForMotion) {
+    EXPECT_FALSE(motion.isListenedTo()) << "the loop runs from the start";
+    ASSERT_TRUE(runUntilStopped());
+    EXPECT_TRUE(motion.isListenedTo());
+    movePointer({420, 300});
+    motion.simulateMotion();
+    ASSERT_TRUE(view.displayLinkIsRunning());
+    EXPECT_FALSE(motion.isListenedTo());
+    state.setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(motion.isListenedTo()) << "switched off";
+    state.setEnabled(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(runUntilStopped());
+    EXPECT_TRUE(motion.isListenedTo());
+    view.stop();
+    EXPECT_FALSE(motion.isListenedTo()) << "stopped for good";
+}
+
 TEST_F(TrailViewTest, APointerOnAnotherScreenNeverWakesThisOne) {
     ASSERT_TRUE(runUntilStopped());
     for (const Point p : {Point{900, 300}, Point{1200, 300}, Point{-5, 10}, Point{100, 600}}) {
