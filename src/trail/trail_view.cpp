@@ -78,7 +78,8 @@ TrailView::TrailView(OverlayWindow& window, const QRectF& screenFrame, double de
           return TrailMotion(p, inside);
       }()),
       damage_(emptyTiles(size_, devicePixelRatio_)),
-      lastDamage_(emptyTiles(size_, devicePixelRatio_)) {
+      lastDamage_(emptyTiles(size_, devicePixelRatio_)),
+      repaint_(emptyTiles(size_, devicePixelRatio_)) {
     stateSubscription_ = connect(&state, &AppState::changed, this, [this] {
         if (!state_)
             return;
@@ -279,9 +280,10 @@ bool TrailView::render(const AppState& state, double now) {
         return false;
     const TrailStyle style = this->style(state);
     markDamage(state, style, now);
-    DamageTiles repaint = damage_;
-    repaint.unite(lastDamage_);
-    const std::vector<QRect> rects = deviceRects(repaint);
+    repaint_.clear();
+    repaint_.unite(damage_);
+    repaint_.unite(lastDamage_);
+    const std::vector<QRect> rects = deviceRects(repaint_);
     // Every pixel sent is repainted: the image may hold an older frame.
     for (const QRect& rect : rects) {
         for (int y = rect.top(); y <= rect.bottom(); ++y)

@@ -53,22 +53,38 @@ DamageTiles::DamageTiles(int width, int height, int tile)
       tile_(std::max(tile, 1)),
       columns_((width_ + tile_ - 1) / tile_),
       rows_((height_ + tile_ - 1) / tile_),
-      tiles_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0) {}
+      tiles_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0),
+      spans_(static_cast<size_t>(rows_), Span{columns_, -1}),
+      top_(rows_) {}
 
 void DamageTiles::clear() {
-    if (marked_ != 0) {
-        std::fill(tiles_.begin(), tiles_.end(), 0);
-        marked_ = 0;
+    for (int row = top_; row <= bottom_; ++row) {
+        Span& span = spans_[static_cast<size_t>(row)];
+        if (span.first <= span.last) {
+            std::fill(tiles_.begin() + index(span.first, row),
+                      tiles_.begin() + index(span.last, row) + 1, 0);
+        }
+        span = {columns_, -1};
     }
+    top_ = rows_;
+    bottom_ = -1;
+    marked_ = 0;
 }
 
-void DamageTiles::mark(int column, int row) {
-    std::uint8_t& tile = tiles_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
-                                static_cast<size_t>(column)];
-    if (tile == 0) {
-        tile = 1;
-        ++marked_;
+void DamageTiles::markRun(int row, int first, int last) {
+    if (first > last) {
+        return;
     }
+    for (int column = first; column <= last; ++column) {
+        std::uint8_t& tile = tiles_[index(column, row)];
+        marked_ += tile == 0 ? 1 : 0;
+        tile = 1;
+    }
+    Span& span = spans_[static_cast<size_t>(row)];
+    span.first = std::min(span.first, first);
+    span.last = std::max(span.last, last);
+    top_ = std::min(top_, row);
+    bottom_ = std::max(bottom_, row);
 }
 
 void DamageTiles::addPath(std::span<const Point> points, std::span<const double> radii) {
@@ -152,11 +168,8 @@ void DamageTiles::addSegment(Point a, Point b, double radiusA, double radiusB) {
         if (extent.isEmpty()) {
             continue;
         }
-        const int c0 = std::max(0, static_cast<int>(std::floor(extent.left / t)));
-        const int c1 = std::min(columns_ - 1, static_cast<int>(std::floor(extent.right / t)));
-        for (int column = c0; column <= c1; ++column) {
-            mark(column, row);
-        }
+        markRun(row, std::max(0, static_cast<int>(std::floor(extent.left / t))),
+                std::min(columns_ - 1, static_cast<int>(std::floor(extent.right / t))));
     }
 }
 
@@ -170,9 +183,7 @@ void DamageTiles::addRect(const QRectF& rect) {
     const int r0 = std::max(0, static_cast<int>(std::floor(rect.top() / t)));
     const int r1 = std::min(rows_ - 1, static_cast<int>(std::ceil(rect.bottom() / t)) - 1);
     for (int row = r0; row <= r1; ++row) {
-        for (int column = c0; column <= c1; ++column) {
-            mark(column, row);
-        }
+        markRun(row, c0, c1);
     }
 }
 
@@ -183,12 +194,7 @@ void DamageTiles::unite(const DamageTiles& other) {
         }
         return;
     }
-    for (size_t i = 0; i < tiles_.size(); ++i) {
-        if (other.tiles_[i] != 0 && tiles_[i] == 0) {
-            tiles_[i] = 1;
-            ++marked_;
-        }
-    }
+    other.forEachRun([this](int row, int first, int last) { markRun(row, first, last); });
 }
 
 QRect DamageTiles::tileRect(int column, int row) const {
@@ -196,25 +202,12 @@ QRect DamageTiles::tileRect(int column, int row) const {
 }
 
 QRegion DamageTiles::region() const {
-    if (marked_ == 0) {
-        return {};
-    }
     // Rows of tiles are bands of the same height, each sorted by x and without overlaps: the
     // order QRegion takes as it is.
     std::vector<QRect> runs;
-    for (int row = 0; row < rows_; ++row) {
-        for (int column = 0; column < columns_;) {
-            if (!isMarked(column, row)) {
-                ++column;
-                continue;
-            }
-            const int first = column;
-            while (column < columns_ && isMarked(column, row)) {
-                ++column;
-            }
-            runs.push_back(tileRect(first, row).united(tileRect(column - 1, row)));
-        }
-    }
+    forEachRun([&](int row, int first, int last) {
+        runs.push_back(tileRect(first, row).united(tileRect(last, row)));
+    });
     QRegion region;
     region.setRects(runs.data(), static_cast<int>(runs.size()));
     return region;
@@ -242,49 +235,47 @@ std::vector<QRect> DamageTiles::rects(double waste) const {
         return nullptr;
     };
     std::vector<QRect> rects;
-    std::vector<Joined> open;  // reaching down to the last row
+    std::vector<Joined> open;  // reaching down to the row above
     std::vector<Joined> next;  // reaching down to this row
-    for (int row = 0; row < rows_ && marked_ > 0; ++row) {
-        next.clear();
-        for (int column = 0; column < columns_;) {
-            if (!isMarked(column, row)) {
-                ++column;
-                continue;
-            }
-            const int first = column;
-            while (column < columns_ && isMarked(column, row))
-                ++column;
-            const QRect run = tileRect(first, row).united(tileRect(column - 1, row));
-            if (join(next, run))
-                continue;
-            if (Joined* below = join(open, run)) {
-                next.push_back(*below);
-                below->rect = QRect();
-                continue;
-            }
-            next.push_back({run, area(run)});
-        }
+    // Ends a row: what did not reach down into it is done.
+    auto endRow = [&] {
         for (const Joined& j : open) {
             if (!j.rect.isNull())
                 rects.push_back(j.rect);
         }
         std::swap(open, next);
-    }
-    for (const Joined& j : open)
-        rects.push_back(j.rect);
+        next.clear();
+    };
+    int row = -1;
+    forEachRun([&](int runRow, int first, int last) {
+        if (runRow != row) {
+            endRow();
+            // Nothing reaches down across a row without tiles.
+            if (runRow != row + 1)
+                endRow();
+            row = runRow;
+        }
+        const QRect run = tileRect(first, runRow).united(tileRect(last, runRow));
+        if (join(next, run))
+            return;
+        if (Joined* below = join(open, run)) {
+            next.push_back(*below);
+            below->rect = QRect();
+            return;
+        }
+        next.push_back({run, area(run)});
+    });
+    endRow();
+    endRow();
     return rects;
 }
 
 std::int64_t DamageTiles::area() const {
     std::int64_t pixels = 0;
-    for (int row = 0; row < rows_; ++row) {
-        for (int column = 0; column < columns_; ++column) {
-            if (isMarked(column, row)) {
-                const QRect r = tileRect(column, row);
-                pixels += static_cast<std::int64_t>(r.width()) * r.height();
-            }
-        }
-    }
+    forEachRun([&](int row, int first, int last) {
+        const QRect r = tileRect(first, row).united(tileRect(last, row));
+        pixels += static_cast<std::int64_t>(r.width()) * r.height();
+    });
     return pixels;
 }
 

@@ -50,11 +50,10 @@ public:
     // rectangle clipped to the view.
     template <typename IsClear>
     void unmarkWhere(IsClear isClear) {
-        for (int row = 0; row < rows_ && marked_ > 0; ++row) {
-            for (int column = 0; column < columns_; ++column) {
-                std::uint8_t& tile =
-                    tiles_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
-                           static_cast<size_t>(column)];
+        for (int row = top_; row <= bottom_; ++row) {
+            const Span span = spans_[static_cast<size_t>(row)];
+            for (int column = span.first; column <= span.last; ++column) {
+                std::uint8_t& tile = tiles_[index(column, row)];
                 if (tile != 0 && isClear(tileRect(column, row))) {
                     tile = 0;
                     --marked_;
@@ -73,11 +72,36 @@ public:
     std::int64_t area() const;
 
 private:
-    bool isMarked(int column, int row) const {
-        return tiles_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
-                      static_cast<size_t>(column)] != 0;
+    // The columns of a row that may hold marked tiles: none when first > last.
+    struct Span {
+        int first;
+        int last;
+    };
+
+    size_t index(int column, int row) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(columns_) +
+               static_cast<size_t>(column);
     }
-    void mark(int column, int row);
+    // Marks the tiles from column `first` to `last` of the row.
+    void markRun(int row, int first, int last);
+    // Calls `f(row, first, last)` for each run of neighbouring marked tiles in a row, row by
+    // row from the top, each row from the left; only within the rows' spans.
+    template <typename F>
+    void forEachRun(F f) const {
+        for (int row = top_; row <= bottom_; ++row) {
+            const Span span = spans_[static_cast<size_t>(row)];
+            for (int column = span.first; column <= span.last;) {
+                if (tiles_[index(column, row)] == 0) {
+                    ++column;
+                    continue;
+                }
+                const int first = column;
+                while (column <= span.last && tiles_[index(column, row)] != 0)
+                    ++column;
+                f(row, first, column - 1);
+            }
+        }
+    }
     // The tile's rectangle, clipped to the view.
     QRect tileRect(int column, int row) const;
 
@@ -87,6 +111,9 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<std::uint8_t> tiles_;  // row by row; non-zero: marked
+    std::vector<Span> spans_;          // a row's marked tiles all lie within its span
+    int top_ = 0;                      // rows outside top_ ... bottom_ hold no marked tile
+    int bottom_ = -1;
     std::int64_t marked_ = 0;
 };
 
