@@ -82,16 +82,25 @@ TEST(ShadowedLayersTest, AddedLayersLookLikeEachDrawnOnItsOwn) {
 
 TEST(ShadowedLayersTest, NothingChangesOutsideTheClip) {
     const std::vector<RibbonLayer> layers = {band(80, QColor(255, 200, 0), 20)};
-    const QRect clip(100, 0, 40, kHeight);
-    const QImage clipped = render([&](QPainter& p) {
-        p.setClipRect(clip);
-        drawShadowedLayers(p, layers);
-    });
-    const QImage whole = render([&](QPainter& p) { drawShadowedLayers(p, layers); });
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const QRgb expected = clip.contains(x, y) ? whole.pixel(x, y) : 0u;
-            ASSERT_EQ(clipped.pixel(x, y), expected) << x << "," << y;
+    QImage spot(12, 12, QImage::Format_ARGB32_Premultiplied);
+    spot.fill(qRgba(0, 0, 200, 200));
+    const std::vector<DeviceSprite> sprites = {{spot, {94, 74}, 0.5}};
+    // One rectangle, and a region of two parts (the layers and sprites are worked on part by
+    // part).
+    const QRegion split = QRegion(60, 70, 30, 20) + QRegion(100, 60, 50, 40);
+    for (const QRegion& clip : {QRegion(100, 0, 40, kHeight), split}) {
+        SCOPED_TRACE(clip.rectCount());
+        const QImage clipped = render([&](QPainter& p) {
+            p.setClipRegion(clip);
+            drawShadowedLayers(p, layers, BlurResolution::reduced, sprites);
+        });
+        const QImage whole = render(
+            [&](QPainter& p) { drawShadowedLayers(p, layers, BlurResolution::reduced, sprites); });
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const QRgb expected = clip.contains(QPoint(x, y)) ? whole.pixel(x, y) : 0u;
+                ASSERT_EQ(clipped.pixel(x, y), expected) << x << "," << y;
+            }
         }
     }
 }
