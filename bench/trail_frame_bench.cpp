@@ -129,10 +129,11 @@ void BM_TrailFrameTiles(benchmark::State& state) {
         path.push_back(inImage(scene.history.point(i)));
         opacities.push_back(scene.history.opacity(static_cast<double>(i), kNow));
     }
-    tiles.addPath(path, RibbonReach(scene.style).along(path, opacities));
+    const RibbonReach reach(scene.style);
+    tiles.addPath(path, reach.along(path, opacities));
     tiles.addSegment(path[0], path[0], TrailStyle::tipBloomRadius(scene.style.baseWidth) + 1);
     for (const Spark& spark : scene.sparks) {
-        tiles.addSegment(inImage(spark.position), inImage(spark.position), TrailStyle::kSparkReach);
+        tiles.addSegment(inImage(spark.position), inImage(spark.position), reach.spark(spark.life));
     }
     const QRegion region = tiles.region();
     for (auto _ : state) {
