@@ -46,10 +46,11 @@ std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
 
 // Whether a pixel of `image` within `rect` has an alpha that is not zero.
 bool anyLitPixelIn(const QImage& image, const QRect& rect) {
-    const QRect r = rect & image.rect();
-    for (int y = r.top(); y <= r.bottom(); ++y) {
+    const int left = std::max(rect.left(), 0), right = std::min(rect.right(), image.width() - 1);
+    const int bottom = std::min(rect.bottom(), image.height() - 1);
+    for (int y = std::max(rect.top(), 0); y <= bottom; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (std::any_of(line + r.left(), line + r.right() + 1,
+        if (std::any_of(line + left, line + right + 1,
                         [](QRgb pixel) { return qAlpha(pixel) != 0; }))
             return true;
     }
@@ -258,10 +259,13 @@ void TrailView::markDamage(const AppState& state, const TrailStyle& style, doubl
 }
 
 QRect TrailView::deviceRect(const QRect& rect) const {
-    return QRect(QPoint(0, 0), window_.pixelSize()) &
-           QRectF(QPointF(rect.topLeft()) * devicePixelRatio_,
-                  QSizeF(rect.size()) * devicePixelRatio_)
-               .toAlignedRect();
+    // The pixels the rectangle touches (called for every tile, so without QRectF's rounding).
+    const QSize pixels = window_.pixelSize();
+    const double r = devicePixelRatio_;
+    return QRect(QPoint(std::max(0, int(std::floor(rect.left() * r))),
+                        std::max(0, int(std::floor(rect.top() * r)))),
+                 QPoint(std::min(pixels.width(), int(std::ceil((rect.right() + 1) * r))) - 1,
+                        std::min(pixels.height(), int(std::ceil((rect.bottom() + 1) * r))) - 1));
 }
 
 std::vector<QRect> TrailView::deviceRects(const DamageTiles& tiles) const {

@@ -197,10 +197,6 @@ void DamageTiles::unite(const DamageTiles& other) {
     other.forEachRun([this](int row, int first, int last) { markRun(row, first, last); });
 }
 
-QRect DamageTiles::tileRect(int column, int row) const {
-    return QRect(column * tile_, row * tile_, tile_, tile_) & QRect(0, 0, width_, height_);
-}
-
 QRegion DamageTiles::region() const {
     // Rows of tiles are bands of the same height, each sorted by x and without overlaps: the
     // order QRegion takes as it is.

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -103,7 +104,11 @@ private:
         }
     }
     // The tile's rectangle, clipped to the view.
-    QRect tileRect(int column, int row) const;
+    QRect tileRect(int column, int row) const {
+        return QRect(QPoint(column * tile_, row * tile_),
+                     QPoint(std::min((column + 1) * tile_, width_) - 1,
+                            std::min((row + 1) * tile_, height_) - 1));
+    }
 
     int width_ = 0;
     int height_ = 0;
