@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/vector_state.h"
 #include "trail/raster/add_saturated.h"
 #include "trail/raster/reduced_grid.h"
 
@@ -34,14 +33,15 @@ QImage* imageToAddInto(QPainter* painter, const DeviceView& view) {
 
 AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area, QPainter* drawnOn)
     : view_(view), rect_((area & view.visible).toAlignedRect()) {
-    if (QImage* target = imageToAddInto(drawnOn, view)) {
+    QImage* const target = imageToAddInto(drawnOn, view);
+    if (target) {
         rect_ &= target->rect();
     }
     if (rect_.isEmpty()) {
         return;
     }
     region_ = view.region & rect_;
-    if (QImage* target = imageToAddInto(drawnOn, view)) {
+    if (target) {
         onTarget_ = true;
         image_ = QImage(target->scanLine(rect_.top()) + static_cast<size_t>(rect_.left()) * 4,
                         rect_.width(), rect_.height(), target->bytesPerLine(),
