@@ -36,7 +36,7 @@ bool CoverageRasterizer::accumulate(std::span<const Point> polygon, int width, i
     if (cells_.size() < cells) {
         cells_.assign(cells, 0.0f);
     }
-    touched_.assign(static_cast<size_t>(box_.height), {box_.width + 2, -1});
+    touched_.reset(box_.width + 2, box_.height);
     const Point origin{static_cast<double>(left), static_cast<double>(top)};
     for (size_t i = 0; i < polygon.size(); ++i) {
         addClippedLine(polygon[i] - origin, polygon[(i + 1) % polygon.size()] - origin);
@@ -100,7 +100,6 @@ void CoverageRasterizer::addLine(Point from, Point to) {
     const int endRow = std::min(static_cast<int>(std::ceil(to.y)), box_.height);
     for (int row = firstRow; row < endRow; ++row) {
         float* cells = cells_.data() + static_cast<std::ptrdiff_t>(row) * stride;
-        auto& touched = touched_[static_cast<size_t>(row)];
         const double dy = std::min(row + 1.0, to.y) - std::max(static_cast<double>(row), from.y);
         // The edge lies within the box; keep rounding from stepping outside it.
         const double xNext = std::clamp(x + dxdy * dy, 0.0, static_cast<double>(box_.width));
@@ -111,8 +110,7 @@ void CoverageRasterizer::addLine(Point from, Point to) {
         const int x0i = static_cast<int>(x0Floor);
         const double x1Ceil = std::ceil(x1);
         const int x1i = static_cast<int>(x1Ceil);
-        touched.first = std::min(touched.first, x0i);
-        touched.second = std::max(touched.second, std::max(x1i, x0i + 1));
+        touched_.add(row, row, x0i, std::max(x1i, x0i + 1));
         if (x1i <= x0i + 1) {
             // Within one column: the area right of the edge's midpoint goes to the next cell.
             const float mid = static_cast<float>(0.5 * (x + xNext) - x0Floor);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "common/point.h"
+#include "trail/raster/row_spans.h"
 
 namespace vantaro {
 
@@ -42,7 +42,7 @@ public:
             const double rowOpacity = shade.at + shade.perY * (y + 0.5);
             // Left of the row's first touched cell the sum is 0, and right of its last one it
             // is back to 0 (the polygon is closed).
-            const auto [first, last] = touched_[static_cast<size_t>(row)];
+            const auto [first, last] = touched_.span(row);
             const int end = std::min(last + 1, box_.width);
             float sum = 0;
             for (int column = first; column < end; ++column) {
@@ -90,8 +90,8 @@ private:
     Box box_;
     // (box width + 2) x box height cells, all zero between fills.
     std::vector<float> cells_;
-    // The first and last cell of each row that an edge touched; first > last for none.
-    std::vector<std::pair<int, int>> touched_;
+    // The cells of each row that an edge touched.
+    RowSpans touched_;
 };
 
 }  // namespace vantaro

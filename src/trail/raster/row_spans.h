@@ -15,8 +15,13 @@ class RowSpans {
 public:
     RowSpans() = default;
     // Every row untouched.
-    RowSpans(int width, int height)
-        : width_(std::max(width, 0)), rows_(static_cast<size_t>(std::max(height, 0)), kNone) {}
+    RowSpans(int width, int height) { reset(width, height); }
+
+    // Every row of a width x height grid untouched, reusing the storage.
+    void reset(int width, int height) {
+        width_ = std::max(width, 0);
+        rows_.assign(static_cast<size_t>(std::max(height, 0)), kNone);
+    }
 
     // Every column of every row.
     static RowSpans whole(int width, int height) {
