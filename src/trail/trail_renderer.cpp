@@ -140,9 +140,10 @@ public:
             layers_.push_back(std::move(*layer));
         }
     }
-    void draw(QPainter& painter, BlurResolution blurResolution,
+    // `view` is the painter's.
+    void draw(QPainter& painter, const DeviceView& view, BlurResolution blurResolution,
               std::span<const DeviceSprite> sprites = {}) const {
-        drawShadowedLayers(painter, layers_, blurResolution, sprites);
+        drawShadowedLayers(painter, view, layers_, blurResolution, sprites);
     }
 
 private:
@@ -308,7 +309,7 @@ void drawTrail(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& colo
                double blur, BlurResolution blurResolution) {
     LayerList layers;
     layers.add(ribbon, color, width, blur);
-    layers.draw(painter, blurResolution);
+    layers.draw(painter, DeviceView::of(painter), blurResolution);
 }
 
 void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::optional<Point> head,
@@ -328,9 +329,10 @@ void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::o
     painter.save();
     painter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
                                                   : QPainter::CompositionMode_Plus);
+    // Worked out once: it maps the clip, which may have many parts.
+    const DeviceView view = DeviceView::of(painter);
     std::vector<DeviceSprite> sprites;
     if (style.look == TrailLook::glowing) {
-        const DeviceView view = DeviceView::of(painter);
         if (head) {
             if (std::optional<DeviceSprite> bloom = tipBloom(view, *head, headOpacity, style)) {
                 sprites.push_back(std::move(*bloom));
@@ -338,7 +340,7 @@ void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::o
         }
         addSparkSprites(view, sparks, style, blurResolution, sprites);
     }
-    layers.draw(painter, blurResolution, sprites);
+    layers.draw(painter, view, blurResolution, sprites);
     if (style.look == TrailLook::solid && !sparks.empty()) {
         // Bare dots, no glow.
         painter.setRenderHint(QPainter::Antialiasing);

@@ -67,7 +67,12 @@ QRectF reachOf(const RibbonLayer& layer, const DeviceView& view) {
 
 void drawShadowedLayers(QPainter& painter, std::span<const RibbonLayer> layers,
                         BlurResolution resolution, std::span<const DeviceSprite> sprites) {
-    const DeviceView view = DeviceView::of(painter);
+    drawShadowedLayers(painter, DeviceView::of(painter), layers, resolution, sprites);
+}
+
+void drawShadowedLayers(QPainter& painter, const DeviceView& view,
+                        std::span<const RibbonLayer> layers, BlurResolution resolution,
+                        std::span<const DeviceSprite> sprites) {
     if (painter.compositionMode() != QPainter::CompositionMode_Plus) {
         for (const RibbonLayer& layer : layers) {
             const QRectF reach = reachOf(layer, view);

@@ -37,5 +37,9 @@ void drawShadowedLayer(QPainter& painter, const QRectF& bounds, double blur,
 void drawShadowedLayers(QPainter& painter, std::span<const RibbonLayer> layers,
                         BlurResolution resolution = BlurResolution::reduced,
                         std::span<const DeviceSprite> sprites = {});
+// The same where the caller has the painter's view already (DeviceView::of(painter)).
+void drawShadowedLayers(QPainter& painter, const DeviceView& view,
+                        std::span<const RibbonLayer> layers, BlurResolution resolution,
+                        std::span<const DeviceSprite> sprites);
 
 }  // namespace vantaro
