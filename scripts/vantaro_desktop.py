@@ -19,8 +19,8 @@ def log(message):
 
 
 def recipe(role, **values):
-    """The words of `role`'s line in the test desktop's recipe, with {display}, {width} and
-    {height} filled in from `values`."""
+    """The words of `role`'s line in the test desktop's recipe, with {width} and {height}
+    filled in from `values`."""
     with open(RECIPE) as lines:
         for line in lines:
             name, _, words = line.partition(":")
@@ -54,17 +54,12 @@ class Desktop:
             self.split_monitors()
 
     def _start_server(self):
-        for n in range(150 + os.getpid() % 300, 1000, 11):
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                continue
-            server = self.start(recipe("server", display=f":{n}", width=WIDTH, height=HEIGHT))
-            for _ in range(200):
-                if server.poll() is not None or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                    break
-                time.sleep(0.05)
-            if server.poll() is None:
-                return f":{n}"
-        sys.exit("no free display for Xvfb")
+        # The server claims a free display and writes its number once it listens.
+        server = self.start(recipe("server", width=WIDTH, height=HEIGHT), stdout=subprocess.PIPE)
+        number = server.stdout.readline().decode().strip()
+        if not number.isdigit():
+            sys.exit("Xvfb did not start")
+        return f":{number}"
 
     def start(self, args, env=None, **kwargs):
         process = subprocess.Popen(args, env=env or self.env,

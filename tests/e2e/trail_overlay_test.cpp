@@ -216,19 +216,27 @@ TEST(TrailOverlayTest, OneOverlayPerMonitorAndNoRibbonAcrossTheGap) {
     ASSERT_TRUE(desktop.splitIntoTwoMonitors());
     desktop.xdotool({"mousemove", "100", "400"});
     const QImage before = composited(desktop);
-    Trail trail(desktop);
+    // The left stroke must outlast the right one however slow the machine is.
+    Trail trail(desktop, {"linger=15", "trailLength=100"});
     ASSERT_TRUE(trail.waitFor([](const Status& s) { return s.overlays == 2 && s.visible == 2; }));
     ASSERT_TRUE(looksLike(desktop, before));
 
+    // The head trails the pointer by a few frames, more on a busy machine: the left stroke is
+    // drawn to its end before the pointer leaves the screen.
+    const auto leftDrawn = [&](const QImage& shot) {
+        return changedAlong(before, shot, {250, 400}, {390, 400}) > 0.9;
+    };
     drag(desktop, {100, 400}, {400, 400}, 20);
+    EXPECT_TRUE(leftDrawn(screenshotWhen(desktop, leftDrawn)));
     // A jump onto the right screen, then a stroke there.
     drag(desktop, {900, 400}, {1200, 400}, 20);
-    const auto drawn = [&](const QImage& shot) {
-        return changedAlong(before, shot, {250, 400}, {390, 400}) > 0.9 &&
-               changedAlong(before, shot, {1000, 400}, {1190, 400}) > 0.9;
+    const auto rightDrawn = [&](const QImage& shot) {
+        return changedAlong(before, shot, {1000, 400}, {1190, 400}) > 0.9;
     };
-    const QImage during = screenshotWhen(desktop, drawn);
-    EXPECT_TRUE(drawn(during)) << "both strokes, one on each screen";
+    const QImage during = screenshotWhen(
+        desktop, [&](const QImage& shot) { return leftDrawn(shot) && rightDrawn(shot); });
+    EXPECT_TRUE(leftDrawn(during)) << changedAlong(before, during, {250, 400}, {390, 400});
+    EXPECT_TRUE(rightDrawn(during)) << changedAlong(before, during, {1000, 400}, {1190, 400});
     // Between the two strokes, on both sides of the monitors' border, nothing.
     EXPECT_EQ(changedIn(before, during, {500, 300, 300, 200}), 0);
 

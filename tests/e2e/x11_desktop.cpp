@@ -40,9 +40,8 @@ void dieWithParent() {
 }
 
 // The words of `role`'s line in the test desktop's recipe, shared with the scripts, with
-// {display}, {width} and {height} filled in.
-QStringList recipe(const QString& role, const QString& display = {}, int width = 0,
-                   int height = 0) {
+// {width} and {height} filled in.
+QStringList recipe(const QString& role, int width = 0, int height = 0) {
     QFile file(QStringLiteral(VANTARO_DESKTOP_RECIPE));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
@@ -54,7 +53,6 @@ QStringList recipe(const QString& role, const QString& display = {}, int width =
         QStringList words = line.mid(colon + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (QString& word : words) {
             word = word.trimmed()
-                       .replace(QStringLiteral("{display}"), display)
                        .replace(QStringLiteral("{width}"), QString::number(width))
                        .replace(QStringLiteral("{height}"), QString::number(height));
         }
@@ -140,29 +138,23 @@ X11Desktop::X11Desktop(Options options) : options_(options) {
 }
 
 bool X11Desktop::startServer() {
-    // Displays are claimed through their lock file; try numbers until Xvfb keeps running.
-    const int base = 100 + int(::getpid() % 400);
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const int n = base + attempt * 7;
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-            continue;
-        }
-        const QStringList words = recipe(QStringLiteral("server"), QStringLiteral(":%1").arg(n),
-                                         options_.width, options_.height);
-        QProcess* server = start(words.value(0), words.mid(1));
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        const bool up = waitFor(
-            [&] { return server->state() != QProcess::Running || QFile::exists(socket); }, 10000);
-        if (up && server->state() == QProcess::Running) {
-            displayNumber_ = n;
-            server_ = server;
-            return true;
-        }
-        stop(server);
+    const QStringList words = recipe(QStringLiteral("server"), options_.width, options_.height);
+    QProcess* server = start(words.value(0), words.mid(1));
+    // The server writes its display's number once it listens.
+    waitFor(
+        [&] {
+            server->waitForReadyRead(50);
+            return server->canReadLine() || server->state() != QProcess::Running;
+        },
+        10000);
+    bool ok = false;
+    displayNumber_ = QString::fromLatin1(server->readLine()).trimmed().toInt(&ok);
+    if (!ok || server->state() != QProcess::Running) {
+        error_ = QStringLiteral("Xvfb did not start");
+        return false;
     }
-    error_ = QStringLiteral("no free display for Xvfb");
-    return false;
+    server_ = server;
+    return true;
 }
 
 X11Desktop::~X11Desktop() {
