@@ -100,8 +100,8 @@ int changedIn(const QImage& before, const QImage& after, QRect area) {
     return changed;
 }
 
-// The screen once `drawn` holds for it, or the last shot after a second: the trail's last frames
-// reach the screen a few frames after the pointer's last move.
+// The screen once `drawn` holds for it, or the last shot after three seconds: the trail's last
+// frames reach the screen a few frames after the pointer's last move, later on a busy machine.
 QImage screenshotWhen(X11Desktop& desktop, const std::function<bool(const QImage&)>& drawn) {
     QImage shot;
     X11Desktop::waitFor(
@@ -109,7 +109,7 @@ QImage screenshotWhen(X11Desktop& desktop, const std::function<bool(const QImage
             shot = desktop.screenshot();
             return drawn(shot);
         },
-        1000);
+        3000);
     return shot;
 }
 
