@@ -287,14 +287,22 @@ bool TrailView::render(const AppState& state, double now) {
     repaint_.clear();
     repaint_.unite(damage_);
     repaint_.unite(lastDamage_);
-    const std::vector<QRect> rects = deviceRects(repaint_);
-    // Every pixel sent is repainted: the image may hold an older frame.
-    for (const QRect& rect : rects) {
+    // Every pixel that may be sent is cleared first: the image may hold an older frame.
+    for (const QRect& rect : deviceRects(repaint_)) {
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             std::memset(image->scanLine(y) + rect.left() * 4, 0, size_t(rect.width()) * 4);
-        damagedPixels_ += std::int64_t(rect.width()) * rect.height();
     }
     draw(*image, state, style, now);
+    // The tiles this frame lit: the next frame erases them. Only those and the ones the last
+    // frame left lit change on screen; a tile the reach took in that stayed dark is not sent.
+    damage_.unmarkWhere(
+        [&](const QRect& tile) { return !anyLitPixelIn(*image, deviceRect(tile)); });
+    repaint_.clear();
+    repaint_.unite(damage_);
+    repaint_.unite(lastDamage_);
+    const std::vector<QRect> rects = deviceRects(repaint_);
+    for (const QRect& rect : rects)
+        damagedPixels_ += std::int64_t(rect.width()) * rect.height();
     if (look_ == TrailLook::solid) {
         const ShapeMask::Change change = shape_.solidify(*image, rects);
         window_.reshape(change.left, change.joined);
@@ -303,9 +311,6 @@ bool TrailView::render(const AppState& state, double now) {
         for (const QRect& rect : rects)
             litPixels_ += litPixelsIn(*image, rect);
     }
-    // The next frame erases what this one drew: the tiles where a pixel was left lit.
-    damage_.unmarkWhere(
-        [&](const QRect& tile) { return !anyLitPixelIn(*image, deviceRect(tile)); });
     window_.present(rects);
     std::swap(lastDamage_, damage_);
     return true;

@@ -126,7 +126,7 @@ private:
     std::optional<RibbonReach> reach_;  // for the current style
     DamageTiles damage_;                // the tiles the current frame draws in (one grid a view)
     DamageTiles lastDamage_;            // the tiles the last frame drawn left lit
-    DamageTiles repaint_;               // the tiles the current frame repaints
+    DamageTiles repaint_;  // the tiles the current frame clears, then the ones it sends
     TrailLook look_ = TrailLook::glowing;
     ShapeMask shape_;  // the shaped window's shape (device pixels), in the solid look
     bool displayLinkIsRunning_ = false;

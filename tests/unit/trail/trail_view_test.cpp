@@ -200,8 +200,9 @@ TEST_F(TrailViewTest, OnlyTheRegionTheTrailCoversIsRepainted) {
         refresh();
     }
     const QRect painted = window.presented.boundingRect();
+    // The head, and halfway along the way there from (400, 300).
     EXPECT_TRUE(painted.contains(QPoint(500, 500))) << painted.x() << "," << painted.y();
-    EXPECT_TRUE(painted.contains(QPoint(400, 300)));
+    EXPECT_TRUE(painted.contains(QPoint(450, 400)));
     EXPECT_FALSE(painted.contains(QPoint(500, 100)));
     EXPECT_LT(painted.width() * painted.height(), 800 * 600 / 3);
 
@@ -251,6 +252,42 @@ TEST_F(TrailViewTest, TheRepaintedTilesHugTheTrailInsteadOfItsBoundingRectangle)
     EXPECT_TRUE(window.presented.contains(QPoint(400, 300)) ||
                 window.cleared.contains(QPoint(400, 300)));
     EXPECT_EQ(qAlpha(window.image.pixel(400, 300)), 0);
+}
+
+// Whether a pixel of `image` in `tile` is lit.
+bool anyLit(const QImage& image, const QRect& tile) {
+    for (int y = tile.top(); y <= tile.bottom(); ++y) {
+        for (int x = tile.left(); x <= tile.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(TrailViewTest, OnlyTilesLitNowOrByTheLastFrameAreSent) {
+    movePointer({100, 100});
+    ASSERT_TRUE(runUntilStopped());
+    int sentTiles = 0;
+    for (int i = 1; i <= 30; ++i) {
+        const QImage last = window.image.copy();
+        window.presented = {};
+        movePointer({100 + 20.0 * i, 100 + 13.0 * i});
+        QTest::qWait(16);
+        refresh();
+        // Tiles are 8 pixels square from the top-left corner.
+        for (const QRect& rect : window.presented) {
+            for (int y = rect.top(); y <= rect.bottom(); y += 8) {
+                for (int x = rect.left(); x <= rect.right(); x += 8) {
+                    const QRect tile(x, y, 8, 8);
+                    ++sentTiles;
+                    ASSERT_TRUE(anyLit(window.image, tile) || anyLit(last, tile))
+                        << "frame " << i << ": tile at " << x << ", " << y << " stayed dark";
+                }
+            }
+        }
+    }
+    EXPECT_GT(sentTiles, 0);
 }
 
 TEST_F(TrailViewTest, AFlashThatHasEndedIsNoLongerRepainted) {
