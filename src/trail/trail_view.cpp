@@ -57,6 +57,27 @@ bool anyLitPixelIn(const QImage& image, const QRect& rect) {
     return false;
 }
 
+// The smallest rectangle holding every lit pixel of `image` within `rect`; empty when none is.
+QRect litBounds(const QImage& image, const QRect& rect) {
+    const QRect r = rect & image.rect();
+    int left = r.right() + 1, right = r.left() - 1, top = r.bottom() + 1, bottom = r.top() - 1;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto lit = [](QRgb pixel) { return qAlpha(pixel) != 0; };
+        const QRgb* first = std::find_if(line + r.left(), line + r.right() + 1, lit);
+        if (first == line + r.right() + 1)
+            continue;
+        const QRgb* last = std::find_if(std::reverse_iterator(line + r.right() + 1),
+                                        std::reverse_iterator(first), lit)
+                               .base();
+        left = std::min(left, int(first - line));
+        right = std::max(right, int(last - line) - 1);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // Empty tiles over a view of `size` points, about kTileDevicePixels device pixels wide.
 DamageTiles emptyTiles(QSize size, double devicePixelRatio) {
     const int tile = std::max(1, int(std::lround(kTileDevicePixels / devicePixelRatio)));
@@ -157,6 +178,7 @@ void TrailView::clearAndStop() {
         const std::vector<QRect> rects = deviceRects(lastDamage_);
         window_.clear(rects);
         lastDamage_.clear();
+        lastLit_.clear();
         shape_.clear();
     }
     if (displayLink_ && displayLinkIsRunning_) {
@@ -278,6 +300,25 @@ std::vector<QRect> TrailView::deviceRects(const DamageTiles& tiles) const {
     return rects;
 }
 
+std::vector<QRect> TrailView::sentRects(const QImage& image, const std::vector<QRect>& rects) {
+    std::vector<QRect> sent;
+    std::vector<QRect> lit;
+    sent.reserve(rects.size());
+    lit.reserve(rects.size());
+    for (const QRect& rect : rects) {
+        const QRect litNow = litBounds(image, rect);
+        QRect send = litNow;
+        for (const QRect& litBefore : lastLit_)
+            send |= litBefore & rect;
+        if (!litNow.isEmpty())
+            lit.push_back(litNow);
+        if (!send.isEmpty())
+            sent.push_back(send);
+    }
+    lastLit_ = std::move(lit);
+    return sent;
+}
+
 bool TrailView::render(const AppState& state, double now) {
     QImage* image = window_.beginFrame();
     if (!image)
@@ -300,7 +341,7 @@ bool TrailView::render(const AppState& state, double now) {
     repaint_.clear();
     repaint_.unite(damage_);
     repaint_.unite(lastDamage_);
-    const std::vector<QRect> rects = deviceRects(repaint_);
+    const std::vector<QRect> rects = sentRects(*image, deviceRects(repaint_));
     for (const QRect& rect : rects)
         damagedPixels_ += std::int64_t(rect.width()) * rect.height();
     if (look_ == TrailLook::solid) {

@@ -108,6 +108,9 @@ private:
     std::vector<QRect> deviceRects(const DamageTiles& tiles) const;
     // The device pixels a rectangle of the view covers, within the window.
     QRect deviceRect(const QRect& rect) const;
+    // What is sent of the repainted `rects` once `image` holds the frame: each cut down to the
+    // pixels lit in it now or by the last frame sent. Remembers what is lit now.
+    std::vector<QRect> sentRects(const QImage& image, const std::vector<QRect>& rects);
 
     OverlayWindow& window_;
     QPointer<AppState> state_;
@@ -126,7 +129,8 @@ private:
     std::optional<RibbonReach> reach_;  // for the current style
     DamageTiles damage_;                // the tiles the current frame draws in (one grid a view)
     DamageTiles lastDamage_;            // the tiles the last frame drawn left lit
-    DamageTiles repaint_;  // the tiles the current frame clears, then the ones it sends
+    DamageTiles repaint_;         // the tiles the current frame clears, then the ones it sends
+    std::vector<QRect> lastLit_;  // device pixels: where the last frame sent lit pixels
     TrailLook look_ = TrailLook::glowing;
     ShapeMask shape_;  // the shaped window's shape (device pixels), in the solid look
     bool displayLinkIsRunning_ = false;

@@ -25,8 +25,10 @@ public:
     QSize pixelSize() const override { return geometry.size(); }
     QImage* beginFrame() override { return busy ? nullptr : &image; }
     void present(std::span<const QRect> rects) override {
-        for (const QRect& rect : rects)
+        for (const QRect& rect : rects) {
             presented += rect;
+            sent.push_back(rect);
+        }
     }
     void clear(std::span<const QRect> rects) override {
         for (const QRect& rect : rects) {
@@ -51,6 +53,7 @@ public:
     bool visible = false;
     bool busy = false;  // every image in flight: frames are skipped
     QRegion presented;
+    std::vector<QRect> sent;  // the rectangles presented, as they came
     QRegion cleared;
     bool shaped = false;
     QRegion shape;  // while shaped

@@ -265,29 +265,32 @@ bool anyLit(const QImage& image, const QRect& tile) {
     return false;
 }
 
-TEST_F(TrailViewTest, OnlyTilesLitNowOrByTheLastFrameAreSent) {
+TEST_F(TrailViewTest, OnlyWhatIsLitNowOrWasLitByTheLastFrameIsSent) {
     movePointer({100, 100});
     ASSERT_TRUE(runUntilStopped());
-    int sentTiles = 0;
+    std::int64_t sentPixels = 0, tilePixels = 0;
     for (int i = 1; i <= 30; ++i) {
         const QImage last = window.image.copy();
-        window.presented = {};
+        window.sent.clear();
         movePointer({100 + 20.0 * i, 100 + 13.0 * i});
         QTest::qWait(16);
         refresh();
-        // Tiles are 8 pixels square from the top-left corner.
-        for (const QRect& rect : window.presented) {
-            for (int y = rect.top(); y <= rect.bottom(); y += 8) {
-                for (int x = rect.left(); x <= rect.right(); x += 8) {
+        // Every 8-pixel tile (from the top-left corner) a rectangle sent touches holds a pixel
+        // lit now or by the last frame, and the rectangles leave out the dark ends of the tiles.
+        for (const QRect& rect : window.sent) {
+            sentPixels += std::int64_t(rect.width()) * rect.height();
+            for (int y = rect.top() / 8 * 8; y <= rect.bottom(); y += 8) {
+                for (int x = rect.left() / 8 * 8; x <= rect.right(); x += 8) {
                     const QRect tile(x, y, 8, 8);
-                    ++sentTiles;
+                    tilePixels += 64;
                     ASSERT_TRUE(anyLit(window.image, tile) || anyLit(last, tile))
                         << "frame " << i << ": tile at " << x << ", " << y << " stayed dark";
                 }
             }
         }
     }
-    EXPECT_GT(sentTiles, 0);
+    EXPECT_GT(sentPixels, 0);
+    EXPECT_LT(sentPixels, tilePixels * 95 / 100);
 }
 
 TEST_F(TrailViewTest, AFlashThatHasEndedIsNoLongerRepainted) {
