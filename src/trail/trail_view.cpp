@@ -325,11 +325,15 @@ bool TrailView::render(const AppState& state, double now) {
         return false;
     const TrailStyle style = this->style(state);
     markDamage(state, style, now);
-    repaint_.clear();
-    repaint_.unite(damage_);
-    repaint_.unite(lastDamage_);
+    // This frame's tiles and the ones the last frame left lit.
+    auto repaintTiles = [this]() -> const DamageTiles& {
+        repaint_.clear();
+        repaint_.unite(damage_);
+        repaint_.unite(lastDamage_);
+        return repaint_;
+    };
     // Every pixel that may be sent is cleared first: the image may hold an older frame.
-    for (const QRect& rect : deviceRects(repaint_)) {
+    for (const QRect& rect : deviceRects(repaintTiles())) {
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             std::memset(image->scanLine(y) + rect.left() * 4, 0, size_t(rect.width()) * 4);
     }
@@ -338,10 +342,7 @@ bool TrailView::render(const AppState& state, double now) {
     // frame left lit change on screen; a tile the reach took in that stayed dark is not sent.
     damage_.unmarkWhere(
         [&](const QRect& tile) { return !anyLitPixelIn(*image, deviceRect(tile)); });
-    repaint_.clear();
-    repaint_.unite(damage_);
-    repaint_.unite(lastDamage_);
-    const std::vector<QRect> rects = sentRects(*image, deviceRects(repaint_));
+    const std::vector<QRect> rects = sentRects(*image, deviceRects(repaintTiles()));
     for (const QRect& rect : rects)
         damagedPixels_ += std::int64_t(rect.width()) * rect.height();
     if (look_ == TrailLook::solid) {

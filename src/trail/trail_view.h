@@ -41,10 +41,10 @@ struct TrailViewServices {
 
 // The trail on one screen's overlay window. Its frame loop runs on the screen's refreshes (at
 // most about 90 frames per second), reads the pointer once per frame, moves the trail on (see
-// TrailMotion) and repaints into the window only the tiles the effect reaches (this frame's, and
-// those where the last frame left pixels lit, so that whatever moved away is erased). It stops as
-// soon as nothing is left to draw and wakes again on pointer movement, so an idle trail runs no
-// frames.
+// TrailMotion) and repaints only the tiles the effect reaches (this frame's, and those where the
+// last frame left pixels lit, so that whatever moved away is erased), sending the window only the
+// parts of them lit now or by the last frame. It stops as soon as nothing is left to draw and
+// wakes again on pointer movement, so an idle trail runs no frames.
 //
 // Coordinates are points with y up, origin at the lower-left corner of the view's screen.
 class TrailView final : public QObject {
