@@ -238,7 +238,9 @@ TEST_F(TrailViewTest, TheRepaintedTilesHugTheTrailInsteadOfItsBoundingRectangle)
     for (const QRect& r : painted)
         area += std::int64_t(r.width()) * r.height();
     const QRect bounds = painted.boundingRect();
-    EXPECT_TRUE(painted.contains(QPoint(100, 500)));
+    // Along the whole way: near its start (the point it left from is not drawn, as the ribbon
+    // ends halfway to its next sample), in the middle and at the head.
+    EXPECT_TRUE(painted.contains(QPoint(160, 460)));
     EXPECT_TRUE(painted.contains(QPoint(400, 300)));
     EXPECT_TRUE(painted.contains(QPoint(690, 110)));
     // The corners away from the diagonal stay untouched.
