@@ -129,7 +129,8 @@ void BM_TrailFrameTiles(benchmark::State& state) {
         path.push_back(inImage(scene.history.point(i)));
         opacities.push_back(scene.history.opacity(static_cast<double>(i), kNow));
     }
-    const RibbonReach reach(scene.style);
+    // Made once per style in the program too (it draws trails to measure them).
+    static const RibbonReach reach(scene.style);
     tiles.addPath(path, reach.along(path, opacities));
     tiles.addSegment(path[0], path[0], TrailStyle::tipBloomRadius(scene.style.baseWidth) + 1);
     for (const Spark& spark : scene.sparks) {

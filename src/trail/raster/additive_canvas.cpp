@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "trail/raster/add_saturated.h"
 #include "trail/raster/reduced_grid.h"
 
@@ -111,7 +115,24 @@ void AdditiveCanvas::add(const DeviceSprite& sprite) {
                                        static_cast<size_t>(part.left() - sprite.at.x()) * 4;
             std::uint8_t* to = image_.scanLine(y - rect_.top()) +
                                static_cast<size_t>(part.left() - rect_.left()) * 4;
-            for (size_t i = 0; i < channels; ++i) {
+            size_t i = 0;
+#if defined(__SSE2__)
+            // Sixteen channels at a time, weighed in 16-bit lanes (at most 255 x 256 + 128).
+            const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
+            const __m128i half = _mm_set1_epi16(128);
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 16 <= channels; i += 16) {
+                const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+                auto weighed = [&](__m128i lanes) {
+                    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lanes, weights), half), 8);
+                };
+                const __m128i scaled = _mm_packus_epi16(weighed(_mm_unpacklo_epi8(source, zero)),
+                                                        weighed(_mm_unpackhi_epi8(source, zero)));
+                __m128i* target = reinterpret_cast<__m128i*>(to + i);
+                _mm_storeu_si128(target, _mm_adds_epu8(_mm_loadu_si128(target), scaled));
+            }
+#endif
+            for (; i < channels; ++i) {
                 const unsigned sum = to[i] + ((from[i] * weight + 128) >> 8);
                 to[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
             }
