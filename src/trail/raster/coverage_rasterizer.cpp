@@ -6,6 +6,21 @@
 
 namespace vantaro {
 
+namespace {
+
+// std::floor and std::ceil to int, for values well within int's range: cheaper, as the baseline
+// x86-64 instruction set has no rounding instruction.
+int floorToInt(double v) {
+    const int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+}
+int ceilToInt(double v) {
+    const int i = static_cast<int>(v);
+    return i + (v > i ? 1 : 0);
+}
+
+}  // namespace
+
 bool CoverageRasterizer::accumulate(std::span<const Point> polygon, int width, int height) {
     if (polygon.size() < 3 || width <= 0 || height <= 0) {
         return false;
@@ -96,8 +111,8 @@ void CoverageRasterizer::addLine(Point from, Point to) {
     const int stride = box_.width + 2;
     const double dxdy = (to.x - from.x) / (to.y - from.y);
     double x = from.x;
-    const int firstRow = std::max(static_cast<int>(std::floor(from.y)), 0);
-    const int endRow = std::min(static_cast<int>(std::ceil(to.y)), box_.height);
+    const int firstRow = std::max(floorToInt(from.y), 0);
+    const int endRow = std::min(ceilToInt(to.y), box_.height);
     for (int row = firstRow; row < endRow; ++row) {
         float* cells = cells_.data() + static_cast<std::ptrdiff_t>(row) * stride;
         const double dy = std::min(row + 1.0, to.y) - std::max(static_cast<double>(row), from.y);
@@ -106,10 +121,10 @@ void CoverageRasterizer::addLine(Point from, Point to) {
         const float d = static_cast<float>(dy) * direction;
         const double x0 = std::min(x, xNext);
         const double x1 = std::max(x, xNext);
-        const double x0Floor = std::floor(x0);
-        const int x0i = static_cast<int>(x0Floor);
-        const double x1Ceil = std::ceil(x1);
-        const int x1i = static_cast<int>(x1Ceil);
+        const int x0i = floorToInt(x0);
+        const double x0Floor = x0i;
+        const int x1i = ceilToInt(x1);
+        const double x1Ceil = x1i;
         touched_.add(row, row, x0i, std::max(x1i, x0i + 1));
         if (x1i <= x0i + 1) {
             // Within one column: the area right of the edge's midpoint goes to the next cell.
