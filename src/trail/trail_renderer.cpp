@@ -220,7 +220,7 @@ std::optional<DeviceSprite> tipBloom(const DeviceView& view, Point at, double op
     if (bloom.image.isNull()) {
         return std::nullopt;
     }
-    const ReducedGrid::Tint tint = ReducedGrid::tint(toQColor(withAlpha(color, 1)));
+    const ReducedGrid::Tint& tint = ReducedGrid::tint(toQColor(withAlpha(color, 1)));
     const double scale = 255.0 * middle;
     for (int y = 0; y < box.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(bloom.image.scanLine(y));

@@ -82,7 +82,7 @@ void AdditiveCanvas::add(const RibbonLayer& layer) {
     }
     const QTransform toCanvas = view_.toImageAt(rect_.topLeft());
     // The colour at every opacity; the rasteriser's values already hold the colour's alpha.
-    const ReducedGrid::Tint tint = ReducedGrid::tint(QColor(layer.color.rgb()));
+    const ReducedGrid::Tint& tint = ReducedGrid::tint(QColor(layer.color.rgb()));
     QRgb* const pixels = reinterpret_cast<QRgb*>(image_.bits());
     const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const int width = image_.width();

@@ -101,7 +101,7 @@ void BlurredAlpha::draw(QPainter& painter, const DeviceView& view, const QColor&
     if (covered.isEmpty()) {
         return;
     }
-    const ReducedGrid::Tint shadowTint = ReducedGrid::tint(color);
+    const ReducedGrid::Tint& shadowTint = ReducedGrid::tint(color);
     QImage band(covered.width(), std::min(ReducedGrid::kTile, covered.height()),
                 QImage::Format_ARGB32_Premultiplied);
     if (band.isNull()) {

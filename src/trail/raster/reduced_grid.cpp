@@ -3,6 +3,7 @@
 #include "trail/raster/reduced_grid.h"
 
 #include <cmath>
+#include <vector>
 
 namespace vantaro {
 
@@ -23,14 +24,36 @@ int ReducedGrid::reductionFor(double sigma, BlurResolution resolution) {
     return std::max(1, static_cast<int>(std::lround(sigma / 2.0)));
 }
 
-ReducedGrid::Tint ReducedGrid::tint(const QColor& color) {
-    Tint tint;
+const ReducedGrid::Tint& ReducedGrid::tint(const QColor& color) {
+    // A frame tints with a handful of colours, the same from frame to frame.
+    struct Kept {
+        QRgb rgba;
+        Tint tint;
+    };
+    constexpr size_t kKept = 16;
+    thread_local std::vector<Kept> kept;
     const QRgb rgba = color.rgba();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].rgba == rgba) {
+            return kept[i].tint;
+        }
+    }
+    // Once full, the entries are replaced in turn.
+    thread_local size_t next = 0;
+    Kept* entry = nullptr;
+    if (kept.size() < kKept) {
+        kept.reserve(kKept);  // entries never move
+        entry = &kept.emplace_back();
+    } else {
+        entry = &kept[next];
+        next = (next + 1) % kKept;
+    }
+    entry->rgba = rgba;
     for (int a = 0; a < 256; ++a) {
-        tint[static_cast<size_t>(a)] =
+        entry->tint[static_cast<size_t>(a)] =
             qPremultiply(qRgba(qRed(rgba), qGreen(rgba), qBlue(rgba), qAlpha(rgba) * a / 255));
     }
-    return tint;
+    return entry->tint;
 }
 
 QTransform ReducedGrid::fromLogical(const DeviceView& view) const {

@@ -37,9 +37,10 @@ public:
         int weight;
     };
 
-    // The premultiplied colour for each alpha of the grid's contents.
+    // The premultiplied colour for each alpha of the grid's contents. The table is kept with
+    // those of the last few colours: it stays valid until tint() has been called for 16 others.
     using Tint = std::array<QRgb, 256>;
-    static Tint tint(const QColor& color);
+    static const Tint& tint(const QColor& color);
 
     ReducedGrid() = default;
     // Covers `area` (device pixels) and `reach` device pixels around it.

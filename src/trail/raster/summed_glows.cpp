@@ -47,7 +47,7 @@ SummedGlows::SummedGlows(const DeviceView& view, const QRectF& area,
         RowSpans layerWritten(width, grid_.height());
         layers[i]->addGlowAlpha(toWorking, width, grid_.height(), boxes[i], resolution,
                                 alpha.data(), layerWritten);
-        const ReducedGrid::Tint tint = ReducedGrid::tint(layers[i]->color);
+        const ReducedGrid::Tint& tint = ReducedGrid::tint(layers[i]->color);
         layerWritten.forEach([&](int y, int first, int last) {
             const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
             for (size_t k = row + static_cast<size_t>(first); k <= row + static_cast<size_t>(last);
