@@ -305,11 +305,21 @@ std::vector<QRect> TrailView::sentRects(const QImage& image, const std::vector<Q
     std::vector<QRect> lit;
     sent.reserve(rects.size());
     lit.reserve(rects.size());
+    // The last frame's lit boxes by their top, so that each rectangle looks only at those that
+    // may reach into it.
+    std::sort(lastLit_.begin(), lastLit_.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    int tallest = 0;
+    for (const QRect& litBefore : lastLit_)
+        tallest = std::max(tallest, litBefore.height());
     for (const QRect& rect : rects) {
         const QRect litNow = litBounds(image, rect);
         QRect send = litNow;
-        for (const QRect& litBefore : lastLit_)
-            send |= litBefore & rect;
+        auto litBefore =
+            std::lower_bound(lastLit_.begin(), lastLit_.end(), rect.top() - tallest + 1,
+                             [](const QRect& lit, int top) { return lit.top() < top; });
+        for (; litBefore != lastLit_.end() && litBefore->top() <= rect.bottom(); ++litBefore)
+            send |= *litBefore & rect;
         if (!litNow.isEmpty())
             lit.push_back(litNow);
         if (!send.isEmpty())
