@@ -3,6 +3,7 @@
 #include "trail/raster/summed_glows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -86,14 +87,32 @@ void SummedGlows::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) co
     // (samples reach one working pixel beyond the contents on either side).
     constexpr int kPad = 2;
     std::vector<std::uint16_t> wide(static_cast<size_t>(gridWidth + 2 * kPad) * 4, 0);
+    auto padded = [&](int i) { return std::clamp(i, -kPad, gridWidth + kPad - 2) + kPad; };
+#if defined(__SSE2__)
+    // Each column's pair of working pixels (its offset in `wide`) and their weights, worked out
+    // once for the rows of this rectangle.
+    thread_local std::vector<size_t> pairs;
+    thread_local std::vector<std::array<std::uint16_t, 8>> weights;
+    pairs.clear();
+    weights.clear();
+#endif
     auto scaleRow = [&](int index, const std::vector<ReducedGrid::Sample>& columns,
                         std::uint16_t* values) {
         const QRgb* source = pixels_.data() + static_cast<size_t>(index) * gridWidth;
-        auto at = [&](int i) { return std::clamp(i, -kPad, gridWidth + kPad - 2) + kPad; };
         // Only the working pixels the columns sample.
-        const int first = at(columns.front().index);
-        const int last = at(columns.back().index) + 1;
-        for (int i = first; i <= last; ++i) {
+        const int first = padded(columns.front().index);
+        const int last = padded(columns.back().index) + 1;
+        int i = first;
+#if defined(__SSE2__)
+        // Two pixels' bytes at a time, where both lie on the grid.
+        for (; i + 1 <= last && i - kPad >= 0 && i + 1 - kPad < gridWidth; i += 2) {
+            const __m128i two =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i - kPad));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(wide.data() + static_cast<size_t>(i) * 4),
+                             _mm_unpacklo_epi8(two, _mm_setzero_si128()));
+        }
+#endif
+        for (; i <= last; ++i) {
             const int pixel = i - kPad;
             const QRgb p = pixel >= 0 && pixel < gridWidth ? source[pixel] : 0;
             std::uint8_t bytes[4];
@@ -103,27 +122,37 @@ void SummedGlows::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) co
                 lanes[c] = bytes[c];
             }
         }
+#if defined(__SSE2__)
+        if (pairs.empty()) {
+            for (const ReducedGrid::Sample& column : columns) {
+                pairs.push_back(static_cast<size_t>(padded(column.index)) * 4);
+                const auto keep = static_cast<std::uint16_t>(kOne - column.weight);
+                const auto w = static_cast<std::uint16_t>(column.weight);
+                weights.push_back({keep, keep, keep, keep, w, w, w, w});
+            }
+        }
+        // Pixel `index` and the next, each channel weighed; the sum stays below 255 x 256 + 128.
+        const __m128i half = _mm_set1_epi16(128);
         for (size_t x = 0; x < columns.size(); ++x) {
-            // Pixel `index` and the next, each channel weighed; the sum stays below
-            // 255 x 256 + 128.
-            const std::uint16_t* pair = wide.data() + static_cast<size_t>(at(columns[x].index)) * 4;
+            const __m128i weighed = _mm_mullo_epi16(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide.data() + pairs[x])),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights[x].data())));
+            const __m128i sum =
+                _mm_add_epi16(_mm_add_epi16(weighed, _mm_srli_si128(weighed, 8)), half);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(values + x * 4), _mm_srli_epi16(sum, 8));
+        }
+#else
+        for (size_t x = 0; x < columns.size(); ++x) {
+            const std::uint16_t* pair =
+                wide.data() + static_cast<size_t>(padded(columns[x].index)) * 4;
             const auto w = static_cast<std::uint16_t>(columns[x].weight);
             const auto keep = static_cast<std::uint16_t>(kOne - columns[x].weight);
-#if defined(__SSE2__)
-            const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
-            const __m128i weighed =
-                _mm_mullo_epi16(both, _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(keep)),
-                                                         _mm_set1_epi16(static_cast<short>(w))));
-            const __m128i sum = _mm_add_epi16(_mm_add_epi16(weighed, _mm_srli_si128(weighed, 8)),
-                                              _mm_set1_epi16(128));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(values + x * 4), _mm_srli_epi16(sum, 8));
-#else
             for (size_t c = 0; c < 4; ++c) {
                 values[x * 4 + c] =
                     static_cast<std::uint16_t>((pair[c] * keep + pair[4 + c] * w + 128u) >> 8);
             }
-#endif
         }
+#endif
     };
     auto blendRow = [&](int y, const std::uint16_t* u, const std::uint16_t* l, int weight,
                         bool empty) {
