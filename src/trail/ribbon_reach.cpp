@@ -135,6 +135,14 @@ std::vector<double> RibbonReach::along(std::span<const Point> points,
         weights[i] =
             ((i + 1 < n ? lengths[i + 1] : lengths[i]) - (i > 0 ? lengths[i - 1] : 0.0)) / 2;
     }
+    // A glow's strength goes with the ribbon's width as much as with its opacity.
+    std::vector<double> strengths(n);
+    for (size_t j = 0; j < n; ++j) {
+        strengths[j] =
+            std::clamp(opacities[j], 0.0, 1.0) *
+            TrailGeometry::widthProfile(lengths[j] / std::max(lengths.back(), 1e-9), style_.taper) *
+            weights[j];
+    }
     const double sigma = at(1) / 3;
     const double norm = 1 / (std::sqrt(2 * std::numbers::pi) * sigma);
     std::vector<double> radii(n);
@@ -146,11 +154,7 @@ std::vector<double> RibbonReach::along(std::span<const Point> points,
         double blurred = 0;
         for (size_t j = first; j < n && lengths[j] - lengths[i] <= 3 * sigma; ++j) {
             const double d = (lengths[j] - lengths[i]) / sigma;
-            // A glow's strength goes with the ribbon's width as much as with its opacity.
-            const double width = TrailGeometry::widthProfile(
-                lengths[j] / std::max(lengths.back(), 1e-9), style_.taper);
-            blurred += std::clamp(opacities[j], 0.0, 1.0) * width * weights[j] * norm *
-                       std::exp(-d * d / 2);
+            blurred += strengths[j] * norm * std::exp(-d * d / 2);
         }
         // A single point is a disc of the ribbon's full reach; a point whose glow lights nothing
         // reaches nowhere.
