@@ -45,22 +45,24 @@ AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area, QPain
         return;
     }
     region_ = view.region & rect_;
+    for (const QRect& part : region_) {
+        const QRect r = part.translated(-rect_.topLeft());
+        if (bands_.empty() || bands_.back().top != r.top()) {
+            bands_.push_back({r.top(), r.bottom(), spans_.size(), 0});
+        }
+        spans_.emplace_back(r.left(), r.right());
+        ++bands_.back().count;
+    }
+    rowBands_.assign(static_cast<size_t>(rect_.height()), -1);
+    for (size_t b = 0; b < bands_.size(); ++b) {
+        std::fill(rowBands_.begin() + bands_[b].top, rowBands_.begin() + bands_[b].bottom + 1,
+                  static_cast<int>(b));
+    }
     if (target) {
         onTarget_ = true;
         image_ = QImage(target->scanLine(rect_.top()) + static_cast<size_t>(rect_.left()) * 4,
                         rect_.width(), rect_.height(), target->bytesPerLine(),
                         QImage::Format_ARGB32_Premultiplied);
-        if (region_ != QRegion(rect_)) {
-            inRegion_.assign(static_cast<size_t>(rect_.width()) * rect_.height(), 0);
-            for (const QRect& part : region_) {
-                const QRect r = part.translated(-rect_.topLeft());
-                for (int y = r.top(); y <= r.bottom(); ++y) {
-                    std::memset(
-                        inRegion_.data() + static_cast<size_t>(y) * rect_.width() + r.left(), 1,
-                        static_cast<size_t>(r.width()));
-                }
-            }
-        }
         return;
     }
     image_ = QImage(rect_.size(), QImage::Format_ARGB32_Premultiplied);
@@ -76,24 +78,52 @@ AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area, QPain
     }
 }
 
+std::span<const std::pair<int, int>> AdditiveCanvas::spansOf(int y) const {
+    const int band = rowBands_[static_cast<size_t>(y)];
+    if (band < 0) {
+        return {};
+    }
+    return std::span(spans_).subspan(bands_[static_cast<size_t>(band)].first,
+                                     bands_[static_cast<size_t>(band)].count);
+}
+
 void AdditiveCanvas::add(const RibbonLayer& layer) {
     if (isEmpty()) {
         return;
     }
     const QTransform toCanvas = view_.toImageAt(rect_.topLeft());
-    // The colour at every opacity; the rasteriser's values already hold the colour's alpha.
+    // The colour at every alpha; the values are scaled to alpha by the colour's own.
     const ReducedGrid::Tint& tint = ReducedGrid::tint(QColor(layer.color.rgb()));
+    const float scale = static_cast<float>(layer.color.alphaF() * 255.0);
     QRgb* const pixels = reinterpret_cast<QRgb*>(image_.bits());
     const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    const int width = image_.width();
-    const std::uint8_t* inRegion = inRegion_.empty() ? nullptr : inRegion_.data();
-    layer.rasterize(toCanvas, width, image_.height(), [&](int x, int y, float value) {
-        if (inRegion && !inRegion[y * width + x]) {
-            return;
-        }
-        QRgb& pixel = pixels[y * stride + x];
-        pixel = addSaturated(pixel, tint[static_cast<size_t>(value * 255.0f + 0.5f)]);
-    });
+    layer.rasterize(
+        toCanvas, image_.width(), image_.height(),
+        [&](int y, int x, std::span<const float> values) {
+            QRgb* const line = pixels + y * stride;
+            const int end = x + static_cast<int>(values.size());
+            for (const auto& [left, right] : spansOf(y)) {
+                int i = std::max(left, x);
+                const int stop = std::min(right + 1, end);
+                auto level = [&](int column) {
+                    return static_cast<size_t>(values[static_cast<size_t>(column - x)] * scale +
+                                               0.5f);
+                };
+#if defined(__SSE2__)
+                // Four pixels at a time, each channel's sum clamped.
+                for (; i + 4 <= stop; i += 4) {
+                    const __m128i colours = _mm_set_epi32(
+                        static_cast<int>(tint[level(i + 3)]), static_cast<int>(tint[level(i + 2)]),
+                        static_cast<int>(tint[level(i + 1)]), static_cast<int>(tint[level(i)]));
+                    auto* four = reinterpret_cast<__m128i*>(line + i);
+                    _mm_storeu_si128(four, _mm_adds_epu8(_mm_loadu_si128(four), colours));
+                }
+#endif
+                for (; i < stop; ++i) {
+                    line[i] = addSaturated(line[i], tint[level(i)]);
+                }
+            }
+        });
 }
 
 void AdditiveCanvas::add(const SummedGlows& glows) {

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QRectF>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "trail/raster/device_sprite.h"
@@ -41,14 +43,27 @@ public:
     void draw(QPainter& painter) const;
 
 private:
+    // The region's spans of canvas row y.
+    std::span<const std::pair<int, int>> spansOf(int y) const;
+
     DeviceView view_;
     QRect rect_;      // device pixels
     QRegion region_;  // device pixels: the parts of rect_ in the view's region
     QImage image_;    // rect_'s pixels: a canvas of its own, or a window on the painter's image
     bool onTarget_ = false;
-    // Which pixels of rect_ (row by row) the region holds, where it does not hold them all and
-    // the canvas is the painter's image.
-    std::vector<std::uint8_t> inRegion_;
+    // The region in canvas pixels, band by band as QRegion keeps it: rows top ... bottom of a
+    // band hold the columns of spans_[first] ... spans_[first + count - 1] (first and last
+    // column of each).
+    struct Band {
+        int top;
+        int bottom;
+        size_t first;
+        size_t count;
+    };
+    std::vector<Band> bands_;
+    std::vector<std::pair<int, int>> spans_;
+    // For each canvas row, its band's index, or -1 outside the region.
+    std::vector<int> rowBands_;
 };
 
 }  // namespace vantaro

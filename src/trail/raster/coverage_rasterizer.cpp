@@ -4,6 +4,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantaro {
 
 namespace {
@@ -152,6 +156,35 @@ void CoverageRasterizer::addLine(Point from, Point to) {
             cells[x1i] += static_cast<float>(d * am);
         }
         x = xNext;
+    }
+}
+
+void CoverageRasterizer::shadeRow(float* values, size_t count, const Shade& shade, int x, int y) {
+    // The opacity runs linearly along the row: from `start` at the first pixel's centre by
+    // `step` a pixel.
+    const float start =
+        static_cast<float>(shade.at + shade.perY * (y + 0.5) + shade.perX * (x + 0.5));
+    const float step = static_cast<float>(shade.perX);
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 negligible = _mm_set1_ps(kNegligible);
+    const __m128 steps = _mm_mul_ps(_mm_set_ps(3, 2, 1, 0), _mm_set1_ps(step));
+    for (; i + 4 <= count; i += 4) {
+        const __m128 coverage = _mm_min_ps(_mm_and_ps(_mm_loadu_ps(values + i), signless), one);
+        const __m128 opacity = _mm_min_ps(
+            _mm_max_ps(_mm_add_ps(_mm_set1_ps(start + step * static_cast<float>(i)), steps), zero),
+            one);
+        const __m128 kept = _mm_cmpge_ps(coverage, negligible);
+        _mm_storeu_ps(values + i, _mm_and_ps(_mm_mul_ps(coverage, opacity), kept));
+    }
+#endif
+    for (; i < count; ++i) {
+        const float coverage = std::min(std::abs(values[i]), 1.0f);
+        const float opacity = std::clamp(start + step * static_cast<float>(i), 0.0f, 1.0f);
+        values[i] = coverage < kNegligible ? 0.0f : coverage * opacity;
     }
 }
 

@@ -26,36 +26,37 @@ public:
         double perY = 0.0;
     };
 
-    // Calls visit(x, y, value) for the pixels of [0, width) x [0, height) the polygon covers, row
-    // by row, where value = coverage x opacity is in (0, 1]. The polygon is closed implicitly.
-    // A polygon with a point that is not finite or lies beyond kFarthest fills nothing.
-    template <typename Visit>
+    // Calls visitRow(y, x, values) for each row of [0, width) x [0, height) the polygon touches:
+    // values[i] (a std::span<const float>) is coverage x opacity of pixel (x + i, y), in [0, 1]
+    // and 0 where the polygon leaves the pixel (all but) uncovered. The values are gone after
+    // the call. The polygon is closed implicitly. A polygon with a point that is not finite or
+    // lies beyond kFarthest fills nothing.
+    template <typename VisitRow>
     void fill(std::span<const Point> polygon, const Shade& shade, int width, int height,
-              Visit&& visit) {
+              VisitRow&& visitRow) {
         if (!accumulate(polygon, width, height)) {
             return;
         }
         const int stride = box_.width + 2;
+        if (values_.size() < static_cast<size_t>(stride)) {
+            values_.resize(static_cast<size_t>(stride));
+        }
         for (int row = 0; row < box_.height; ++row) {
             float* cells = cells_.data() + static_cast<std::ptrdiff_t>(row) * stride;
             const int y = box_.top + row;
-            const double rowOpacity = shade.at + shade.perY * (y + 0.5);
             // Left of the row's first touched cell the sum is 0, and right of its last one it
             // is back to 0 (the polygon is closed).
             const auto [first, last] = touched_.span(row);
             const int end = std::min(last + 1, box_.width);
-            float sum = 0;
-            for (int column = first; column < end; ++column) {
-                sum += cells[column];
-                const float coverage = std::min(std::abs(sum), 1.0f);
-                if (coverage < kNegligible) {
-                    continue;
+            if (first < end) {
+                const size_t count = static_cast<size_t>(end - first);
+                float sum = 0;
+                for (size_t i = 0; i < count; ++i) {
+                    sum += cells[static_cast<size_t>(first) + i];
+                    values_[i] = sum;
                 }
-                const int x = box_.left + column;
-                const double opacity = std::clamp(rowOpacity + shade.perX * (x + 0.5), 0.0, 1.0);
-                if (opacity > 0) {
-                    visit(x, y, coverage * opacity);
-                }
+                shadeRow(values_.data(), count, shade, box_.left + first, y);
+                visitRow(y, box_.left + first, std::span<const float>(values_.data(), count));
             }
             // Left as found: every cell zero.
             if (first <= last) {
@@ -81,6 +82,8 @@ private:
     // grid), so that running sums along each row give the coverage. False when nothing of it
     // falls on the grid.
     bool accumulate(std::span<const Point> polygon, int width, int height);
+    // Turns the running sums of `count` pixels of row y from column x into coverage x opacity.
+    static void shadeRow(float* values, size_t count, const Shade& shade, int x, int y);
     // One edge, in box coordinates with 0 <= x <= box width and 0 <= y <= box height.
     void addLine(Point from, Point to);
     // One edge in box coordinates, clipped to the box: parts left or right of it are moved onto
@@ -92,6 +95,8 @@ private:
     std::vector<float> cells_;
     // The cells of each row that an edge touched.
     RowSpans touched_;
+    // One row's values, as handed to the visitor.
+    std::vector<float> values_;
 };
 
 }  // namespace vantaro

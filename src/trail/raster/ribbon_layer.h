@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/point.h"
@@ -30,34 +31,37 @@ struct RibbonLayer {
     QRectF bounds;
     std::vector<SpinePoint> spine;
 
-    // Calls visit(x, y, value) for every pixel of a width x height grid the polygons cover, where
-    // value (0 ... 1) is coverage x opacity x the colour's alpha; a pixel covered by several
-    // polygons is reported once for each. `toTarget` maps logical coordinates to grid pixels; it
-    // may scale, flip and translate.
-    template <typename Visit>
-    void rasterize(const QTransform& toTarget, int width, int height, Visit&& visit) const {
+    // Calls visitRow(y, x, values) for every row of a width x height grid a polygon touches:
+    // values[i] (a std::span<const float>) is coverage x opacity (0 ... 1) of pixel (x + i, y);
+    // the colour's alpha is left to the visitor. A row covered by several polygons is reported
+    // once for each. `toTarget` maps logical coordinates to grid pixels; it may scale, flip and
+    // translate.
+    template <typename VisitRow>
+    void rasterize(const QTransform& toTarget, int width, int height, VisitRow&& visitRow) const {
         CoverageRasterizer rasterizer;
         std::vector<Point> mapped;
-        const double alpha = color.alphaF();
         for (const ShadedPolygon& polygon : polygons) {
             mapped.clear();
             for (const Point& p : polygon.points) {
                 mapped.push_back({toTarget.m11() * p.x + toTarget.m21() * p.y + toTarget.dx(),
                                   toTarget.m12() * p.x + toTarget.m22() * p.y + toTarget.dy()});
             }
-            rasterizer.fill(mapped, shadeOf(polygon, toTarget), width, height,
-                            [&](int x, int y, float value) { visit(x, y, value * alpha); });
+            rasterizer.fill(mapped, shadeOf(polygon, toTarget), width, height, visitRow);
         }
     }
 
     // Adds the layer's alpha (0 ... 255, clamped) into a width x height grid of values, row by
     // row without gaps.
     void addAlpha(const QTransform& toTarget, int width, int height, std::uint8_t* alpha) const {
-        rasterize(toTarget, width, height, [&](int x, int y, float value) {
-            std::uint8_t& a =
-                alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-            a = static_cast<std::uint8_t>(
-                std::min(a + static_cast<int>(value * 255.0f + 0.5f), 255));
+        const float scale = static_cast<float>(color.alphaF() * 255.0);
+        rasterize(toTarget, width, height, [&](int y, int x, std::span<const float> values) {
+            std::uint8_t* a = alpha + static_cast<size_t>(y) * static_cast<size_t>(width) +
+                              static_cast<size_t>(x);
+            for (const float value : values) {
+                *a = static_cast<std::uint8_t>(
+                    std::min(*a + static_cast<int>(value * scale + 0.5f), 255));
+                ++a;
+            }
         });
     }
 

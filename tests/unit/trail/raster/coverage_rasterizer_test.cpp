@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace vantaro {
@@ -21,12 +22,16 @@ struct Grid {
 
     void fill(const std::vector<Point>& polygon, CoverageRasterizer::Shade shade = {}) {
         CoverageRasterizer rasterizer;
-        rasterizer.fill(polygon, shade, kSize, kSize, [&](int x, int y, float value) {
-            ASSERT_TRUE(x >= 0 && x < kSize && y >= 0 && y < kSize);
-            ASSERT_GT(value, 0.0f);
-            ASSERT_LE(value, 1.0f);
-            values[static_cast<size_t>(y * kSize + x)] += value;
-        });
+        rasterizer.fill(polygon, shade, kSize, kSize,
+                        [&](int y, int x, std::span<const float> row) {
+                            ASSERT_TRUE(x >= 0 && x + static_cast<int>(row.size()) <= kSize &&
+                                        y >= 0 && y < kSize);
+                            for (const float value : row) {
+                                ASSERT_GE(value, 0.0f);
+                                ASSERT_LE(value, 1.0f);
+                                values[static_cast<size_t>(y * kSize + x++)] += value;
+                            }
+                        });
     }
     double at(int x, int y) const { return values[static_cast<size_t>(y * kSize + x)]; }
     double total() const {
