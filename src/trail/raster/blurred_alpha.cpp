@@ -61,7 +61,7 @@ void BlurredAlpha::scaleUp(const QRect& rect, const ReducedGrid::Tint& tint, QIm
     const int width = rect.width();
     const int gridWidth = grid_.width();
     // Working rows are scaled along x to alpha x kOne.
-    auto scaleRow = [&](int index, const std::vector<ReducedGrid::Sample>& columns,
+    auto scaleRow = [&](int index, std::span<const ReducedGrid::Sample> columns,
                         std::uint16_t* values) {
         const std::uint8_t* a = alpha_.data() + static_cast<size_t>(index) * gridWidth;
         auto at = [&](int i) -> std::uint32_t { return i >= 0 && i < gridWidth ? a[i] : 0; };

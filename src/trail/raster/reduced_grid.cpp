@@ -121,6 +121,8 @@ void ReducedGrid::findExtents(const std::uint8_t* first, size_t rowStep, size_t 
             QRect((left_ + minColumn - 1) * reduction_, (top_ + minRow - 1) * reduction_,
                   (maxColumn - minColumn + 3) * reduction_, (maxRow - minRow + 3) * reduction_);
     }
+    columns_ = samples(deviceRect_.left(), deviceRect_.width(), left_);
+    rows_ = samples(deviceRect_.top(), deviceRect_.height(), top_);
 }
 
 bool ReducedGrid::covers(int x0, int x1, int y0, int y1) const {

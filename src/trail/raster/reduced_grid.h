@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,11 @@ public:
     }
     // Device pixels the scaled-up contents cover (zero beyond them).
     QRect deviceRect() const { return deviceRect_; }
+    // The samples of `count` device columns from column `first`, all within deviceRect().
+    std::span<const Sample> columnSamples(int first, int count) const {
+        return std::span(columns_).subspan(static_cast<size_t>(first - deviceRect_.left()),
+                                           static_cast<size_t>(count));
+    }
 
     // Calls run(rect) for the parts of `region` (device pixels) where the scaled-up contents
     // are non-zero: tiles, with neighbouring tiles of a row joined into one rect.
@@ -105,8 +111,19 @@ public:
     template <typename Value, typename ScaleRow, typename BlendRow>
     void scaleUpRows(const QRect& rect, size_t valuesPerRow, ScaleRow&& scaleRow,
                      BlendRow&& blendRow) const {
-        const std::vector<Sample> columns = samples(rect.left(), rect.width(), left_);
-        const std::vector<Sample> rows = samples(rect.top(), rect.height(), top_);
+        // The samples worked out with the extents serve every rectangle within deviceRect().
+        std::vector<Sample> ownColumns, ownRows;
+        std::span<const Sample> columns, rows;
+        if (deviceRect_.contains(rect)) {
+            columns = columnSamples(rect.left(), rect.width());
+            rows = std::span(rows_).subspan(static_cast<size_t>(rect.top() - deviceRect_.top()),
+                                            static_cast<size_t>(rect.height()));
+        } else {
+            ownColumns = samples(rect.left(), rect.width(), left_);
+            ownRows = samples(rect.top(), rect.height(), top_);
+            columns = ownColumns;
+            rows = ownRows;
+        }
         struct ScaledRow {
             int index = -1;
             bool empty = true;
@@ -157,6 +174,9 @@ private:
     // The first and last non-zero column of each row; first > last for an empty row.
     std::vector<std::pair<int, int>> rowExtents_;
     QRect deviceRect_;
+    // The samples of deviceRect_'s columns and rows.
+    std::vector<Sample> columns_;
+    std::vector<Sample> rows_;
 };
 
 }  // namespace vantaro

@@ -65,6 +65,21 @@ SummedGlows::SummedGlows(const DeviceView& view, const QRectF& area,
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels_.data());
     grid_.findExtents(bytes + (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0),
                       static_cast<size_t>(width) * 4, 4, written);
+    // Each device column's pair of working pixels (the offset of the first in a widened row,
+    // see scaleUpAdding) and their weights.
+    const QRect device = grid_.deviceRect();
+    pairs_.reserve(static_cast<size_t>(device.width()));
+    weights_.reserve(static_cast<size_t>(device.width()));
+    for (const ReducedGrid::Sample& column : grid_.columnSamples(device.left(), device.width())) {
+        pairs_.push_back(static_cast<size_t>(widened(column.index)) * 4);
+        const auto keep = static_cast<std::uint16_t>(ReducedGrid::kWeightOne - column.weight);
+        const auto w = static_cast<std::uint16_t>(column.weight);
+        weights_.push_back({keep, keep, keep, keep, w, w, w, w});
+    }
+}
+
+int SummedGlows::widened(int index) const {
+    return std::clamp(index, -kPad, grid_.width() + kPad - 2) + kPad;
 }
 
 void SummedGlows::addTo(QImage& canvas, QPoint origin, const QRegion& region) const {
@@ -83,25 +98,17 @@ void SummedGlows::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) co
     const size_t channels = static_cast<size_t>(rect.width()) * 4;
     const int gridWidth = grid_.width();
     // Working rows are scaled along x to 8-bit channels (the bytes of the premultiplied pixels).
-    // A row is first widened to one 16-bit value per channel, with two empty pixels at each end
+    // A row is first widened to one 16-bit value per channel, with kPad empty pixels at each end
     // (samples reach one working pixel beyond the contents on either side).
-    constexpr int kPad = 2;
     std::vector<std::uint16_t> wide(static_cast<size_t>(gridWidth + 2 * kPad) * 4, 0);
-    auto padded = [&](int i) { return std::clamp(i, -kPad, gridWidth + kPad - 2) + kPad; };
-#if defined(__SSE2__)
-    // Each column's pair of working pixels (its offset in `wide`) and their weights, worked out
-    // once for the rows of this rectangle.
-    thread_local std::vector<size_t> pairs;
-    thread_local std::vector<std::array<std::uint16_t, 8>> weights;
-    pairs.clear();
-    weights.clear();
-#endif
-    auto scaleRow = [&](int index, const std::vector<ReducedGrid::Sample>& columns,
+    // `rect` lies within the grid's device pixels, whose columns' pairs are worked out.
+    const size_t firstColumn = static_cast<size_t>(rect.left() - grid_.deviceRect().left());
+    auto scaleRow = [&](int index, std::span<const ReducedGrid::Sample> columns,
                         std::uint16_t* values) {
         const QRgb* source = pixels_.data() + static_cast<size_t>(index) * gridWidth;
         // Only the working pixels the columns sample.
-        const int first = padded(columns.front().index);
-        const int last = padded(columns.back().index) + 1;
+        const int first = widened(columns.front().index);
+        const int last = widened(columns.back().index) + 1;
         int i = first;
 #if defined(__SSE2__)
         // Two pixels' bytes at a time, where both lie on the grid.
@@ -122,37 +129,25 @@ void SummedGlows::scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) co
                 lanes[c] = bytes[c];
             }
         }
-#if defined(__SSE2__)
-        if (pairs.empty()) {
-            for (const ReducedGrid::Sample& column : columns) {
-                pairs.push_back(static_cast<size_t>(padded(column.index)) * 4);
-                const auto keep = static_cast<std::uint16_t>(kOne - column.weight);
-                const auto w = static_cast<std::uint16_t>(column.weight);
-                weights.push_back({keep, keep, keep, keep, w, w, w, w});
-            }
-        }
         // Pixel `index` and the next, each channel weighed; the sum stays below 255 x 256 + 128.
-        const __m128i half = _mm_set1_epi16(128);
         for (size_t x = 0; x < columns.size(); ++x) {
+            const size_t pair = pairs_[firstColumn + x];
+            const std::array<std::uint16_t, 8>& weights = weights_[firstColumn + x];
+#if defined(__SSE2__)
             const __m128i weighed = _mm_mullo_epi16(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide.data() + pairs[x])),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights[x].data())));
-            const __m128i sum =
-                _mm_add_epi16(_mm_add_epi16(weighed, _mm_srli_si128(weighed, 8)), half);
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide.data() + pair)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights.data())));
+            const __m128i sum = _mm_add_epi16(_mm_add_epi16(weighed, _mm_srli_si128(weighed, 8)),
+                                              _mm_set1_epi16(128));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(values + x * 4), _mm_srli_epi16(sum, 8));
-        }
 #else
-        for (size_t x = 0; x < columns.size(); ++x) {
-            const std::uint16_t* pair =
-                wide.data() + static_cast<size_t>(padded(columns[x].index)) * 4;
-            const auto w = static_cast<std::uint16_t>(columns[x].weight);
-            const auto keep = static_cast<std::uint16_t>(kOne - columns[x].weight);
             for (size_t c = 0; c < 4; ++c) {
-                values[x * 4 + c] =
-                    static_cast<std::uint16_t>((pair[c] * keep + pair[4 + c] * w + 128u) >> 8);
+                values[x * 4 + c] = static_cast<std::uint16_t>(
+                    (wide[pair + c] * weights[c] + wide[pair + 4 + c] * weights[4 + c] + 128u) >>
+                    8);
             }
-        }
 #endif
+        }
     };
     auto blendRow = [&](int y, const std::uint16_t* u, const std::uint16_t* l, int weight,
                         bool empty) {

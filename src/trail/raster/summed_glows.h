@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
+#include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -36,8 +38,17 @@ private:
     // Scales up the glows over `rect` (device pixels) and adds them into `canvas` from `at`.
     void scaleUpAdding(const QRect& rect, QImage& canvas, QPoint at) const;
 
+    // Working pixels a widened row has on either side of the grid's.
+    static constexpr int kPad = 2;
+    // Where working pixel `index` (-kPad ... width + kPad - 2) lies in a widened row.
+    int widened(int index) const;
+
     ReducedGrid grid_;
     std::vector<QRgb> pixels_;  // premultiplied, one per working pixel
+    // For each column of grid_.deviceRect(): the offset in a widened row of the pair of working
+    // pixels it blends, and their weights (each for four channels).
+    std::vector<size_t> pairs_;
+    std::vector<std::array<std::uint16_t, 8>> weights_;
 };
 
 }  // namespace vantaro
