@@ -19,6 +19,7 @@
 #include "support/fake_overlay_window.h"
 #include "support/fake_pointer_motion_watcher.h"
 #include "support/fake_pointer_query.h"
+#include "trail/letter_flash.h"
 #include "trail/trail_timing.h"
 
 namespace vantaro {
@@ -436,10 +437,20 @@ TEST_F(TrailViewTest, ALetterFlashKeepsOnlyItsOwnScreensLoopRunningWhileItShows)
     const double startedAt = mediaTime();
     state.setGestureFlash(GestureFlash{"A", {300, 300}, startedAt});
     QCoreApplication::processEvents();
-    ASSERT_TRUE(runUntilStopped());
-    // It ran for the flash's 0.7 s, no longer (the still pointer leaves nothing else to draw).
-    EXPECT_GE(mediaTime() - startedAt, 0.7);
-    EXPECT_LT(mediaTime() - startedAt, 1.5);
+    // It runs while the flash shows and stops at the first frame after it (the still pointer
+    // leaves nothing else to draw). Counted in frames, not seconds: a busy machine may take
+    // long over a frame.
+    int framesAfterTheFlash = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const bool ended = mediaTime() - startedAt > LetterFlash::kDuration;
+            refresh();
+            framesAfterTheFlash += ended ? 1 : 0;
+            return !view.displayLinkIsRunning();
+        },
+        10000));
+    EXPECT_GE(mediaTime() - startedAt, LetterFlash::kDuration);
+    EXPECT_LE(framesAfterTheFlash, 1);
 }
 
 }  // namespace
