@@ -39,10 +39,17 @@ SummedGlows::SummedGlows(const DeviceView& view, const QRectF& area,
     // One working pixel more than the boxes reach, for the bilinear scale-up.
     grid_ = ReducedGrid(area, reduction, (widest + 1.0) * reduction);
     const int width = grid_.width();
-    pixels_.assign(grid_.size(), 0);
+    // Zero throughout, and only what the layers write is set to zero again afterwards: the
+    // area covers the whole trail, but the glows only a band along it.
+    if (!sparePixels().empty()) {
+        pixels_ = std::move(sparePixels().back());
+        sparePixels().pop_back();
+    }
+    pixels_.resize(std::max(pixels_.size(), grid_.size()));
     // Each layer's alpha, zero again once tinted: only what a layer wrote is visited.
-    std::vector<std::uint8_t> alpha(grid_.size(), 0);
-    RowSpans written(width, grid_.height());
+    thread_local std::vector<std::uint8_t> alpha;
+    alpha.resize(std::max(alpha.size(), grid_.size()));
+    written_.reset(width, grid_.height());
     const QTransform toWorking = grid_.fromLogical(view);
     for (size_t i = 0; i < layers.size(); ++i) {
         RowSpans layerWritten(width, grid_.height());
@@ -59,12 +66,12 @@ SummedGlows::SummedGlows(const DeviceView& view, const QRectF& area,
                 }
             }
         });
-        written.add(layerWritten);
+        written_.add(layerWritten);
     }
     // The alpha byte of each premultiplied pixel.
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels_.data());
     grid_.findExtents(bytes + (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0),
-                      static_cast<size_t>(width) * 4, 4, written);
+                      static_cast<size_t>(width) * 4, 4, written_);
     // Each device column's pair of working pixels (the offset of the first in a widened row,
     // see scaleUpAdding) and their weights.
     const QRect device = grid_.deviceRect();
@@ -76,6 +83,26 @@ SummedGlows::SummedGlows(const DeviceView& view, const QRectF& area,
         const auto w = static_cast<std::uint16_t>(column.weight);
         weights_.push_back({keep, keep, keep, keep, w, w, w, w});
     }
+}
+
+SummedGlows::~SummedGlows() {
+    if (pixels_.empty()) {
+        return;  // moved from, or never given one
+    }
+    const auto width = static_cast<size_t>(grid_.width());
+    written_.forEach([&](int y, int first, int last) {
+        const size_t row = static_cast<size_t>(y) * width;
+        std::fill(
+            pixels_.begin() + static_cast<std::ptrdiff_t>(row + static_cast<size_t>(first)),
+            pixels_.begin() + static_cast<std::ptrdiff_t>(row + static_cast<size_t>(last)) + 1,
+            QRgb{0});
+    });
+    sparePixels().push_back(std::move(pixels_));
+}
+
+std::vector<std::vector<QRgb>>& SummedGlows::sparePixels() {
+    thread_local std::vector<std::vector<QRgb>> spare;
+    return spare;
 }
 
 int SummedGlows::widened(int index) const {

@@ -15,6 +15,7 @@
 #include "trail/raster/device_view.h"
 #include "trail/raster/reduced_grid.h"
 #include "trail/raster/ribbon_layer.h"
+#include "trail/raster/row_spans.h"
 
 namespace vantaro {
 
@@ -26,6 +27,10 @@ public:
     // Every layer's blur must be above 0. `area` (device pixels) is where the glows are wanted.
     SummedGlows(const DeviceView& view, const QRectF& area,
                 std::span<const RibbonLayer* const> layers, BlurResolution resolution);
+    // Hands its working pixels, zeroed where they were written, back for the next glow.
+    ~SummedGlows();
+    SummedGlows(SummedGlows&&) noexcept = default;
+    SummedGlows& operator=(SummedGlows&&) = delete;
 
     // Device pixels the glows cover (zero beyond them).
     QRect deviceRect() const { return grid_.deviceRect(); }
@@ -43,8 +48,12 @@ private:
     // Where working pixel `index` (-kPad ... width + kPad - 2) lies in a widened row.
     int widened(int index) const;
 
+    // Working pixel buffers no glow is using, all zero.
+    static std::vector<std::vector<QRgb>>& sparePixels();
+
     ReducedGrid grid_;
-    std::vector<QRgb> pixels_;  // premultiplied, one per working pixel
+    std::vector<QRgb> pixels_;  // premultiplied, one per working pixel (maybe more, all zero)
+    RowSpans written_;          // the working pixels the layers wrote to
     // For each column of grid_.deviceRect(): the offset in a widened row of the pair of working
     // pixels it blends, and their weights (each for four channels).
     std::vector<size_t> pairs_;
