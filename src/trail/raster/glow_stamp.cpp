@@ -6,15 +6,19 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace vantaro {
 
 GlowStamp::GlowStamp(double sigma)
     : sigma_(std::max(sigma, 1.0 / 16)),
       radius_(static_cast<int>(std::ceil(3.0 * sigma_ + 0.5))),
-      side_(2 * radius_ + 1) {
-    const size_t perPhase = static_cast<size_t>(side_) * static_cast<size_t>(side_);
-    weights_.resize(perPhase * kPhases * kPhases);
-    std::vector<double> along(static_cast<size_t>(side_));
+      side_(2 * radius_ + 1),
+      rowLength_(side_ + 3) {
+    const size_t perPhase = static_cast<size_t>(side_) * static_cast<size_t>(rowLength_);
+    weights_.resize(perPhase * kPhases * kPhases, 0.0f);
     const double twoVariance = 2.0 * sigma_ * sigma_;
     for (int py = 0; py < kPhases; ++py) {
         for (int px = 0; px < kPhases; ++px) {
@@ -38,8 +42,8 @@ GlowStamp::GlowStamp(double sigma)
             float* out = weights_.data() + perPhase * static_cast<size_t>(py * kPhases + px);
             for (int j = 0; j < side_; ++j) {
                 for (int i = 0; i < side_; ++i) {
-                    out[j * side_ + i] = static_cast<float>(xs[static_cast<size_t>(i)] *
-                                                            ys[static_cast<size_t>(j)] / sum);
+                    out[j * rowLength_ + i] = static_cast<float>(xs[static_cast<size_t>(i)] *
+                                                                 ys[static_cast<size_t>(j)] / sum);
                 }
             }
         }
@@ -90,12 +94,26 @@ void GlowStamp::add(float* grid, int width, int height, double x, double y, floa
     }
     touched.add(top + j0, top + j1 - 1, left + i0, left + i1 - 1);
     const float* weights = weights_.data() + static_cast<size_t>(side_) *
-                                                 static_cast<size_t>(side_) *
+                                                 static_cast<size_t>(rowLength_) *
                                                  static_cast<size_t>(py * kPhases + px);
+    // Four at a time, rounded up: the weights past the stamp's side are zero, so the grid's
+    // values past it gain nothing, as long as they are on the same row.
+    const int end = i0 + (i1 - i0 + 3) / 4 * 4;
+    const bool inFours = left + end <= width;
     for (int j = j0; j < j1; ++j) {
         float* row = grid + static_cast<size_t>(top + j) * static_cast<size_t>(width) + left;
-        const float* w = weights + j * side_;
-        for (int i = i0; i < i1; ++i) {
+        const float* w = weights + j * rowLength_;
+        int i = i0;
+#if defined(__SSE2__)
+        if (inFours) {
+            const __m128 m = _mm_set1_ps(mass);
+            for (; i < end; i += 4) {
+                _mm_storeu_ps(
+                    row + i, _mm_add_ps(_mm_loadu_ps(row + i), _mm_mul_ps(m, _mm_loadu_ps(w + i))));
+            }
+        }
+#endif
+        for (; i < i1; ++i) {
             row[i] += mass * w[i];
         }
     }

@@ -37,7 +37,9 @@ private:
     double sigma_;
     int radius_;
     int side_;
-    std::vector<float> weights_;  // side_ x side_ per phase, phases row by row
+    // Weights per row: side_ and three zeros, so that a row can be added four at a time.
+    int rowLength_;
+    std::vector<float> weights_;  // side_ rows per phase, phases row by row
 };
 
 }  // namespace vantaro
