@@ -45,18 +45,19 @@ AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area, QPain
         return;
     }
     region_ = view.region & rect_;
+    // QRegion keeps its rectangles in bands of rows, left to right: the rectangles of a row
+    // follow one another.
+    rowSpans_.assign(static_cast<size_t>(rect_.height()), {0, 0});
     for (const QRect& part : region_) {
         const QRect r = part.translated(-rect_.topLeft());
-        if (bands_.empty() || bands_.back().top != r.top()) {
-            bands_.push_back({r.top(), r.bottom(), spans_.size(), 0});
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto& [first, count] = rowSpans_[static_cast<size_t>(y)];
+            if (count == 0) {
+                first = spans_.size();
+            }
+            ++count;
         }
         spans_.emplace_back(r.left(), r.right());
-        ++bands_.back().count;
-    }
-    rowBands_.assign(static_cast<size_t>(rect_.height()), -1);
-    for (size_t b = 0; b < bands_.size(); ++b) {
-        std::fill(rowBands_.begin() + bands_[b].top, rowBands_.begin() + bands_[b].bottom + 1,
-                  static_cast<int>(b));
     }
     if (target) {
         onTarget_ = true;
@@ -79,12 +80,8 @@ AdditiveCanvas::AdditiveCanvas(const DeviceView& view, const QRectF& area, QPain
 }
 
 std::span<const std::pair<int, int>> AdditiveCanvas::spansOf(int y) const {
-    const int band = rowBands_[static_cast<size_t>(y)];
-    if (band < 0) {
-        return {};
-    }
-    return std::span(spans_).subspan(bands_[static_cast<size_t>(band)].first,
-                                     bands_[static_cast<size_t>(band)].count);
+    const auto [first, count] = rowSpans_[static_cast<size_t>(y)];
+    return std::span(spans_).subspan(first, count);
 }
 
 void AdditiveCanvas::add(const RibbonLayer& layer) {

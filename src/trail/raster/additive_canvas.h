@@ -51,19 +51,10 @@ private:
     QRegion region_;  // device pixels: the parts of rect_ in the view's region
     QImage image_;    // rect_'s pixels: a canvas of its own, or a window on the painter's image
     bool onTarget_ = false;
-    // The region in canvas pixels, band by band as QRegion keeps it: rows top ... bottom of a
-    // band hold the columns of spans_[first] ... spans_[first + count - 1] (first and last
-    // column of each).
-    struct Band {
-        int top;
-        int bottom;
-        size_t first;
-        size_t count;
-    };
-    std::vector<Band> bands_;
+    // The region in canvas pixels: its rectangles' first and last columns, and for each canvas
+    // row the first of them it holds and how many.
     std::vector<std::pair<int, int>> spans_;
-    // For each canvas row, its band's index, or -1 outside the region.
-    std::vector<int> rowBands_;
+    std::vector<std::pair<size_t, size_t>> rowSpans_;
 };
 
 }  // namespace vantaro
