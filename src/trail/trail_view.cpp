@@ -4,8 +4,13 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/media_clock.h"
 #include "common/vector_state.h"
@@ -32,13 +37,61 @@ constexpr double kReachSpacing = 8;
 // pixels and saved the server and the compositor nothing measurable.
 constexpr double kUploadWaste = 0;
 
+// A bit for each of the four pixels from `from` whose alpha is not zero (the first pixel's is
+// the lowest bit).
+unsigned litOfFour(const QRgb* from) {
+#if defined(__SSE2__)
+    const __m128i alphas =
+        _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), 24);
+    const int dark =
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())));
+    return ~static_cast<unsigned>(dark) & 0xfu;
+#else
+    unsigned lit = 0;
+    for (unsigned i = 0; i < 4; ++i)
+        lit |= qAlpha(from[i]) != 0 ? 1u << i : 0u;
+    return lit;
+#endif
+}
+
+// The first pixel of `line` from `left` to `right` whose alpha is not zero; -1 when none is.
+int firstLit(const QRgb* line, int left, int right) {
+    int x = left;
+    for (; x + 3 <= right; x += 4) {
+        if (const unsigned four = litOfFour(line + x))
+            return x + std::countr_zero(four);
+    }
+    for (; x <= right; ++x) {
+        if (qAlpha(line[x]) != 0)
+            return x;
+    }
+    return -1;
+}
+
+// The last pixel of `line` from `left` to `right` whose alpha is not zero; -1 when none is.
+int lastLit(const QRgb* line, int left, int right) {
+    int x = right;
+    for (; x - 3 >= left; x -= 4) {
+        if (const unsigned four = litOfFour(line + x - 3))
+            return x - 4 + static_cast<int>(std::bit_width(four));
+    }
+    for (; x >= left; --x) {
+        if (qAlpha(line[x]) != 0)
+            return x;
+    }
+    return -1;
+}
+
 // Pixels of `image` within `rect` whose alpha is not zero.
 std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
     const QRect r = rect & image.rect();
     std::int64_t lit = 0;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x)
+        int x = r.left();
+        for (; x + 3 <= r.right(); x += 4)
+            lit += std::popcount(litOfFour(line + x));
+        for (; x <= r.right(); ++x)
             lit += qAlpha(line[x]) != 0 ? 1 : 0;
     }
     return lit;
@@ -46,12 +99,10 @@ std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
 
 // Whether a pixel of `image` within `rect` has an alpha that is not zero.
 bool anyLitPixelIn(const QImage& image, const QRect& rect) {
-    const int left = std::max(rect.left(), 0), right = std::min(rect.right(), image.width() - 1);
-    const int bottom = std::min(rect.bottom(), image.height() - 1);
-    for (int y = std::max(rect.top(), 0); y <= bottom; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (std::any_of(line + left, line + right + 1,
-                        [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+    const QRect r = rect & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        if (firstLit(reinterpret_cast<const QRgb*>(image.constScanLine(y)), r.left(), r.right()) >=
+            0)
             return true;
     }
     return false;
@@ -63,15 +114,11 @@ QRect litBounds(const QImage& image, const QRect& rect) {
     int left = r.right() + 1, right = r.left() - 1, top = r.bottom() + 1, bottom = r.top() - 1;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        auto lit = [](QRgb pixel) { return qAlpha(pixel) != 0; };
-        const QRgb* first = std::find_if(line + r.left(), line + r.right() + 1, lit);
-        if (first == line + r.right() + 1)
+        const int first = firstLit(line, r.left(), r.right());
+        if (first < 0)
             continue;
-        const QRgb* last = std::find_if(std::reverse_iterator(line + r.right() + 1),
-                                        std::reverse_iterator(first), lit)
-                               .base();
-        left = std::min(left, int(first - line));
-        right = std::max(right, int(last - line) - 1);
+        left = std::min(left, first);
+        right = std::max(right, lastLit(line, first, r.right()));
         top = std::min(top, y);
         bottom = y;
     }
