@@ -99,28 +99,29 @@ std::optional<RibbonLayer> ribbonLayer(const RibbonGeometry& ribbon, const Rgba&
         layer.spine.push_back({c[k], o[k], ribbon.profile[k] * width});
     }
     layer.bounds = QRectF(minX, minY, maxX - minX, maxY - minY);
-    layer.polygons.reserve((n - 1) / kChunkSegments + 2);
+    const size_t chunks = (n - 1) / kChunkSegments + 1;
+    layer.polygons.reserve(chunks + 1);
+    layer.points.reserve(chunks * 2 * (kChunkSegments + 1));
+    std::vector<Point> outline;
+    outline.reserve(2 * (kChunkSegments + 1));
     for (size_t s = 0;; s += kChunkSegments) {
         const size_t e = std::min(s + kChunkSegments, n - 1);
         if (std::any_of(o.begin() + static_cast<std::ptrdiff_t>(s),
                         o.begin() + static_cast<std::ptrdiff_t>(e) + 1,
                         [](double v) { return v > 0; })) {
-            ShadedPolygon chunk{{}, c[s], c[e], o[s], o[e]};
-            chunk.points.reserve(2 * (e - s + 1));
-            chunk.points.insert(chunk.points.end(), left.begin() + static_cast<std::ptrdiff_t>(s),
-                                left.begin() + static_cast<std::ptrdiff_t>(e) + 1);
+            outline.assign(left.begin() + static_cast<std::ptrdiff_t>(s),
+                           left.begin() + static_cast<std::ptrdiff_t>(e) + 1);
             for (size_t k = e + 1; k-- > s;) {
-                chunk.points.push_back(right[k]);
+                outline.push_back(right[k]);
             }
-            layer.polygons.push_back(std::move(chunk));
+            layer.addPolygon(outline, c[s], c[e], o[s], o[e]);
         }
         if (e == n - 1) {
             break;
         }
     }
     if (o[0] > 0) {
-        layer.polygons.push_back(
-            {headCap(c[0], right[0], left[0], width / 2), c[0], c[0], o[0], o[0]});
+        layer.addPolygon(headCap(c[0], right[0], left[0], width / 2), c[0], c[0], o[0], o[0]);
     }
     if (layer.polygons.empty()) {
         return std::nullopt;

@@ -28,8 +28,17 @@ struct RibbonLayer {
     QColor color;
     double blur = 0.0;
     std::vector<ShadedPolygon> polygons;
+    std::vector<Point> points;  // the polygons' points, one polygon after another
     QRectF bounds;
     std::vector<SpinePoint> spine;
+
+    // Adds a polygon of `outline` with its opacity running from `opacityFrom` at `from` to
+    // `opacityTo` at `to`.
+    void addPolygon(std::span<const Point> outline, Point from, Point to, double opacityFrom,
+                    double opacityTo) {
+        polygons.push_back({points.size(), outline.size(), from, to, opacityFrom, opacityTo});
+        points.insert(points.end(), outline.begin(), outline.end());
+    }
 
     // Calls visitRow(y, x, values) for every row of a width x height grid a polygon touches:
     // values[i] (a std::span<const float>) is coverage x opacity (0 ... 1) of pixel (x + i, y);
@@ -42,7 +51,7 @@ struct RibbonLayer {
         std::vector<Point> mapped;
         for (const ShadedPolygon& polygon : polygons) {
             mapped.clear();
-            for (const Point& p : polygon.points) {
+            for (const Point& p : std::span(points).subspan(polygon.first, polygon.count)) {
                 mapped.push_back({toTarget.m11() * p.x + toTarget.m21() * p.y + toTarget.dx(),
                                   toTarget.m12() * p.x + toTarget.m22() * p.y + toTarget.dy()});
             }

@@ -2,16 +2,18 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <vector>
+#include <cstddef>
 
 #include "common/point.h"
 
 namespace vantaro {
 
 // A polygon whose opacity runs linearly from `opacityFrom` at `from` to `opacityTo` at `to`
-// (perpendicular to that line and beyond both ends), clamped to 0 ... 1.
+// (perpendicular to that line and beyond both ends), clamped to 0 ... 1. Its points are kept by
+// its owner: `count` of them from `first`.
 struct ShadedPolygon {
-    std::vector<Point> points;
+    size_t first = 0;
+    size_t count = 0;
     Point from;
     Point to;
     double opacityFrom = 1.0;

@@ -23,11 +23,8 @@ RibbonLayer band(double y, const QColor& color, double blur) {
     layer.color = color;
     layer.blur = blur;
     for (double x = 40; x < 200; x += 40) {
-        layer.polygons.push_back({{{x, y - 4}, {x + 40, y - 4}, {x + 40, y + 4}, {x, y + 4}},
-                                  {x, y},
-                                  {x + 40, y},
-                                  1.0 - (x - 40) / 200,
-                                  1.0 - (x - 0) / 200});
+        const Point outline[] = {{x, y - 4}, {x + 40, y - 4}, {x + 40, y + 4}, {x, y + 4}};
+        layer.addPolygon(outline, {x, y}, {x + 40, y}, 1.0 - (x - 40) / 200, 1.0 - (x - 0) / 200);
     }
     layer.bounds = QRectF(40, y - 4, 160, 8);
     return layer;
