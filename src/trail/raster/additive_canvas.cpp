@@ -133,8 +133,14 @@ void AdditiveCanvas::add(const DeviceSprite& sprite) {
     if (isEmpty() || !(sprite.opacity > 0)) {
         return;
     }
-    // The opacity in 1/256 steps, as Qt's blends weigh a premultiplied source.
-    const unsigned weight = static_cast<unsigned>(std::lround(std::min(sprite.opacity, 1.0) * 256));
+    // As Qt draws an image with Plus at an opacity: the clamped sum is mixed with what was there
+    // by the opacity (0 ... 255, from Qt's 1/256 steps), not the sprite scaled and then added.
+    // Where the sum clamps, the sprite adds less.
+    const unsigned opacity =
+        255u * static_cast<unsigned>(std::lround(std::min(sprite.opacity, 1.0) * 256)) >> 8;
+    const unsigned rest = 255u - opacity;
+    // (sum x opacity + before x rest) / 255, rounded as Qt rounds it; at most 255 x 255.
+    auto mixed = [](unsigned v) { return (v + (v >> 8) + 128u) >> 8; };
     for (const QRect& part : region_& sprite.deviceRect()) {
         const size_t channels = static_cast<size_t>(part.width()) * 4;
         for (int y = part.top(); y <= part.bottom(); ++y) {
@@ -144,24 +150,32 @@ void AdditiveCanvas::add(const DeviceSprite& sprite) {
                                static_cast<size_t>(part.left() - rect_.left()) * 4;
             size_t i = 0;
 #if defined(__SSE2__)
-            // Sixteen channels at a time, weighed in 16-bit lanes (at most 255 x 256 + 128).
-            const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
+            // Sixteen channels at a time, in 16-bit lanes.
+            const __m128i opacities = _mm_set1_epi16(static_cast<short>(opacity));
+            const __m128i rests = _mm_set1_epi16(static_cast<short>(rest));
             const __m128i half = _mm_set1_epi16(128);
             const __m128i zero = _mm_setzero_si128();
+            auto mix = [&](__m128i sum, __m128i before) {
+                const __m128i v =
+                    _mm_add_epi16(_mm_mullo_epi16(sum, opacities), _mm_mullo_epi16(before, rests));
+                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), half),
+                                      8);
+            };
             for (; i + 16 <= channels; i += 16) {
-                const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-                auto weighed = [&](__m128i lanes) {
-                    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lanes, weights), half), 8);
-                };
-                const __m128i scaled = _mm_packus_epi16(weighed(_mm_unpacklo_epi8(source, zero)),
-                                                        weighed(_mm_unpackhi_epi8(source, zero)));
                 __m128i* target = reinterpret_cast<__m128i*>(to + i);
-                _mm_storeu_si128(target, _mm_adds_epu8(_mm_loadu_si128(target), scaled));
+                const __m128i before = _mm_loadu_si128(target);
+                const __m128i sum = _mm_adds_epu8(
+                    before, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+                _mm_storeu_si128(
+                    target,
+                    _mm_packus_epi16(
+                        mix(_mm_unpacklo_epi8(sum, zero), _mm_unpacklo_epi8(before, zero)),
+                        mix(_mm_unpackhi_epi8(sum, zero), _mm_unpackhi_epi8(before, zero))));
             }
 #endif
             for (; i < channels; ++i) {
-                const unsigned sum = to[i] + ((from[i] * weight + 128) >> 8);
-                to[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+                const unsigned sum = std::min(unsigned{to[i]} + from[i], 255u);
+                to[i] = static_cast<std::uint8_t>(mixed(sum * opacity + to[i] * rest));
             }
         }
     }

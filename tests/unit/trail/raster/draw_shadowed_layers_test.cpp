@@ -102,6 +102,32 @@ TEST(ShadowedLayersTest, NothingChangesOutsideTheClip) {
     }
 }
 
+TEST(ShadowedLayersTest, SpritesAddAsQtDrawsImagesWithPlusAtAnOpacity) {
+    // Where the sum clamps, a sprite at an opacity adds less than its scaled colour: Qt mixes
+    // the clamped sum with what was there.
+    QImage spot(12, 12, QImage::Format_ARGB32_Premultiplied);
+    spot.fill(qRgba(40, 120, 200, 200));
+    for (const double opacity : {1.0, 0.7, 0.5, 0.3}) {
+        SCOPED_TRACE(opacity);
+        auto onBackground = [&](const std::function<void(QPainter&)>& paint) {
+            QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+            image.fill(qRgba(30, 150, 180, 255));
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_Plus);
+            paint(painter);
+            return image;
+        };
+        const std::vector<DeviceSprite> sprites = {{spot, {94, 74}, opacity}};
+        const QImage added = onBackground(
+            [&](QPainter& p) { drawShadowedLayers(p, {}, BlurResolution::reduced, sprites); });
+        const QImage drawn = onBackground([&](QPainter& p) {
+            p.setOpacity(opacity);
+            p.drawImage(QPoint(94, 74), spot);
+        });
+        EXPECT_EQ(largestDifference(added, drawn), 0);
+    }
+}
+
 TEST(ShadowedLayersTest, NormalBlendingPutsTheLayerOverItsGlow) {
     std::vector<RibbonLayer> layers = {band(80, QColor(0, 0, 255), 10)};
     for (ShadedPolygon& polygon : layers[0].polygons) {
