@@ -54,6 +54,10 @@ unsigned litOfFour(const QRgb* from) {
 #endif
 }
 
+// The bits set in each value of litOfFour(), four bits each from the lowest: std::popcount
+// would be a library call on the baseline x86-64 (no POPCNT).
+constexpr std::uint64_t kLitInFour = 0x4332'3221'3221'2110;
+
 // The first pixel of `line` from `left` to `right` whose alpha is not zero; -1 when none is.
 int firstLit(const QRgb* line, int left, int right) {
     int x = left;
@@ -90,7 +94,7 @@ std::int64_t litPixelsIn(const QImage& image, const QRect& rect) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         int x = r.left();
         for (; x + 3 <= r.right(); x += 4)
-            lit += std::popcount(litOfFour(line + x));
+            lit += (kLitInFour >> (litOfFour(line + x) * 4)) & 0xf;
         for (; x <= r.right(); ++x)
             lit += qAlpha(line[x]) != 0 ? 1 : 0;
     }
