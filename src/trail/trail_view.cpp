@@ -270,6 +270,7 @@ void TrailView::tick() {
     }
     const AppState& state = *state_;
     ++framesRun_;
+    const double started = counting_ ? threadCpuTime() : 0;
     const double now = mediaTime();
     const auto [p, inside] = pointer();
     motion_.step(p, inside, now,
@@ -282,6 +283,8 @@ void TrailView::tick() {
     }
     overlayIsClear_ = false;
     render(state, now);
+    if (counting_)
+        frameTime_ += threadCpuTime() - started;
 }
 
 void TrailView::markDamage(const AppState& state, const TrailStyle& style, double now) {
@@ -410,7 +413,7 @@ bool TrailView::render(const AppState& state, double now) {
         const ShapeMask::Change change = shape_.solidify(*image, rects);
         window_.reshape(change.left, change.joined);
     }
-    if (countingLitPixels_) {
+    if (counting_) {
         for (const QRect& rect : rects)
             litPixels_ += litPixelsIn(*image, rect);
     }
@@ -445,7 +448,10 @@ void TrailView::draw(QImage& image, const AppState& state, TrailStyle style, dou
     painter.setClipRegion(damage_.region());
     painter.translate(0, size_.height());
     painter.scale(1, -1);
+    const double started = counting_ ? threadCpuTime() : 0;
     TrailRenderer::draw(painter, ribbon, head, headOpacity, motion_.sparks(), style);
+    if (counting_)
+        drawingTime_ += threadCpuTime() - started;
     drawFlash(painter, state, screenFrame_, now, look_);
 }
 

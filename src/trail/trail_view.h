@@ -76,11 +76,14 @@ public:
     // diagnostics).
     std::int64_t framesRun() const { return framesRun_; }
     bool displayLinkIsRunning() const { return displayLinkIsRunning_; }
-    // Device pixels asked to be repainted so far, and (while counting is on) device pixels that
-    // were left lit after a repaint, summed over the repaints (for measurements).
+    // Device pixels asked to be repainted so far. While counting is on (for measurements), also
+    // the device pixels that were left lit after a repaint, and the processor time (seconds) that
+    // frames took and that drawing them took, summed over the frames.
     std::int64_t damagedPixels() const { return damagedPixels_; }
     std::int64_t litPixels() const { return litPixels_; }
-    void setCountingLitPixels(bool on) { countingLitPixels_ = on; }
+    double frameTime() const { return frameTime_; }
+    double drawingTime() const { return drawingTime_; }
+    void setCounting(bool on) { counting_ = on; }
 
 private:
     void startDisplayLink();
@@ -137,7 +140,9 @@ private:
     std::int64_t framesRun_ = 0;
     std::int64_t damagedPixels_ = 0;
     std::int64_t litPixels_ = 0;
-    bool countingLitPixels_ = false;
+    double frameTime_ = 0;
+    double drawingTime_ = 0;
+    bool counting_ = false;
 };
 
 }  // namespace vantaro

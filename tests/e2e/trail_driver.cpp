@@ -8,11 +8,12 @@
 //
 // "flash X Y" shows the flash of a recognised "P" beside (X, Y) (global points, y up) now.
 //
-// "status" answers "frames=N running=N overlays=N visible=N damaged=N lit=N shaped=N" on
-// standard output: damaged and lit are the device pixels repainted, and lit after the repaints,
-// summed over the frames of the overlays there are; shaped counts the overlays drawn solid on
-// shaped windows (no compositing manager). Without input it just runs, so scripts/idle-cpu
-// can measure it.
+// "status" answers "frames=N running=N overlays=N visible=N damaged=N lit=N shaped=N
+// framecpu=N drawcpu=N" on standard output: damaged and lit are the device pixels repainted, and
+// lit after the repaints, and framecpu and drawcpu the processor time in microseconds the frames
+// took and drawing the trail took of it, summed over the frames of the overlays there are;
+// shaped counts the overlays drawn solid on shaped windows (no compositing manager). Without input
+// it just runs, so scripts/idle-cpu can measure it.
 
 #include <unistd.h>
 
@@ -51,16 +52,21 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
         const vantaro::TrailWindowController& controller = trail.controller();
         int visible = 0, shaped = 0;
         std::int64_t damaged = 0, lit = 0;
+        double frameTime = 0, drawingTime = 0;
         for (const auto& overlay : controller.overlays()) {
             visible += overlay.window->isVisible() ? 1 : 0;
             shaped += overlay.window->isShaped() ? 1 : 0;
             damaged += overlay.trailView->damagedPixels();
             lit += overlay.trailView->litPixels();
+            frameTime += overlay.trailView->frameTime();
+            drawingTime += overlay.trailView->drawingTime();
         }
         std::cout << "frames=" << controller.framesRun()
                   << " running=" << controller.runningTrailViews()
                   << " overlays=" << controller.overlays().size() << " visible=" << visible
-                  << " damaged=" << damaged << " lit=" << lit << " shaped=" << shaped << std::endl;
+                  << " damaged=" << damaged << " lit=" << lit << " shaped=" << shaped
+                  << " framecpu=" << std::llround(frameTime * 1e6)
+                  << " drawcpu=" << std::llround(drawingTime * 1e6) << std::endl;
     }
 }
 
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
     vantaro::LiveTrail trail(state, compositor, session);
     trail.start();
     for (const auto& overlay : trail.controller().overlays())
-        overlay.trailView->setCountingLitPixels(true);
+        overlay.trailView->setCounting(true);
 
     // Raw reads: several commands may arrive in one chunk, and a buffered stream would keep
     // all but the first from the notifier.
