@@ -29,12 +29,15 @@
 #include "platform/desktop_entry_reader.h"
 #include "platform/frontmost_app_closer.h"
 #include "platform/global_hot_key.h"
+#include "platform/instance_channel.h"
 #include "platform/key_injector.h"
 #include "platform/keyboard_grab_probe.h"
+#include "platform/local_instance_socket.h"
 #include "platform/login_item.h"
 #include "platform/modifier_monitor.h"
 #include "platform/pointer_query.h"
 #include "platform/screen_capture.h"
+#include "platform/session_bus_service.h"
 #include "platform/session_watcher.h"
 #include "platform/shortcut_runner.h"
 #include "platform/system_commands.h"
@@ -94,13 +97,27 @@ void nameApplication() {
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));
 }
 
-// Where the running instance keeps its lock and socket.
+// Where the running instance keeps its socket when there is no session bus; empty, with a
+// notice on standard error, when there is no folder private to this user.
 QString instanceFolder() {
-    return vantaro::SingleInstance::privateFolder(
+    QString problem;
+    const QString folder = vantaro::LocalInstanceSocket::privateFolder(
         QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-            QStringLiteral("/vantaro"));
+            QStringLiteral("/vantaro"),
+        &problem);
+    if (folder.isEmpty())
+        QTextStream(stderr) << "vantaro: " << problem << "\n";
+    return folder;
 }
+
+// The ways a launch finds the Vantaro of its session: the session bus first, then a socket
+// in the private runtime folder.
+struct InstanceChannels {
+    vantaro::SessionBusService bus;
+    vantaro::LocalInstanceSocket local{instanceFolder()};
+    vantaro::SingleInstance instance{{&bus, &local}};
+};
 
 }  // namespace
 
@@ -136,10 +153,20 @@ int main(int argc, char** argv) {
         // Only the running instance is asked: nothing else starts, and no display is needed.
         QCoreApplication app(argc, argv);
         nameApplication();
-        if (vantaro::SingleInstance::requestToggle(instanceFolder()))
-            return 0;
-        QTextStream(stderr) << "vantaro: Vantaro is not running, so there is no trail to toggle\n";
-        return 1;
+        InstanceChannels channels;
+        switch (channels.instance.requestToggle()) {
+            case vantaro::InstanceReply::confirmed:
+                return 0;
+            case vantaro::InstanceReply::noAnswer:
+                QTextStream(stderr) << "vantaro: Vantaro is running but did not confirm the "
+                                       "toggle: "
+                                    << channels.instance.problem() << "\n";
+                return 1;
+            default:
+                QTextStream(stderr)
+                    << "vantaro: Vantaro is not running, so there is no trail to toggle\n";
+                return 1;
+        }
     }
     const auto tab = vantaro::settingsTabFromRawValue(parser.value(kTab).toStdString());
     if (parser.isSet(kTab) && !tab) {
@@ -165,9 +192,17 @@ int main(int argc, char** argv) {
     }
 
     // One Vantaro per session: a second launch shows the first one's panel and ends.
-    vantaro::SingleInstance instance(instanceFolder());
-    if (!instance.claim())
-        return 0;
+    InstanceChannels channels;
+    vantaro::SingleInstance& instance = channels.instance;
+    switch (instance.claim()) {
+        case vantaro::SingleInstance::Claim::first:
+            break;
+        case vantaro::SingleInstance::Claim::handedOver:
+            return 0;
+        case vantaro::SingleInstance::Claim::failed:
+            QTextStream(stderr) << "vantaro: " << instance.problem() << "\n";
+            return 1;
+    }
 
     // The shared objects, one of each, handed by reference to whoever needs them.
     vantaro::FileSettingsStore defaults;

@@ -2,38 +2,37 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <vector>
 
-class QLocalSocket;
+#include "app/instance_request.h"
 
 namespace vantaro {
 
-// One Vantaro per user session. The first process holds a lock file and listens on a local
-// socket, both in the user's private runtime folder; a later process finds the lock taken,
-// asks the first one over the socket to open its panel, and ends. `vantaro --toggle-trail`
-// asks the running one to toggle its trail the same way.
+class InstanceChannel;
+
+// One Vantaro per desktop session. The channels are tried in order (the session bus, then a
+// private socket): the first process to claim one is the instance, and a later launch asks
+// it to open its panel and ends. A channel held by the program of another session of the
+// same user (a bus shared by two sessions) is passed over for the next one.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // `folder` must be private to the user ($XDG_RUNTIME_DIR); see privateFolder.
-    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+    enum class Claim { first, handedOver, failed };
 
-    // `runtime` when it is a folder of ours that only we can enter; otherwise (unset, owned
-    // by someone else, open to others) says so on standard error and gives the folder
-    // "runtime" under `cache`, made private (0700).
-    static QString privateFolder(const QString& runtime, const QString& cache);
+    explicit SingleInstance(std::vector<InstanceChannel*> channels, QObject* parent = nullptr);
 
-    // True when this process is the first: it then listens for later ones. False when another
-    // process runs; it has then been asked to open its panel (when it could be reached).
-    bool claim();
-    // Asks the process that holds `folder` to toggle its trail. False when none runs (or it
-    // cannot be reached); nothing is started then.
-    static bool requestToggle(const QString& folder);
+    // first: this process is the instance and now answers later launches. handedOver: the
+    // running instance has confirmed it opens its panel. failed: neither; problem() says why.
+    Claim claim();
+    // Asks the running instance of this session to toggle its trail: confirmed when it did,
+    // notRunning when none runs, noAnswer (problem() says more) when one was found but did
+    // not confirm.
+    InstanceReply requestToggle();
+
+    const QString& problem() const { return problem_; }
 
 signals:
     // A later launch asked this process to show itself.
@@ -42,12 +41,8 @@ signals:
     void toggleRequested();
 
 private:
-    void readRequest();
-    void handle(QLocalSocket& socket);
-
-    QString folder_;
-    std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    std::vector<InstanceChannel*> channels_;
+    QString problem_;
 };
 
 }  // namespace vantaro

@@ -3,103 +3,112 @@
 #include "app/single_instance.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <string>
+
+#include "platform/local_instance_socket.h"
+#include "unit/while_serving.h"
 
 namespace vantaro {
 namespace {
 
+using testing::whileServing;
+
+// One launch of the program in a session: its channel (the private socket; these tests run
+// without a session bus) and the instance deciding over it.
+struct Launch {
+    Launch(const QString& folder, const std::string& session)
+        : channel(folder, session), instance({&channel}) {}
+    LocalInstanceSocket channel;
+    SingleInstance instance;
+};
+
 TEST(SingleInstanceTest, ALaterLaunchAsksTheFirstToShowItself) {
     QTemporaryDir folder;
-    SingleInstance first(folder.path());
-    ASSERT_TRUE(first.claim());
-    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+    Launch first(folder.path(), "s/:0");
+    ASSERT_EQ(first.instance.claim(), SingleInstance::Claim::first);
+    QSignalSpy activations(&first.instance, &SingleInstance::activationRequested);
 
-    SingleInstance second(folder.path());
-    EXPECT_FALSE(second.claim());
-    EXPECT_TRUE(activations.wait(3000));
+    Launch second(folder.path(), "s/:0");
+    EXPECT_EQ(whileServing([&] { return second.instance.claim(); }),
+              SingleInstance::Claim::handedOver);
     EXPECT_EQ(activations.size(), 1);
 
-    // Anything but the one request is dropped.
+    // Anything but a request is dropped.
     QLocalSocket stranger;
-    stranger.connectToServer(folder.filePath("vantaro.socket"));
+    stranger.connectToServer(first.channel.socketPath());
     ASSERT_TRUE(stranger.waitForConnected(1000));
-    stranger.write("quit\n");
+    stranger.write("Quit s/:0\n");
     stranger.waitForBytesWritten(1000);
     EXPECT_FALSE(activations.wait(300));
 }
 
-// The lock and the socket must live where nobody else can reach them: a runtime folder that is
-// unset or not private to us is replaced by a private one under the cache folder.
-TEST(SingleInstanceTest, AnUnusableRuntimeFolderFallsBackToAPrivateOne) {
-    QTemporaryDir root;
-    const QString cache = root.filePath("cache/vantaro");
-    const QString ours = root.filePath("ours");
-    const QString open = root.filePath("open");
-    const QString theirs = root.filePath("theirs");
-    for (const QString& folder : {ours, open, theirs})
-        ASSERT_TRUE(QDir().mkpath(folder));
-    ::chmod(QFile::encodeName(ours).constData(), 0700);
-    ::chmod(QFile::encodeName(open).constData(), 0755);
-    ::chmod(QFile::encodeName(theirs).constData(), 0700);
-    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
-    struct Case {
-        QString runtime;
-        QString expected;
-    };
-    const Case cases[] = {
-        {ours, ours},
-        {QString(), cache + "/runtime"},
-        {open, cache + "/runtime"},
-        {theirs, cache + "/runtime"},
-        {root.filePath("missing"), cache + "/runtime"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.runtime.toStdString());
-        const QString folder = SingleInstance::privateFolder(c.runtime, cache);
-        EXPECT_EQ(folder, c.expected);
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0700u);
-        EXPECT_EQ(info.st_uid, ::geteuid());
-    }
-    SingleInstance instance(SingleInstance::privateFolder(QString(), cache));
-    EXPECT_TRUE(instance.claim());
-    EXPECT_TRUE(QFile::exists(cache + "/runtime/vantaro.lock"));
-}
-
 TEST(SingleInstanceTest, ToggleRequestsReachTheRunningOneAndStartNothing) {
     QTemporaryDir folder;
-    EXPECT_FALSE(SingleInstance::requestToggle(folder.path())) << "none runs";
-    EXPECT_FALSE(QFile::exists(folder.filePath("vantaro.lock")));
+    Launch command(folder.path(), "s/:0");
+    EXPECT_EQ(command.instance.requestToggle(), InstanceReply::notRunning);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing was left behind";
 
-    SingleInstance first(folder.path());
-    ASSERT_TRUE(first.claim());
-    QSignalSpy toggles(&first, &SingleInstance::toggleRequested);
-    QSignalSpy activations(&first, &SingleInstance::activationRequested);
-    EXPECT_TRUE(SingleInstance::requestToggle(folder.path()));
-    EXPECT_TRUE(toggles.wait(3000));
+    Launch first(folder.path(), "s/:0");
+    ASSERT_EQ(first.instance.claim(), SingleInstance::Claim::first);
+    QSignalSpy toggles(&first.instance, &SingleInstance::toggleRequested);
+    QSignalSpy activations(&first.instance, &SingleInstance::activationRequested);
+    // Confirmed only once the running one has toggled.
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(whileServing([&] { return command.instance.requestToggle(); }),
+                  InstanceReply::confirmed);
+        EXPECT_EQ(toggles.size(), i);
+    }
     EXPECT_EQ(activations.size(), 0);
-    EXPECT_TRUE(SingleInstance::requestToggle(folder.path()));
-    EXPECT_TRUE(toggles.wait(3000));
-    EXPECT_EQ(toggles.size(), 2);
 }
 
-TEST(SingleInstanceTest, ALeftoverSocketDoesNotBlockTheFirst) {
+// A program that holds its session but never answers (stopped, or hung) is no success.
+TEST(SingleInstanceTest, AHolderThatDoesNotAnswerIsNoSuccess) {
     QTemporaryDir folder;
-    {
-        QFile stale(folder.filePath("vantaro.socket"));
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    Launch hung(folder.path(), "s/:0");
+    ASSERT_EQ(hung.instance.claim(), SingleInstance::Claim::first);
+    QSignalSpy toggles(&hung.instance, &SingleInstance::toggleRequested);
+
+    Launch command(folder.path(), "s/:0");
+    EXPECT_EQ(command.instance.requestToggle(), InstanceReply::noAnswer);  // no events handled
+    EXPECT_FALSE(command.instance.problem().isEmpty());
+    EXPECT_EQ(toggles.size(), 0);
+}
+
+// A second desktop session of the same user, with the same runtime folder, runs its own
+// program: a launch there neither ends at once nor opens the other session's panel.
+TEST(SingleInstanceTest, EachSessionHasItsOwnInstance) {
+    QTemporaryDir folder;
+    Launch first(folder.path(), "1/:0");
+    ASSERT_EQ(first.instance.claim(), SingleInstance::Claim::first);
+    QSignalSpy activations(&first.instance, &SingleInstance::activationRequested);
+    QSignalSpy toggles(&first.instance, &SingleInstance::toggleRequested);
+
+    Launch otherCommand(folder.path(), "2/:1");
+    EXPECT_EQ(whileServing([&] { return otherCommand.instance.requestToggle(); }),
+              InstanceReply::notRunning);
+    Launch other(folder.path(), "2/:1");
+    EXPECT_EQ(other.instance.claim(), SingleInstance::Claim::first);
+    EXPECT_EQ(activations.size(), 0);
+    EXPECT_EQ(toggles.size(), 0);
+}
+
+// Without a channel it can hold, a launch says why instead of ending without a word.
+TEST(SingleInstanceTest, ALaunchThatCannotClaimItsSessionSaysWhy) {
+    QTemporaryDir root;
+    const QString open = root.filePath("open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    for (const QString& folder : {QString(), open}) {
+        Launch launch(folder, "s/:0");
+        EXPECT_EQ(launch.instance.claim(), SingleInstance::Claim::failed);
+        EXPECT_TRUE(launch.instance.problem().contains("not private"))
+            << launch.instance.problem().toStdString();
     }
-    SingleInstance first(folder.path());
-    EXPECT_TRUE(first.claim());
 }
 
 }  // namespace
