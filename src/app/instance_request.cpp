@@ -13,8 +13,8 @@ constexpr std::string_view kConfirmed = "ok\n";
 constexpr std::string_view kOtherSession = "other-session\n";
 
 bool isKeyCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '%' || c == '.' || c == '_' || c == ':' || c == '/' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' ||
+           c == '.' || c == '_' || c == ':' || c == '/' || c == '-';
 }
 
 void appendEncoded(std::string& out, std::string_view part) {
@@ -72,8 +72,7 @@ bool InstanceRequest::isSessionKey(std::string_view text) {
            std::all_of(text.begin(), text.end(), isKeyCharacter);
 }
 
-std::string InstanceRequest::sessionKey(std::string_view sessionId,
-                                        std::string_view waylandDisplay,
+std::string InstanceRequest::sessionKey(std::string_view sessionId, std::string_view waylandDisplay,
                                         std::string_view display) {
     std::string key;
     appendEncoded(key, sessionId);

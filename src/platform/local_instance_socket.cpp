@@ -70,8 +70,9 @@ QString LocalInstanceSocket::privateFolder(const QString& runtime, const QString
         ::chmod(path.constData(), 0700);
     if (!isPrivateFolderOfOurs(fallback)) {
         if (problem) {
-            *problem = QStringLiteral("neither the runtime folder (%1) nor %2 is a folder private "
-                                      "to this user")
+            *problem = QStringLiteral(
+                           "neither the runtime folder (%1) nor %2 is a folder private "
+                           "to this user")
                            .arg(runtime.isEmpty() ? QStringLiteral("$XDG_RUNTIME_DIR") : runtime,
                                 fallback);
         }
@@ -207,8 +208,8 @@ InstanceReply LocalInstanceSocket::send(InstanceRequest::Kind kind) {
     if (!isPrivateFolderOfOurs(folder_))
         return InstanceReply::notRunning;
     // A lock nobody holds means nobody listens.
-    const int lock = ::open(QFile::encodeName(filePath(".lock")).constData(),
-                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int lock =
+        ::open(QFile::encodeName(filePath(".lock")).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (lock < 0)
         return InstanceReply::notRunning;
     const bool free = ::flock(lock, LOCK_SH | LOCK_NB) == 0;

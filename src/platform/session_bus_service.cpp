@@ -16,8 +16,9 @@ QString introspection() {
     // One method a request kind; each takes the caller's session key.
     QString methods;
     for (const auto kind : {InstanceRequest::Kind::activate, InstanceRequest::Kind::toggleTrail}) {
-        methods += QStringLiteral("<method name=\"%1\"><arg name=\"session\" type=\"s\" "
-                                  "direction=\"in\"/></method>")
+        methods += QStringLiteral(
+                       "<method name=\"%1\"><arg name=\"session\" type=\"s\" "
+                       "direction=\"in\"/></method>")
                        .arg(QString::fromUtf8(InstanceRequest::methodName(kind).data(),
                                               qsizetype(InstanceRequest::methodName(kind).size())));
     }
@@ -38,8 +39,7 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.type() != QDBusMessage::MethodCallMessage)
             return false;
-        if (!message.interface().isEmpty() &&
-            message.interface() != QLatin1String(interfaceName)) {
+        if (!message.interface().isEmpty() && message.interface() != QLatin1String(interfaceName)) {
             connection.send(message.createErrorReply(QDBusError::UnknownInterface,
                                                      QStringLiteral("No such interface")));
             return true;
@@ -62,11 +62,11 @@ public:
             return true;
         }
         // Handled on the service's own thread, then confirmed.
-        QMetaObject::invokeMethod(&service_, [&service = service_, kind = request->kind, message,
-                                              connection] {
-            emit service.requested(kind);
-            QDBusConnection(connection).send(message.createReply());
-        });
+        QMetaObject::invokeMethod(&service_,
+                                  [&service = service_, kind = request->kind, message, connection] {
+                                      emit service.requested(kind);
+                                      QDBusConnection(connection).send(message.createReply());
+                                  });
         return true;
     }
 

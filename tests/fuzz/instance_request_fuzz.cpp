@@ -29,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Any environment gives a key the requests accept.
     const std::size_t third = size / 3;
-    const std::string key = InstanceRequest::sessionKey(text.substr(0, third),
-                                                        text.substr(third, third),
-                                                        text.substr(2 * third));
+    const std::string key = InstanceRequest::sessionKey(
+        text.substr(0, third), text.substr(third, third), text.substr(2 * third));
     if (!InstanceRequest::isSessionKey(key))
         __builtin_trap();
     vantaro::instanceReplyFromLine(text);

@@ -23,17 +23,17 @@ TEST(InstanceRequestTest, ReadsOnlyTheTwoRequestsWithAWellFormedSessionKey) {
     EXPECT_TRUE(InstanceRequest::fromLine("ToggleTrail " + longest + "\n"));
     for (const std::string& line : {
              std::string(),
-             std::string("Activate 3/:1"),              // no newline
-             std::string("Activate\n"),                 // no session
-             std::string("Activate \n"),                // empty session
-             std::string("Activate 3/:1 x\n"),          // a space in the session
-             std::string("Activate 3/:1\n\n"),          // two lines
-             std::string("activate 3/:1\n"),            // case matters
-             std::string("Quit 3/:1\n"),                // no such request
-             std::string("Activate 3/\xc3\xa9\n"),      // not ASCII
-             std::string("Activate 3/:1\r\n"),          // a control character
-             std::string("Activate 3\0/:1\n", 14),      // a NUL inside
-             "ToggleTrail " + longest + "a\n",          // one character too long
+             std::string("Activate 3/:1"),          // no newline
+             std::string("Activate\n"),             // no session
+             std::string("Activate \n"),            // empty session
+             std::string("Activate 3/:1 x\n"),      // a space in the session
+             std::string("Activate 3/:1\n\n"),      // two lines
+             std::string("activate 3/:1\n"),        // case matters
+             std::string("Quit 3/:1\n"),            // no such request
+             std::string("Activate 3/\xc3\xa9\n"),  // not ASCII
+             std::string("Activate 3/:1\r\n"),      // a control character
+             std::string("Activate 3\0/:1\n", 14),  // a NUL inside
+             "ToggleTrail " + longest + "a\n",      // one character too long
          }) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(InstanceRequest::fromLine(line));
@@ -46,7 +46,8 @@ TEST(InstanceRequestTest, SessionKeysTellSessionsApartAndStayWellFormed) {
     EXPECT_NE(InstanceRequest::sessionKey("", "", ":0"), InstanceRequest::sessionKey("", "", ":1"));
     EXPECT_NE(InstanceRequest::sessionKey("", "wayland-0", ""),
               InstanceRequest::sessionKey("", "", "wayland-0"));
-    EXPECT_NE(InstanceRequest::sessionKey("a/b", "", ""), InstanceRequest::sessionKey("a", "b", ""));
+    EXPECT_NE(InstanceRequest::sessionKey("a/b", "", ""),
+              InstanceRequest::sessionKey("a", "b", ""));
     const std::string hostile = std::string(1000, '\n') + " %/\xff";
     const std::string key = InstanceRequest::sessionKey(hostile, hostile, hostile);
     EXPECT_TRUE(InstanceRequest::isSessionKey(key)) << key;

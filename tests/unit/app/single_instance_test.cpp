@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/local_instance_socket.h"
-#include "unit/while_serving.h"
+#include "support/while_serving.h"
 
 namespace vantaro {
 namespace {

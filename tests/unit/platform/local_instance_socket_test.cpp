@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "unit/while_serving.h"
+#include "support/while_serving.h"
 
 namespace vantaro {
 namespace {
