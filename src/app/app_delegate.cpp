@@ -38,6 +38,8 @@ void AppDelegate::configure(AppState& state) {
         });
     grabToggleShortcut(state);
     connect(&state, &AppState::changed, this, [this, &state] { grabToggleShortcut(state); });
+    connect(toggleShortcut_.get(), &TrailToggleShortcut::registrationChanged, this,
+            [this, &state] { reportToggleShortcut(state); });
 }
 
 void AppDelegate::grabToggleShortcut(AppState& state) {
@@ -48,10 +50,25 @@ void AppDelegate::grabToggleShortcut(AppState& state) {
     const std::optional<HotKey> key =
         combo ? TrailToggleShortcut::hotKeyFor(*combo) : std::optional<HotKey>();
     toggleShortcut_->setHotKey(key);
-    // A combination whose key does not exist here cannot be grabbed either.
-    const bool grabbed = (!combo || key) && toggleShortcut_->start();
-    if (!grabbed)
-        QTextStream(stderr) << "vantaro: " << TrailToggleShortcut::inUseMessage(*combo) << "\n";
+    if (key)
+        toggleShortcut_->start();
+    reportToggleShortcut(state);
+}
+
+void AppDelegate::reportToggleShortcut(AppState& state) {
+    const std::optional<KeyCombo>& combo = state.toggleShortcut();
+    const bool grabbed = !combo || toggleShortcut_->isRegistered();
+    // A key code with no key at all is as missing as one the keyboard map lacks.
+    const bool missing =
+        !grabbed && (!toggleShortcut_->currentHotKey() ||
+                     toggleShortcut_->failure() == GlobalHotKey::Failure::missingKey);
+    if (!grabbed) {
+        QTextStream(stderr) << "vantaro: "
+                            << (missing ? TrailToggleShortcut::missingKeyMessage(*combo)
+                                        : TrailToggleShortcut::inUseMessage(*combo))
+                            << "\n";
+    }
+    state.setToggleShortcutKeyMissing(missing);
     state.setToggleShortcutAvailable(grabbed);
 }
 

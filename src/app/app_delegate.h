@@ -55,6 +55,9 @@ private:
     // Grabs the toggle key the settings name, when it is not the one grabbed already, and
     // says whether it is available.
     void grabToggleShortcut(AppState& state);
+    // Puts whether the toggle key is grabbed (and if not, why) into the settings and on
+    // standard error.
+    void reportToggleShortcut(AppState& state);
 
     GlobalHotKey& hotKeys_;
     TrailFactory makeTrail_;

@@ -248,7 +248,10 @@ int main(int argc, char** argv) {
         },
         &vantaro::mediaTime);
     // A letter drawn with Alt or Super held must not reach applications as a lone tap of it.
-    gestureController.setOnStrokeUnderWay([&keys] { keys.spoilModifierTap(); });
+    // Where the keyboard map has no key to press for that, the panel says taps may get through.
+    state.setModifierTapSpoilable(keys.canSpoilModifierTap());
+    gestureController.setOnStrokeUnderWay(
+        [&keys, &state] { state.setModifierTapSpoilable(keys.spoilModifierTap()); });
     // Nothing is drawn or run behind a screen locker or a password prompt.
     vantaro::X11ActiveWindowWatcher activeWindow;
     vantaro::X11KeyboardGrabProbe keyboard;

@@ -11,7 +11,10 @@ namespace vantaro {
 
 TrailToggleShortcut::TrailToggleShortcut(GlobalHotKey& keys, std::function<void()> toggle,
                                          QObject* parent)
-    : QObject(parent), keys_(keys), toggle_(std::move(toggle)) {}
+    : QObject(parent), keys_(keys), toggle_(std::move(toggle)) {
+    connect(&keys_, &GlobalHotKey::keyboardMapChanged, this,
+            &TrailToggleShortcut::followKeyboardMap);
+}
 
 TrailToggleShortcut::~TrailToggleShortcut() {
     stop();
@@ -29,6 +32,13 @@ QString TrailToggleShortcut::inUseMessage(const KeyCombo& combo) {
            QStringLiteral(" is in use by another program — choose another key");
 }
 
+QString TrailToggleShortcut::missingKeyMessage(const KeyCombo& combo) {
+    return QString::fromStdString(KeyNames::combination(combo.keyCode, combo.modifiers)) +
+           QStringLiteral(": this keyboard has no ") +
+           QString::fromStdString(KeyNames::combination(combo.keyCode, 0)) +
+           QStringLiteral(" key — choose another key");
+}
+
 void TrailToggleShortcut::setHotKey(std::optional<HotKey> key) {
     if (key == hotKey_)
         return;
@@ -37,23 +47,48 @@ void TrailToggleShortcut::setHotKey(std::optional<HotKey> key) {
 }
 
 bool TrailToggleShortcut::start() {
+    started_ = true;
+    return registerHotKey();
+}
+
+void TrailToggleShortcut::stop() {
+    started_ = false;
+    unregister();
+}
+
+bool TrailToggleShortcut::registerHotKey() {
     if (registered_ || !hotKey_)
         return true;
     pressConnection_ = connect(&keys_, &GlobalHotKey::pressed, this, [this] { handle(true); });
     releaseConnection_ = connect(&keys_, &GlobalHotKey::released, this, [this] { handle(false); });
     registered_ = keys_.grab(*hotKey_);
     if (!registered_)
-        stop();
+        unregister();
     return registered_;
 }
 
-void TrailToggleShortcut::stop() {
+void TrailToggleShortcut::unregister() {
     if (registered_)
         keys_.ungrab();
     registered_ = false;
     disconnect(pressConnection_);
     disconnect(releaseConnection_);
     isPressed_ = false;
+}
+
+void TrailToggleShortcut::followKeyboardMap() {
+    if (!started_)
+        return;
+    const bool was = registered_;
+    if (registered_ && keys_.lastFailure() != GlobalHotKey::Failure::none) {
+        // The grab could not follow the new map: nothing is grabbed any more.
+        registered_ = false;
+        unregister();
+    } else if (!registered_) {
+        registerHotKey();
+    }
+    if (registered_ != was)
+        emit registrationChanged();
 }
 
 void TrailToggleShortcut::handle(bool pressed) {

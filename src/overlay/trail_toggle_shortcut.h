@@ -26,6 +26,8 @@ public:
     static std::optional<HotKey> hotKeyFor(const KeyCombo& combo);
     // "Ctrl+Alt+T is in use by another program — choose another key".
     static QString inUseMessage(const KeyCombo& combo);
+    // "Ctrl+Alt+T: this keyboard has no T key — choose another key".
+    static QString missingKeyMessage(const KeyCombo& combo);
 
     TrailToggleShortcut(GlobalHotKey& keys, std::function<void()> toggle,
                         QObject* parent = nullptr);
@@ -38,20 +40,31 @@ public:
 
     // Registers the hot key. True when it is (or already was) registered, or when there is none
     // to register; false, with nothing left registered, when another program owns the
-    // combination. A later call tries again.
+    // combination or no key carries it (failure() says which). A later call tries again, and
+    // so does every change of the keyboard map until stop().
     bool start();
     // Unregisters and forgets a held press.
     void stop();
 
     bool isRegistered() const { return registered_; }
+    GlobalHotKey::Failure failure() const { return keys_.lastFailure(); }
+
+signals:
+    // A change of the keyboard map took the registration away or made it possible.
+    void registrationChanged();
 
 private:
     void handle(bool pressed);
+    bool registerHotKey();
+    void unregister();
+    void followKeyboardMap();
 
     GlobalHotKey& keys_;
     std::function<void()> toggle_;
     std::optional<HotKey> hotKey_ = hotKey;
     bool registered_ = false;
+    // Between start() and stop(): registered, or waiting for a keyboard map that allows it.
+    bool started_ = false;
     bool isPressed_ = false;
     QMetaObject::Connection pressConnection_;
     QMetaObject::Connection releaseConnection_;

@@ -73,6 +73,7 @@ struct X11GlobalHotKey::Grab {
     std::vector<xcb_keycode_t> keycodes;
     std::vector<std::uint16_t> variants;
     std::uint16_t mods = 0;
+    HotKey key;
 };
 
 X11GlobalHotKey::X11GlobalHotKey(const QString& displayName, QObject* parent)
@@ -89,8 +90,30 @@ X11GlobalHotKey::X11GlobalHotKey(const QString& displayName, QObject* parent)
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     xcb_discard_reply(
         c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0).sequence);
-    connection_->listen([this](const xcb_generic_event_t& event) {
+    // The keyboard map changes with xmodmap (a core MappingNotify) and with setxkbmap or a
+    // new keyboard (XKB's NewKeyboardNotify and MapNotify, which XKB clients get instead).
+    constexpr std::uint16_t kMapEvents =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    constexpr std::uint16_t kMapParts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, kMapEvents, 0, kMapEvents, kMapParts,
+                          kMapParts, nullptr);
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+    const int xkbEvent = xkb && xkb->present ? xkb->first_event : -1;
+    connection_->listen([this, xkbEvent](const xcb_generic_event_t& event) {
         const std::uint8_t type = event.response_type & 0x7f;
+        if (type == XCB_MAPPING_NOTIFY) {
+            if (reinterpret_cast<const xcb_mapping_notify_event_t&>(event).request !=
+                XCB_MAPPING_POINTER)
+                followKeyboardMap();
+            return;
+        }
+        if (type == xkbEvent) {
+            // Byte 1 of every XKB event is its kind.
+            const std::uint8_t kind = reinterpret_cast<const std::uint8_t*>(&event)[1];
+            if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY)
+                followKeyboardMap();
+            return;
+        }
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return;
         const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
@@ -110,8 +133,10 @@ bool X11GlobalHotKey::grab(HotKey key) {
         return true;
 
     const std::vector<xcb_keycode_t> keycodes = keycodesFor(c, key.keySym);
-    if (keycodes.empty())
+    if (keycodes.empty()) {
+        setLastFailure(Failure::missingKey);
         return false;
+    }
     const std::uint16_t mods = xModifiersFromFlags(key.modifierFlags);
     const std::uint16_t numLock = numLockMask(c);
     std::vector<std::uint16_t> variants;
@@ -137,7 +162,8 @@ bool X11GlobalHotKey::grab(HotKey key) {
         }
     }
 
-    *grab_ = Grab{keycodes, variants, mods};
+    *grab_ = Grab{keycodes, variants, mods, key};
+    setLastFailure(ok ? Failure::none : Failure::taken);
     if (!ok) {
         // Ungrabbing only ever releases our own grabs, so the variants we did get go away and
         // the other program keeps its own.
@@ -159,6 +185,15 @@ void X11GlobalHotKey::ungrab() {
     }
     xcb_flush(c);
     *grab_ = Grab{};
+}
+
+void X11GlobalHotKey::followKeyboardMap() {
+    if (!grab_->keycodes.empty()) {
+        const HotKey key = grab_->key;
+        ungrab();
+        grab(key);
+    }
+    emit keyboardMapChanged();
 }
 
 void X11GlobalHotKey::handleKey(bool press, std::uint8_t keycode, std::uint16_t state) {

@@ -22,21 +22,41 @@ struct HotKey {
 
 // A system-wide key combination. While grabbed, every press of it (including the repeats of a
 // held key, which come without releases in between) emits `pressed` and its release emits
-// `released`, both on the thread that owns this object.
+// `released`, both on the thread that owns this object. When the keyboard map changes, a grab
+// held moves to the keys that now carry the combination.
 class GlobalHotKey : public QObject {
     Q_OBJECT
 
 public:
+    // Why the last grab did not succeed.
+    enum class Failure {
+        none,
+        taken,       // another program owns the combination
+        missingKey,  // no key of the keyboard map carries the key's symbol
+    };
+
     using QObject::QObject;
 
     // Takes the combination whatever the state of Caps Lock and Num Lock. False, with nothing
-    // left grabbed, when another program already owns it or the key does not exist.
+    // left grabbed, when another program already owns it or the key does not exist; then
+    // lastFailure() says which.
     virtual bool grab(HotKey key) = 0;
     virtual void ungrab() = 0;
+
+    Failure lastFailure() const { return lastFailure_; }
 
 signals:
     void pressed();
     void released();
+    // The keyboard map changed, and a grab held has been taken again for it: when that failed,
+    // nothing is grabbed any more and lastFailure() says why.
+    void keyboardMapChanged();
+
+protected:
+    void setLastFailure(Failure failure) { lastFailure_ = failure; }
+
+private:
+    Failure lastFailure_ = Failure::none;
 };
 
 // Grabs the key on the root window of its own X connection; events arrive through a socket
@@ -54,6 +74,8 @@ public:
 
 private:
     void handleKey(bool press, std::uint8_t keycode, std::uint16_t state);
+    // Moves a grab held to the keys that carry its combination in the new keyboard map.
+    void followKeyboardMap();
 
     struct Grab;
     std::unique_ptr<XcbEventConnection> connection_;

@@ -253,15 +253,22 @@ void X11KeyInjector::press(std::uint16_t keyCode, std::uint64_t modifiers) {
     sync(c);
 }
 
-void X11KeyInjector::spoilModifierTap() {
+bool X11KeyInjector::spoilModifierTap() {
     xcb_connection_t* c = x_->get();
     if (!hasXTest(c))
-        return;
-    if (const xcb_keycode_t key = keyWithoutSymbol(c)) {
-        fake(c, XCB_KEY_PRESS, key);
-        fake(c, XCB_KEY_RELEASE, key);
-        sync(c);
-    }
+        return false;
+    const xcb_keycode_t key = keyWithoutSymbol(c);
+    if (!key)
+        return false;
+    fake(c, XCB_KEY_PRESS, key);
+    fake(c, XCB_KEY_RELEASE, key);
+    sync(c);
+    return true;
+}
+
+bool X11KeyInjector::canSpoilModifierTap() {
+    xcb_connection_t* c = x_->get();
+    return hasXTest(c) && keyWithoutSymbol(c) != 0;
 }
 
 }  // namespace vantaro

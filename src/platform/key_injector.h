@@ -19,8 +19,11 @@ public:
     virtual void press(std::uint16_t keyCode, std::uint64_t modifiers) = 0;
     // Presses and releases a key that means nothing. Called while the user holds a modifier,
     // it makes the modifier's release no longer a lone tap, which applications and desktops
-    // act on (a browser's menu bar, the desktop's overview).
-    virtual void spoilModifierTap() = 0;
+    // act on (a browser's menu bar, the desktop's overview). False when there is no such key
+    // to press.
+    virtual bool spoilModifierTap() = 0;
+    // Whether spoilModifierTap would find a key to press now.
+    virtual bool canSpoilModifierTap() = 0;
 };
 
 // XTest. The modifiers travel as real modifier key presses around the key. Modifier keys
@@ -36,8 +39,10 @@ public:
 
     void press(std::uint16_t keyCode, std::uint64_t modifiers) override;
     // The key is one without any symbol in the current keyboard map; without one, nothing
-    // is pressed.
-    void spoilModifierTap() override;
+    // is pressed. (Mapping a key for the press and restoring it afterwards would race: a
+    // program reading the keyboard map after the restore would see the restored symbol.)
+    bool spoilModifierTap() override;
+    bool canSpoilModifierTap() override;
 
 private:
     std::unique_ptr<XcbConnection> x_;

@@ -199,6 +199,12 @@ void AppState::setFlag(T& field, T value) {
 void AppState::setToggleShortcutAvailable(bool value) {
     setFlag(toggleShortcutAvailable_, value);
 }
+void AppState::setToggleShortcutKeyMissing(bool value) {
+    setFlag(toggleShortcutKeyMissing_, value);
+}
+void AppState::setModifierTapSpoilable(bool value) {
+    setFlag(modifierTapSpoilable_, value);
+}
 void AppState::setGestureStrokeActive(bool value) {
     setFlag(gestureStrokeActive_, value);
 }

@@ -85,6 +85,11 @@ public:
 
     // Live flags.
     bool toggleShortcutAvailable() const { return toggleShortcutAvailable_; }
+    // Not available because no key of the keyboard map carries it (rather than taken).
+    bool toggleShortcutKeyMissing() const { return toggleShortcutKeyMissing_; }
+    // Whether a lone tap of the gesture modifier can be spoiled (a key code without a symbol
+    // exists to press); when not, the panel says taps may reach programs.
+    bool modifierTapSpoilable() const { return modifierTapSpoilable_; }
     bool gestureStrokeActive() const { return gestureStrokeActive_; }
     const std::optional<GestureFlash>& gestureFlash() const { return gestureFlash_; }
     bool overlayHidden() const { return overlayHidden_; }
@@ -93,6 +98,8 @@ public:
     bool compositorRunning() const { return compositorRunning_; }
     bool accessibilityTrusted() const { return accessibilityTrusted_; }
     void setToggleShortcutAvailable(bool value);
+    void setToggleShortcutKeyMissing(bool value);
+    void setModifierTapSpoilable(bool value);
     void setGestureStrokeActive(bool value);
     void setGestureFlash(std::optional<GestureFlash> value);
     void setOverlayHidden(bool value);
@@ -128,6 +135,8 @@ private:
     std::optional<KeyCombo> toggleShortcut_;
 
     bool toggleShortcutAvailable_ = false;
+    bool toggleShortcutKeyMissing_ = false;
+    bool modifierTapSpoilable_ = true;
     bool gestureStrokeActive_ = false;
     std::optional<GestureFlash> gestureFlash_;
     bool overlayHidden_ = false;

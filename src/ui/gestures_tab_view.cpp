@@ -34,6 +34,13 @@ GesturesTabView::GesturesTabView(AppState& state, GestureSettings& gestures,
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(12);
     column->addWidget(buildHeader());
+    // A lone tap of Alt or Super opens menus and overviews; a stroke drawn holding one is kept
+    // from counting as a tap by pressing a key with no symbol, and without one that fails.
+    tapNotice_ = new QLabel(this);
+    tapNotice_->setFont(PanelStyle::caption());
+    tapNotice_->setForegroundRole(PanelStyle::secondaryRole);
+    tapNotice_->setWordWrap(true);
+    column->addWidget(tapNotice_);
 
     body_ = new QWidget(this);
     auto* body = new QVBoxLayout(body_);
@@ -124,6 +131,12 @@ void GesturesTabView::refresh() {
 
     const GestureModifier modifier = gestures_.modifier();
     modifierPicker_->setText(QString::fromUtf8(displayName(modifier)));
+    const bool tapMatters =
+        modifier == GestureModifier::option || modifier == GestureModifier::command;
+    tapNotice_->setText(QStringLiteral("The keyboard map has no spare key: releasing %1 after "
+                                       "drawing may reach programs as a tap of %1")
+                            .arg(QString::fromUtf8(displayName(modifier))));
+    tapNotice_->setVisible(tapMatters && !state_.modifierTapSpoilable());
     for (QAction* item : modifierPicker_->popup().actions()) {
         item->setChecked(item->data().toInt() == static_cast<int>(modifier));
     }

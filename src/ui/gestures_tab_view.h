@@ -7,6 +7,7 @@
 #include <vector>
 
 class QGraphicsOpacityEffect;
+class QLabel;
 
 namespace vantaro {
 
@@ -37,6 +38,8 @@ public:
     void selectLetter(const std::string& letter);
 
     MenuButton& modifierPicker() const { return *modifierPicker_; }
+    // Shown while taps of the modifier cannot be kept from programs.
+    QLabel& tapNotice() const { return *tapNotice_; }
     ToggleSwitch& gesturesSwitch() const { return *gesturesSwitch_; }
     const std::vector<LetterTile*>& tiles() const { return tiles_; }
     GestureDetailCard& detailCard() const { return *card_; }
@@ -52,6 +55,7 @@ private:
     std::string selectedLetter_ = "S";
 
     MenuButton* modifierPicker_ = nullptr;
+    QLabel* tapNotice_ = nullptr;
     ToggleSwitch* gesturesSwitch_ = nullptr;
     std::vector<LetterTile*> tiles_;
     GestureDetailCard* card_ = nullptr;

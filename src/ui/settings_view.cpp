@@ -280,7 +280,9 @@ void SettingsView::refresh() {
                                 QStringLiteral("…"));
     } else {
         // A refused grab: the key recorder is one click away.
-        toggleKeyItem_->setText(TrailToggleShortcut::inUseMessage(*toggleKey));
+        toggleKeyItem_->setText(objects_.state.toggleShortcutKeyMissing()
+                                    ? TrailToggleShortcut::missingKeyMessage(*toggleKey)
+                                    : TrailToggleShortcut::inUseMessage(*toggleKey));
     }
     launchAtLoginItem_->setChecked(objects_.launchAtLogin.startsAtLogin());
     launchAtLoginNoteItem_->setVisible(objects_.launchAtLogin.isSwitchedOffInDesktop());

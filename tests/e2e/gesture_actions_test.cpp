@@ -237,6 +237,27 @@ TEST(GestureActionsDesktopTest, PressKeysLeavesUpAModifierLetGoWhileTheCombinati
     }
 }
 
+// A lone Alt or Super tap is spoiled by pressing a key code without symbols; with every key
+// code given one (as xmodmap can), there is none, and the injector says so instead of
+// pretending.
+TEST(GestureActionsDesktopTest, WithoutASpareKeyCodeNoModifierTapIsSpoiled) {
+    X11Desktop desktop({.windowManager = false, .compositor = false});
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    X11KeyInjector keys(desktop.display());
+    EXPECT_TRUE(keys.canSpoilModifierTap());
+    EXPECT_TRUE(keys.spoilModifierTap());
+
+    QStringList fill;
+    for (const auto& [keycode, symbol] : desktop.keyboardMap()) {
+        if (symbol.isEmpty())
+            fill << "-e" << QStringLiteral("keycode %1 = F35").arg(keycode);
+    }
+    ASSERT_FALSE(fill.isEmpty());
+    desktop.run("xmodmap", fill);
+    EXPECT_FALSE(keys.canSpoilModifierTap());
+    EXPECT_FALSE(keys.spoilModifierTap());
+}
+
 TEST(GestureActionsDesktopTest, ScreenshotSavesTheWholeScreenUnderANewNameEachTime) {
     X11Desktop desktop;
     ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();

@@ -21,9 +21,9 @@ using testing::whileServing;
 
 // Calls the service's object from another connection, as another program would.
 QDBusMessage call(QDBusConnection& bus, const QString& method, const QVariantList& arguments) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        SessionBusService::serviceName, SessionBusService::objectPath,
-        SessionBusService::interfaceName, method);
+    QDBusMessage message = QDBusMessage::createMethodCall(SessionBusService::serviceName,
+                                                          SessionBusService::objectPath,
+                                                          SessionBusService::interfaceName, method);
     message.setArguments(arguments);
     return whileServing([&] { return bus.call(message, QDBus::Block, 3000); });
 }
@@ -47,8 +47,9 @@ TEST(SessionBusServiceTest, AnswersItsSessionAndRefusesEverythingElse) {
 
         SessionBusService sameSession(clientBus, "1/:5");
         EXPECT_EQ(sameSession.claim(), InstanceChannel::Claim::taken);
-        EXPECT_EQ(whileServing([&] { return sameSession.send(InstanceRequest::Kind::toggleTrail); }),
-                  InstanceReply::confirmed);
+        EXPECT_EQ(
+            whileServing([&] { return sameSession.send(InstanceRequest::Kind::toggleTrail); }),
+            InstanceReply::confirmed);
         EXPECT_EQ(toggles, 1);
         EXPECT_EQ(whileServing([&] { return sameSession.send(InstanceRequest::Kind::activate); }),
                   InstanceReply::confirmed);

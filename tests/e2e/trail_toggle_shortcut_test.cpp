@@ -108,6 +108,70 @@ TEST(GlobalHotKeyTest, HeldKeysRepeatAsPressesOnly) {
     EXPECT_EQ(toggles, 1);
 }
 
+// The key code whose first symbol is `keysym`; 0 when none has it.
+int keycodeOf(X11Desktop& desktop, const QString& keysym) {
+    for (const auto& [keycode, symbol] : desktop.keyboardMap()) {
+        if (symbol == keysym)
+            return keycode;
+    }
+    return 0;
+}
+
+// After t and y swap places in the keyboard map (xmodmap), Ctrl+Alt+T is the key that now
+// says T, and the one that used to is free again.
+TEST(GlobalHotKeyTest, TheGrabFollowsTheKeyboardMap) {
+    X11Desktop desktop({.windowManager = false, .compositor = false});
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    X11GlobalHotKey keys(desktop.display());
+    Counter counter(keys);
+    int mapChanges = 0;
+    QObject::connect(&keys, &GlobalHotKey::keyboardMapChanged, [&] { ++mapChanges; });
+    ASSERT_TRUE(keys.grab(TrailToggleShortcut::hotKey));
+
+    const int t = keycodeOf(desktop, "t");
+    const int y = keycodeOf(desktop, "y");
+    ASSERT_TRUE(t && y);
+    desktop.run("xmodmap", {"-e", QStringLiteral("keycode %1 = y Y").arg(t), "-e",
+                            QStringLiteral("keycode %1 = t T").arg(y)});
+    ASSERT_TRUE(waitWithEvents([&] { return mapChanges > 0; }));
+    settle();
+    desktop.xdotool({"key", "ctrl+alt+y"});
+    settle();
+    EXPECT_EQ(counter.releases, 0) << "the key that no longer says T is not ours";
+    desktop.xdotool({"key", "ctrl+alt+t"});
+    EXPECT_TRUE(waitWithEvents([&] { return counter.releases == 1; }));
+    EXPECT_EQ(keys.lastFailure(), GlobalHotKey::Failure::none);
+}
+
+// A key the keyboard map does not have is reported as missing, not as taken; it is grabbed
+// once a key is given its symbol, and let go when the key goes again.
+TEST(GlobalHotKeyTest, AKeyMissingFromTheMapIsTakenWhenItAppears) {
+    X11Desktop desktop({.windowManager = false, .compositor = false});
+    ASSERT_TRUE(desktop.isUp()) << desktop.error().toStdString();
+    X11GlobalHotKey keys(desktop.display());
+    int toggles = 0;
+    TrailToggleShortcut shortcut(keys, [&] { ++toggles; });
+    ASSERT_EQ(keycodeOf(desktop, "ydiaeresis"), 0);
+    shortcut.setHotKey(HotKey{0xff /* ydiaeresis */, TrailToggleShortcut::hotKey.modifierFlags});
+    EXPECT_FALSE(shortcut.start());
+    EXPECT_EQ(shortcut.failure(), GlobalHotKey::Failure::missingKey);
+
+    int spare = 0;
+    for (const auto& [keycode, symbol] : desktop.keyboardMap()) {
+        if (symbol.isEmpty())
+            spare = keycode;
+    }
+    ASSERT_NE(spare, 0);
+    desktop.run("xmodmap", {"-e", QStringLiteral("keycode %1 = ydiaeresis").arg(spare)});
+    EXPECT_TRUE(waitWithEvents([&] { return shortcut.isRegistered(); }));
+    desktop.xdotool({"key", "ctrl+alt+ydiaeresis"});
+    EXPECT_TRUE(waitWithEvents([&] { return toggles == 1; }));
+
+    desktop.run("xmodmap", {"-e", QStringLiteral("keycode %1 =").arg(spare)});
+    EXPECT_TRUE(waitWithEvents([&] { return !shortcut.isRegistered(); }));
+    EXPECT_EQ(shortcut.failure(), GlobalHotKey::Failure::missingKey);
+}
+
 // Grabs one key combination on the root window from a separate client, like another program.
 class ForeignGrab {
 public:

@@ -214,6 +214,17 @@ QImage X11Desktop::screenshot() {
     return QImage(file);
 }
 
+std::map<int, QString> X11Desktop::keyboardMap() {
+    std::map<int, QString> map;
+    // "keycode  28 = t T t T", or "keycode   8 =" for a key code without symbols.
+    for (const QString& line : run("xmodmap", {"-pke"}).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.size() >= 3 && words[0] == QLatin1String("keycode"))
+            map[words[1].toInt()] = words.value(3);
+    }
+    return map;
+}
+
 bool X11Desktop::splitIntoTwoMonitors() {
     const int half = options_.width / 2;
     int code = 0;

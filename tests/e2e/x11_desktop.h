@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
                 int* exitCode = nullptr);
     QString xdotool(const QStringList& args) { return run(QStringLiteral("xdotool"), args); }
     QImage screenshot();
+    // The keyboard map as xmodmap reads it: each key code's first symbol, empty for a key
+    // code without any.
+    std::map<int, QString> keyboardMap();
 
     // Splits the screen into two monitors side by side (left and right halves).
     bool splitIntoTwoMonitors();

@@ -8,8 +8,8 @@
 
 namespace vantaro {
 
-// In-memory stand-in for tests: `available` decides whether a grab succeeds; `press` and
-// `release` play the server's events while grabbed.
+// In-memory stand-in for tests: `available` decides whether a grab succeeds (and
+// `unavailableAs` why not); `press` and `release` play the server's events while grabbed.
 class FakeGlobalHotKey final : public GlobalHotKey {
     Q_OBJECT
 
@@ -18,12 +18,23 @@ public:
 
     bool grab(HotKey key) override {
         ++grabCalls;
+        setLastFailure(available ? Failure::none : unavailableAs);
         if (!available)
             return false;
         grabbed = key;
         return true;
     }
     void ungrab() override { grabbed.reset(); }
+
+    // The keyboard map changes: a grab held is taken again as `available` now says.
+    void changeKeyboardMap() {
+        if (grabbed) {
+            const HotKey key = *grabbed;
+            ungrab();
+            grab(key);
+        }
+        emit keyboardMapChanged();
+    }
 
     void press() {
         if (grabbed)
@@ -35,6 +46,8 @@ public:
     }
 
     bool available = true;
+    // Why a grab fails while not available.
+    Failure unavailableAs = Failure::taken;
     int grabCalls = 0;
     std::optional<HotKey> grabbed;
 };

@@ -19,9 +19,16 @@ public:
     void press(std::uint16_t keyCode, std::uint64_t modifiers) override {
         presses.push_back({keyCode, modifiers});
     }
-    void spoilModifierTap() override { ++spoiledTaps; }
+    bool spoilModifierTap() override {
+        if (spareKey)
+            ++spoiledTaps;
+        return spareKey;
+    }
+    bool canSpoilModifierTap() override { return spareKey; }
     std::vector<Press> presses;
     int spoiledTaps = 0;
+    // Whether the keyboard map has a key without a symbol to spoil taps with.
+    bool spareKey = true;
 };
 
 }  // namespace vantaro

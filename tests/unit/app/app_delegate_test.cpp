@@ -45,7 +45,33 @@ TEST(AppDelegateTest, AnOwnedHotKeyLeavesTheTrailRunning) {
     delegate.configure(state);
     EXPECT_TRUE(delegate.isConfigured());
     EXPECT_FALSE(state.toggleShortcutAvailable());
+    EXPECT_FALSE(state.toggleShortcutKeyMissing());
     EXPECT_TRUE(state.enabled());
+}
+
+// The keyboard map changes under the running program: the settings say at once whether the
+// key is still there, and why not.
+TEST(AppDelegateTest, TheToggleKeysStateFollowsTheKeyboardMap) {
+    MemorySettingsStore store;
+    AppState state(store);
+    FakeGlobalHotKey keys;
+    AppDelegate delegate(keys, [](AppState&) { return nullptr; });
+    delegate.configure(state);
+    ASSERT_TRUE(state.toggleShortcutAvailable());
+
+    keys.available = false;
+    keys.unavailableAs = GlobalHotKey::Failure::missingKey;
+    keys.changeKeyboardMap();
+    EXPECT_FALSE(state.toggleShortcutAvailable());
+    EXPECT_TRUE(state.toggleShortcutKeyMissing());
+
+    keys.available = true;
+    keys.changeKeyboardMap();
+    EXPECT_TRUE(state.toggleShortcutAvailable());
+    EXPECT_FALSE(state.toggleShortcutKeyMissing());
+    keys.press();
+    keys.release();
+    EXPECT_FALSE(state.enabled());
 }
 
 // The toggle key is a setting: a new one is grabbed at once (the old one released first), a

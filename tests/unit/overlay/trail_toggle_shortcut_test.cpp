@@ -70,5 +70,35 @@ TEST_F(TrailToggleShortcutTest, StopUngrabsAndForgetsTheHeldPress) {
     EXPECT_FALSE(keys.grabbed);
 }
 
+// A change of the keyboard map can take the key away (and give it back): the registration
+// follows it, says so each time, and stays off after stop().
+TEST_F(TrailToggleShortcutTest, FollowsTheKeyboardMapUntilStopped) {
+    int changes = 0;
+    QObject::connect(shortcut.get(), &TrailToggleShortcut::registrationChanged, [&] { ++changes; });
+    ASSERT_TRUE(shortcut->start());
+    keys.changeKeyboardMap();
+    EXPECT_TRUE(shortcut->isRegistered());
+    EXPECT_EQ(changes, 0);
+
+    keys.available = false;
+    keys.unavailableAs = GlobalHotKey::Failure::missingKey;
+    keys.changeKeyboardMap();
+    EXPECT_FALSE(shortcut->isRegistered());
+    EXPECT_EQ(shortcut->failure(), GlobalHotKey::Failure::missingKey);
+    EXPECT_EQ(changes, 1);
+
+    keys.available = true;
+    keys.changeKeyboardMap();
+    EXPECT_TRUE(shortcut->isRegistered());
+    EXPECT_EQ(changes, 2);
+    keys.press();
+    EXPECT_EQ(toggles, 1);
+
+    shortcut->stop();
+    keys.changeKeyboardMap();
+    EXPECT_FALSE(keys.grabbed) << "a stopped shortcut takes nothing";
+    EXPECT_EQ(changes, 2);
+}
+
 }  // namespace
 }  // namespace vantaro

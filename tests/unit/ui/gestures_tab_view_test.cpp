@@ -367,6 +367,31 @@ TEST_F(GesturesTabViewTest, TheXTestNoteShowsOnlyForPressingKeysWithoutXTest) {
     EXPECT_FALSE(card().accessibilityNote().isVisibleTo(&card()));
 }
 
+// Without a spare key code a drawn letter's modifier may reach programs as a tap; the panel
+// says so while the modifier is one whose tap does something (Alt, Super).
+TEST_F(GesturesTabViewTest, TheTapNoteShowsOnlyWhenAnAltOrSuperTapCannotBeKeptBack) {
+    EXPECT_FALSE(tab.tapNotice().isVisibleTo(&tab));
+    state.setModifierTapSpoilable(false);
+    struct Case {
+        GestureModifier modifier;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{GestureModifier::option, true}, Case{GestureModifier::command, true},
+          Case{GestureModifier::control, false}, Case{GestureModifier::shift, false}}) {
+        gestures.setModifier(c.modifier);
+        settle();
+        EXPECT_EQ(tab.tapNotice().isVisibleTo(&tab), c.shown) << displayName(c.modifier);
+    }
+    gestures.setModifier(GestureModifier::option);
+    settle();
+    EXPECT_EQ(tab.tapNotice().text(),
+              QStringLiteral("The keyboard map has no spare key: releasing Alt after drawing may "
+                             "reach programs as a tap of Alt"));
+    state.setModifierTapSpoilable(true);
+    EXPECT_FALSE(tab.tapNotice().isVisibleTo(&tab));
+}
+
 TEST_F(GesturesTabViewTest, ScreenshotAndShortcutSayWhereTheirFilesAre) {
     select("S");
     ASSERT_TRUE(card().actionHint().isVisibleTo(&card()));

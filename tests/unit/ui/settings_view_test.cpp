@@ -67,6 +67,16 @@ TEST_F(SettingsViewTest, HelpAndItemTitlesFollowTheTrailAndTheHotKey) {
     EXPECT_FALSE(state.enabled());
 }
 
+// A key the keyboard map lacks is not "in use": the item says what is wrong.
+TEST_F(SettingsViewTest, AToggleKeyMissingFromTheKeyboardIsSaidSo) {
+    auto view = makeView();
+    state.setToggleShortcutAvailable(false);
+    state.setToggleShortcutKeyMissing(true);
+    view->refresh();
+    EXPECT_EQ(view->toggleKeyItem().text(),
+              QStringLiteral("Ctrl+Alt+T: this keyboard has no T key — choose another key"));
+}
+
 TEST_F(SettingsViewTest, GesturesBadgeCountsActiveLetters) {
     GestureSettings::Bindings bindings;
     for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
