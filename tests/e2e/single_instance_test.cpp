@@ -182,5 +182,26 @@ TEST_F(SingleInstanceAppTest, WithoutASessionBusTheSessionSocketServes) {
     EXPECT_EQ(app->state(), QProcess::Running);
 }
 
+// A start that dies early (no file may grow under `ulimit -f 0`, or killed outright) leaves
+// nothing behind that blocks or silences the next one, with the bus or without.
+TEST_F(SingleInstanceAppTest, AStartThatDiesLeavesNothingThatBlocksTheNext) {
+    QProcessEnvironment noBus;
+    noBus.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + desktop.home() + "/no-bus");
+    for (const QProcessEnvironment& env : {QProcessEnvironment(), noBus}) {
+        SCOPED_TRACE(env.isEmpty() ? "session bus" : "no bus");
+        QProcess* dying =
+            desktop.start("/bin/sh", {"-c", "ulimit -f 0; exec " VANTARO_BIN_DIR "/vantaro"}, env);
+        if (!dying->waitForFinished(3000)) {
+            ::kill(pid_t(dying->processId()), SIGKILL);
+            dying->waitForFinished(3000);
+        }
+        QProcess* next = startAnswering(desktop, env);
+        EXPECT_EQ(next->state(), QProcess::Running) << next->readAllStandardError().data();
+        EXPECT_EQ(runToEnd(desktop, {"--toggle-trail"}, env)->exitCode(), 0);
+        ::kill(pid_t(next->processId()), SIGKILL);
+        next->waitForFinished(3000);
+    }
+}
+
 }  // namespace
 }  // namespace vantaro::e2e
