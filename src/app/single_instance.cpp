@@ -17,7 +17,25 @@ constexpr int kAttemptsPerChannel = 3;
 SingleInstance::SingleInstance(std::vector<InstanceChannel*> channels, QObject* parent)
     : QObject(parent), channels_(std::move(channels)) {}
 
+InstanceReply SingleInstance::activate(InstanceChannel& channel) {
+    const InstanceReply reply = channel.send(InstanceRequest::Kind::activate);
+    if (reply == InstanceReply::noAnswer) {
+        problem_ = QStringLiteral("another Vantaro holds this session but does not answer (%1)")
+                       .arg(channel.problem());
+    }
+    return reply;
+}
+
 SingleInstance::Claim SingleInstance::claim() {
+    // The program of this session may answer on a later channel: it started while an earlier
+    // one was held by another session, which may have ended since.
+    for (InstanceChannel* channel : channels_) {
+        const InstanceReply reply = activate(*channel);
+        if (reply == InstanceReply::confirmed)
+            return Claim::handedOver;
+        if (reply == InstanceReply::noAnswer)
+            return Claim::failed;
+    }
     QStringList problems;
     for (InstanceChannel* channel : channels_) {
         for (int attempt = 0; attempt < kAttemptsPerChannel; ++attempt) {
@@ -36,16 +54,13 @@ SingleInstance::Claim SingleInstance::claim() {
                 problems << channel->problem();
                 break;
             }
-            const InstanceReply reply = channel->send(InstanceRequest::Kind::activate);
+            // Taken: by this session's program (hand over), by another session's (try the
+            // next channel), or by one that has ended meanwhile (claim again).
+            const InstanceReply reply = activate(*channel);
             if (reply == InstanceReply::confirmed)
                 return Claim::handedOver;
-            if (reply == InstanceReply::noAnswer) {
-                problem_ = QStringLiteral(
-                               "another Vantaro holds this session but does not "
-                               "answer (%1)")
-                               .arg(channel->problem());
+            if (reply == InstanceReply::noAnswer)
                 return Claim::failed;
-            }
             if (reply == InstanceReply::otherSession)
                 break;
         }

@@ -41,6 +41,9 @@ signals:
     void toggleRequested();
 
 private:
+    // Asks whoever holds `channel` to show itself; says why in problem() when it did not answer.
+    InstanceReply activate(InstanceChannel& channel);
+
     std::vector<InstanceChannel*> channels_;
     QString problem_;
 };

@@ -154,7 +154,7 @@ TEST_F(SingleInstanceAppTest, EachSessionOfAUserRunsItsOwnProgram) {
     for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
         shared.insert(name, desktop.environment().value(name));
 
-    startAnswering(desktop);
+    QProcess* first = startAnswering(desktop);
     ASSERT_FALSE(trailEnabled(desktop));
     QProcess* other = startAnswering(second, shared);
     EXPECT_EQ(other->state(), QProcess::Running) << other->readAllStandardError().data();
@@ -166,6 +166,15 @@ TEST_F(SingleInstanceAppTest, EachSessionOfAUserRunsItsOwnProgram) {
     EXPECT_EQ(runToEnd(desktop, {"--toggle-trail"})->exitCode(), 0);
     EXPECT_TRUE(X11Desktop::waitFor([&] { return trailEnabled(desktop); }, 3000));
     EXPECT_TRUE(trailEnabled(second));
+
+    // Once the first session's program has ended, a launch in the second still finds that
+    // session's program instead of taking the free bus name for another one.
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished(10000));
+    QProcess* again = runToEnd(second, {}, shared);
+    EXPECT_EQ(again->state(), QProcess::NotRunning);
+    EXPECT_EQ(again->exitCode(), 0) << again->readAllStandardError().data();
+    EXPECT_EQ(other->state(), QProcess::Running);
 }
 
 // Without a session bus the private socket of the session does the same.
