@@ -18,9 +18,10 @@ namespace vantaro {
 // thread draws every frame of the desktop.
 //
 // Offered at kObjectPath, interface kInterface:
-//   SetEnabled(b enabled)             draw the trail and capture strokes, or neither
+//   SetEnabled(b enabled)             draw the trail or not (off until told)
 //   SetStyle(a{sv} values)            trail settings (see CompositorTrailSettings)
-//   SetGestureModifier(u modifier)    one ModifierMask bit; 0: no gestures
+//   SetGestureModifier(u modifier)    capture strokes drawn with this one ModifierMask bit
+//                                     held; 0 (as at first) or anything else: none
 // Each answers only a caller that owns kProgramName at the time of the call, as the bus says;
 // anyone else gets org.freedesktop.DBus.Error.AccessDenied and changes nothing.
 //
