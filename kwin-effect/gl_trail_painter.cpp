@@ -17,15 +17,23 @@ namespace vantaro {
 namespace {
 
 // GLSL 1.40; KWin rewrites the version line for GLES. "vertex" and "texCoord" are the names
-// KWin binds to its position and texture coordinate attributes.
+// KWin binds to its position and texture coordinate attributes. The whole frame is one draw:
+// each vertex says which colour and glow it is drawn with.
 const QByteArray kVertexShader = R"(#version 140
 uniform mat4 modelViewProjectionMatrix;
-in vec2 vertex;
+in vec4 vertex;
 in vec4 texCoord;
 out vec4 shape;
+flat out float glowSigma;
+flat out int colorIndex;
+flat out int cone;
 void main() {
     shape = texCoord;
-    gl_Position = modelViewProjectionMatrix * vec4(vertex, 0.0, 1.0);
+    glowSigma = vertex.z;
+    int kind = int(vertex.w + 0.5);
+    colorIndex = kind % 16;
+    cone = kind / 16;
+    gl_Position = modelViewProjectionMatrix * vec4(vertex.xy, 0.0, 1.0);
 }
 )";
 
@@ -34,11 +42,12 @@ void main() {
 // in the glowing styles and laid under it in the ink style; a cone falls linearly from the middle
 // to nothing at the half width. The result is premultiplied.
 const QByteArray kFragmentShader = R"(#version 140
-uniform vec4 color;
-uniform float glowSigma;
-uniform int cone;
+uniform vec4 colors[16];
 uniform int additive;
 in vec4 shape;
+flat in float glowSigma;
+flat in int colorIndex;
+flat in int cone;
 out vec4 fragColor;
 
 // Abramowitz and Stegun 7.1.26, within 1.5e-7.
@@ -64,6 +73,7 @@ void main() {
         }
         a = additive == 1 ? body + glow : body + glow * (1.0 - body);
     }
+    vec4 color = colors[colorIndex];
     a = clamp(a * color.a * shape.w, 0.0, 1.0);
     fragColor = vec4(color.rgb * a, a);
 }
@@ -71,12 +81,26 @@ void main() {
 
 using Vertex = GlTrailPainter::Vertex;
 
+// The longest piece of ribbon drawn as one quad (points), and how far its direction may turn
+// along it (1 - cos of the angle: about 4 degrees), which keeps the centre line within a fifth
+// of a point of the curve.
+constexpr double kLongestPiece = 24;
+constexpr double kStraight = 0.0025;
+
+// How a shape is drawn: the glow's standard deviation (device pixels) and the shader's kind,
+// the colour's index plus 16 for a cone.
+struct Look {
+    float glowSigma;
+    float kind;
+};
+
 // Two triangles covering the square of half side `r` around `c` (device pixels), whose
 // fragments measure their distance from `c`.
-void addSquare(std::vector<Vertex>& out, Point c, double r, double halfWidth, double opacity) {
+void addSquare(std::vector<Vertex>& out, Look look, Point c, double r, double halfWidth,
+               double opacity) {
     auto corner = [&](double sx, double sy) {
-        return Vertex{float(c.x + sx * r), float(c.y + sy * r), float(sx * r),
-                      float(sy * r),       float(halfWidth),    float(opacity)};
+        return Vertex{float(c.x + sx * r), float(c.y + sy * r), look.glowSigma,   look.kind,
+                      float(sx * r),       float(sy * r),       float(halfWidth), float(opacity)};
     };
     const Vertex a = corner(-1, -1), b = corner(1, -1), d = corner(-1, 1), e = corner(1, 1);
     out.insert(out.end(), {a, b, d, b, e, d});
@@ -84,19 +108,36 @@ void addSquare(std::vector<Vertex>& out, Point c, double r, double halfWidth, do
 
 // The ribbon as triangles reaching `reach` points beyond the body on each side, and the half
 // square ahead of the head that rounds it off.
-void addRibbon(std::vector<Vertex>& out, const RibbonGeometry& ribbon, double width, double reach,
-               double scale) {
+void addRibbon(std::vector<Vertex>& out, Look look, const RibbonGeometry& ribbon, double width,
+               double reach, double scale) {
     const size_t n = ribbon.centers.size();
     auto side = [&](size_t k, double sign) {
         const double h = ribbon.profile[k] * width / 2;
         const double r = h + reach;
         const Point p = (ribbon.centers[k] + ribbon.normals[k] * (sign * r)) * scale;
-        return Vertex{float(p.x), float(p.y),       float(sign * r * scale),
-                      0.f,        float(h * scale), float(ribbon.opacities[k])};
+        return Vertex{float(p.x),
+                      float(p.y),
+                      look.glowSigma,
+                      look.kind,
+                      float(sign * r * scale),
+                      0.f,
+                      float(h * scale),
+                      float(ribbon.opacities[k])};
     };
-    for (size_t k = 0; k + 1 < n; ++k) {
-        const Vertex l0 = side(k, 1), r0 = side(k, -1), l1 = side(k + 1, 1), r1 = side(k + 1, -1);
+    // Long pieces: a thin sliver costs a software rasteriser nearly as much as a wide one.
+    // A centre is skipped while the line runs straight on and the piece stays short.
+    size_t from = 0;
+    for (size_t k = 1; k < n; ++k) {
+        const bool last = k + 1 == n;
+        if (!last && distance(ribbon.centers[from], ribbon.centers[k + 1]) <= kLongestPiece &&
+            1 - (ribbon.normals[from].x * ribbon.normals[k + 1].x +
+                 ribbon.normals[from].y * ribbon.normals[k + 1].y) <=
+                kStraight) {
+            continue;
+        }
+        const Vertex l0 = side(from, 1), r0 = side(from, -1), l1 = side(k, 1), r1 = side(k, -1);
         out.insert(out.end(), {l0, r0, l1, r0, r1, l1});
+        from = k;
     }
     const Point ahead = ribbon.centers[0] - ribbon.centers[1];
     const double length = std::hypot(ahead.x, ahead.y);
@@ -108,8 +149,14 @@ void addRibbon(std::vector<Vertex>& out, const RibbonGeometry& ribbon, double wi
     auto corner = [&](double sign, double along) {
         const Point p =
             (ribbon.centers[0] + ribbon.normals[0] * (sign * r) + forward * along) * scale;
-        return Vertex{float(p.x),           float(p.y),       float(sign * r * scale),
-                      float(along * scale), float(h * scale), float(ribbon.opacities[0])};
+        return Vertex{float(p.x),
+                      float(p.y),
+                      look.glowSigma,
+                      look.kind,
+                      float(sign * r * scale),
+                      float(along * scale),
+                      float(h * scale),
+                      float(ribbon.opacities[0])};
     };
     const Vertex l0 = corner(1, 0), r0 = corner(-1, 0), l1 = corner(1, r), r1 = corner(-1, r);
     out.insert(out.end(), {l0, r0, l1, r0, r1, l1});
@@ -138,61 +185,62 @@ void GlTrailPainter::paint(const TrailFrame& frame, const QMatrix4x4& projection
     if (!ensureShader())
         return;
     const TrailStyle& style = frame.style;
-    const bool additive = TrailLayers::isAdditive(style);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    KWin::ShaderBinder binder(shader_.get());
-    shader_->setUniform("modelViewProjectionMatrix", projection);
-    shader_->setUniform("additive", additive ? 1 : 0);
+    vertices_.clear();
+    std::vector<Rgba> colors;
+    // The colour's index in the shader's table, with `cone` its kind.
+    auto look = [&colors, scale](const Rgba& color, double blur, bool cone) {
+        colors.push_back(color);
+        return Look{float(blur / 2 * scale), float(colors.size() - 1 + (cone ? kCone : 0))};
+    };
     if (frame.ribbon) {
         TrailLayers::forEach(
             *frame.ribbon, style,
             [&](const RibbonGeometry& ribbon, const Rgba& color, double width, double blur) {
-                vertices_.clear();
-                addRibbon(vertices_, ribbon, width, glowReach(blur), scale);
-                draw(vertices_, GL_TRIANGLES, color, blur, false, scale);
+                addRibbon(vertices_, look(color, blur, false), ribbon, width, glowReach(blur),
+                          scale);
             });
     }
     if (frame.head) {
         const TrailLayers::Bloom bloom = TrailLayers::tipBloom(style, frame.headOpacity);
         const double radius = TrailStyle::tipBloomRadius(style.baseWidth) * scale;
         if (bloom.middle > 0 && radius > 0) {
-            vertices_.clear();
-            addSquare(vertices_, *frame.head * scale, radius, radius, bloom.middle);
-            draw(vertices_, GL_TRIANGLES, withAlpha(bloom.color, 1), 0, true, scale);
+            addSquare(vertices_, look(withAlpha(bloom.color, 1), 0, true), *frame.head * scale,
+                      radius, radius, bloom.middle);
         }
     }
     if (!frame.sparks.empty()) {
         const double blur = TrailLayers::sparkBlur(style);
         const double dot = 1.5;
-        vertices_.clear();
-        for (const Spark& spark : frame.sparks) {
-            addSquare(vertices_, spark.position * scale, (dot + glowReach(blur)) * scale,
-                      dot * scale, std::max(spark.life, 0.0));
+        const Look spark = look(TrailLayers::sparkColor(style), blur, false);
+        for (const Spark& s : frame.sparks) {
+            addSquare(vertices_, spark, s.position * scale, (dot + glowReach(blur)) * scale,
+                      dot * scale, std::max(s.life, 0.0));
         }
-        draw(vertices_, GL_TRIANGLES, TrailLayers::sparkColor(style), blur, false, scale);
     }
-    glDisable(GL_BLEND);
-}
-
-void GlTrailPainter::draw(const std::vector<Vertex>& vertices, unsigned mode, const Rgba& color,
-                          double blur, bool cone, double scale) {
-    if (vertices.empty())
+    if (vertices_.empty() || colors.size() > size_t(kCone))
         return;
+
+    const bool additive = TrailLayers::isAdditive(style);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    KWin::ShaderBinder binder(shader_.get());
+    shader_->setUniform("modelViewProjectionMatrix", projection);
+    shader_->setUniform("additive", additive ? 1 : 0);
+    std::vector<float> table;
+    for (const Rgba& c : colors)
+        table.insert(table.end(), {float(c.r), float(c.g), float(c.b), float(c.a)});
+    glUniform4fv(shader_->uniformLocation("colors"), GLsizei(colors.size()), table.data());
     static const KWin::GLVertexAttrib layout[] = {
-        {KWin::VA_Position, 2, GL_FLOAT, offsetof(Vertex, x)},
+        {KWin::VA_Position, 4, GL_FLOAT, offsetof(Vertex, x)},
         {KWin::VA_TexCoord, 4, GL_FLOAT, offsetof(Vertex, across)}};
-    shader_->setUniform("color",
-                        QVector4D(float(color.r), float(color.g), float(color.b), float(color.a)));
-    shader_->setUniform("glowSigma", float(blur / 2 * scale));
-    shader_->setUniform("cone", cone ? 1 : 0);
     KWin::GLVertexBuffer* buffer = KWin::GLVertexBuffer::streamingBuffer();
     buffer->reset();
     buffer->setAttribLayout(layout, 2, sizeof(Vertex));
-    buffer->setData(vertices.data(), vertices.size() * sizeof(Vertex));
+    buffer->setData(vertices_.data(), vertices_.size() * sizeof(Vertex));
     // setData with raw bytes leaves the count as it was.
-    buffer->setVertexCount(int(vertices.size()));
-    buffer->render(mode);
+    buffer->setVertexCount(int(vertices_.size()));
+    buffer->render(GL_TRIANGLES);
+    glDisable(GL_BLEND);
 }
 
 }  // namespace vantaro
