@@ -59,6 +59,31 @@ TEST_F(KWinEffectTest, TheTrailFollowsThePointerAndIsErasedOnceFaded) {
         EXPECT_LT(brightness(after, x, 300), 10) << x;
 }
 
+TEST(KWinEffectOutputsTest, EachOutputDrawsItsOwnTrailAtItsScale) {
+    KWinSession session({800, 600, 2, 2});
+    if (!session.isUp())
+        GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("outputs.png"));
+    // From the first output across to the second, read back at twice the logical pixels.
+    session.runProbe({"own",  "call", "SetStyle", kStyle,  "call", "SetEnabled", "1",
+                      "move", "500",  "150",      "sleep", "100",  "line",       "500",
+                      "150",  "1100", "250",      "40",    "60",   "sleep",      "50",
+                      "shot", "400",  "0",        "800",   "300",  file});
+    const QImage shot(file);
+    ASSERT_EQ(shot.size(), QSize(1600, 600));
+    auto at = [&shot](double x, double y) {
+        return brightness(shot, int((x - 400) * 2), int(y * 2));
+    };
+    // Where the pointer left the first output, the middle of the second one's trail and its head.
+    EXPECT_GT(at(790, 198.3), 150);
+    EXPECT_GT(at(950, 225), 150);
+    EXPECT_GT(at(1098, 249.7), 150);
+    // Off the path.
+    EXPECT_LT(at(950, 260), 80);
+    EXPECT_LT(at(600, 280), 10);
+}
+
 TEST_F(KWinEffectTest, AnAltStrokeReachesTheProgramAndOnlyTheProgramIsObeyed) {
     // Before anyone owns the program's name, and from a caller that does not: refused.
     const QString stranger = session.runProbe({"call", "SetGestureModifier", "524288"});

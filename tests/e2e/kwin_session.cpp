@@ -77,9 +77,11 @@ KWinSession::KWinSession(Options options) : options_(options) {
     kwinEnv.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
     const QProcessEnvironment plain = env_;
     env_ = kwinEnv;
-    QProcess* compositor = start(
-        kwin, {"--virtual", "--socket", kSocket, "--no-lockscreen", "--width",
-               QString::number(options_.width), "--height", QString::number(options_.height)});
+    QProcess* compositor =
+        start(kwin, {"--virtual", "--socket", kSocket, "--no-lockscreen", "--width",
+                     QString::number(options_.width), "--height", QString::number(options_.height),
+                     "--output-count", QString::number(options_.outputs), "--scale",
+                     QString::number(options_.scale)});
     env_ = plain;
     const QString socket = root + "/runtime/" + kSocket;
     for (int i = 0; i < 200 && !QFile::exists(socket); ++i) {

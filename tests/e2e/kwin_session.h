@@ -20,9 +20,12 @@ namespace vantaro::e2e {
 // destroyed, and dies with the test process.
 class KWinSession {
 public:
+    // Each output's size in logical pixels; further outputs sit to the right of the first.
     struct Options {
         int width = 800;
         int height = 600;
+        int outputs = 1;
+        double scale = 1;
     };
 
     KWinSession();
