@@ -10,9 +10,16 @@
 namespace vantaro {
 
 ProgramLink::ProgramLink(Handlers handlers, QObject* parent)
-    : QObject(parent), handlers_(std::move(handlers)) {
+    : QObject(parent),
+      handlers_(std::move(handlers)),
+      programWatcher_(QString::fromLatin1(kProgramName), QDBusConnection::sessionBus(),
+                      QDBusServiceWatcher::WatchForUnregistration) {
     registered_ = QDBusConnection::sessionBus().registerObject(
         QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportScriptableSlots);
+    connect(&programWatcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        handlers_.setEnabled(false);
+        handlers_.setGestureModifier(0);
+    });
 }
 
 ProgramLink::~ProgramLink() {

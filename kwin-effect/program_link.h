@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDBusContext>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QVariantMap>
 #include <functional>
@@ -23,7 +24,9 @@ namespace vantaro {
 //   SetGestureModifier(u modifier)    capture strokes drawn with this one ModifierMask bit
 //                                     held; 0 (as at first) or anything else: none
 // Each answers only a caller that owns kProgramName at the time of the call, as the bus says;
-// anyone else gets org.freedesktop.DBus.Error.AccessDenied and changes nothing.
+// anyone else gets org.freedesktop.DBus.Error.AccessDenied and changes nothing. When the name
+// loses its owner (the program quit or crashed), the trail and the strokes stop as if the
+// program had turned them off.
 //
 // Called on the program (kProgramName, kProgramPath, kProgramInterface), without a reply:
 //   StrokeUnderWay(u modifier)        the modifier's release must not count as a lone tap
@@ -64,6 +67,7 @@ private:
 
     Handlers handlers_;
     bool registered_ = false;
+    QDBusServiceWatcher programWatcher_;
 };
 
 }  // namespace vantaro

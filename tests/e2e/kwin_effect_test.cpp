@@ -59,6 +59,18 @@ TEST_F(KWinEffectTest, TheTrailFollowsThePointerAndIsErasedOnceFaded) {
         EXPECT_LT(brightness(after, x, 300), 10) << x;
 }
 
+TEST_F(KWinEffectTest, WhenTheProgramQuitsTheTrailStops) {
+    session.runProbe({"own", "call", "SetStyle", kStyle, "call", "SetEnabled", "1"});
+    // The program is gone: the pointer moves with nothing behind it.
+    const QString file = files.filePath(QStringLiteral("gone.png"));
+    session.runProbe({"move", "100", "300",   "sleep", "100",  "line", "100", "300", "600", "300",
+                      "25",   "60",  "sleep", "50",    "shot", "0",    "0",   "800", "600", file});
+    const QImage shot(file);
+    ASSERT_FALSE(shot.isNull());
+    for (const int x : {200, 400, 600})
+        EXPECT_LT(brightness(shot, x, 300), 10) << x;
+}
+
 TEST(KWinEffectOutputsTest, EachOutputDrawsItsOwnTrailAtItsScale) {
     KWinSession session({800, 600, 2, 2});
     if (!session.isUp())
