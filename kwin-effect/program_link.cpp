@@ -20,6 +20,8 @@ ProgramLink::ProgramLink(Handlers handlers, QObject* parent)
         handlers_.setEnabled(false);
         handlers_.setGestureModifier(0);
     });
+    // A program already running learns that its settings must be sent again.
+    send(QStringLiteral("TrailEffectReady"), {});
 }
 
 ProgramLink::~ProgramLink() {

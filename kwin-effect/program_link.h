@@ -29,6 +29,8 @@ namespace vantaro {
 // program had turned them off.
 //
 // Called on the program (kProgramName, kProgramPath, kProgramInterface), without a reply:
+//   TrailEffectReady()                the effect has just been loaded (KWin started, or
+//                                     reloaded it) and draws nothing until told again
 //   StrokeUnderWay(u modifier)        the modifier's release must not count as a lone tap
 //   StrokeFinished(u modifier, ad xyt) x, y (global logical pixels, y down) and monotonic
 //                                     seconds of each sample, one after the other

@@ -71,6 +71,19 @@ TEST_F(KWinEffectTest, WhenTheProgramQuitsTheTrailStops) {
         EXPECT_LT(brightness(shot, x, 300), 10) << x;
 }
 
+TEST_F(KWinEffectTest, AReloadedEffectTellsTheProgramAndDrawsNothingUntilTold) {
+    const QString file = files.filePath(QStringLiteral("reloaded.png"));
+    const QString out = session.runProbe(
+        {"own",   "call", "SetStyle", kStyle, "call", "SetEnabled", "1",     "reload-effect",
+         "sleep", "300",  "move",     "100",  "300",  "sleep",      "100",   "line",
+         "100",   "300",  "600",      "300",  "25",   "60",         "sleep", "50",
+         "shot",  "0",    "0",        "800",  "600",  file});
+    EXPECT_TRUE(out.contains(QStringLiteral("effect-ready"))) << out.toStdString();
+    const QImage shot(file);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_LT(brightness(shot, 400, 300), 10);
+}
+
 TEST(KWinEffectOutputsTest, EachOutputDrawsItsOwnTrailAtItsScale) {
     KWinSession session({800, 600, 2, 2});
     if (!session.isUp())

@@ -7,6 +7,7 @@
 // pixels back through ScreenShot2. Commands run in order, events are handled in between:
 //
 //   own                        take the program's bus name and receive strokes
+//   reload-effect              have KWin unload the effect and load it again
 //   call METHOD ARG            call the effect: SetEnabled 0|1, SetGestureModifier N,
 //                              SetStyle name=value,... (true/false, numbers, else text)
 //   move X Y                   put the pointer at X, Y (global logical pixels)
@@ -18,8 +19,9 @@
 //   sleep MS
 //   shot X Y W H FILE          save the area as a PNG
 //
-// Prints "stroke-under-way MODIFIER", "stroke MODIFIER N X0 Y0 XN YN", "called METHOD ok" or
-// "called METHOD ERROR-NAME" on standard output. Exits 2 if a command fails.
+// Prints "effect-ready", "stroke-under-way MODIFIER", "stroke MODIFIER N X0 Y0 XN YN",
+// "called METHOD ok" or "called METHOD ERROR-NAME" on standard output. Exits 2 if a command
+// fails.
 
 #include <unistd.h>
 #include <wayland-client.h>
@@ -48,6 +50,10 @@ class ProgramStub : public QObject {
     Q_CLASSINFO("D-Bus Interface", "invalid.vantaro.Vantaro.Compositor1")
 
 public Q_SLOTS:
+    Q_SCRIPTABLE void TrailEffectReady() {
+        std::printf("effect-ready\n");
+        std::fflush(stdout);
+    }
     Q_SCRIPTABLE void StrokeUnderWay(uint modifier) {
         std::printf("stroke-under-way %u\n", modifier);
         std::fflush(stdout);
@@ -201,6 +207,16 @@ int main(int argc, char** argv) {
             ok = bus.registerObject(QStringLiteral("/invalid/vantaro/Vantaro"), &stub,
                                     QDBusConnection::ExportScriptableSlots) &&
                  bus.registerService(QStringLiteral("invalid.vantaro.Vantaro"));
+        } else if (c == QLatin1String("reload-effect")) {
+            for (const char* method : {"unloadEffect", "loadEffect"}) {
+                QDBusMessage call = QDBusMessage::createMethodCall(
+                    QStringLiteral("org.kde.KWin"), QStringLiteral("/Effects"),
+                    QStringLiteral("org.kde.kwin.Effects"), QString::fromLatin1(method));
+                call << QStringLiteral("vantaro_trail");
+                ok = ok &&
+                     QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000).type() ==
+                         QDBusMessage::ReplyMessage;
+            }
         } else if (c == QLatin1String("call")) {
             ok = callEffect(arg(i + 1), arg(i + 2));
             i += 2;
