@@ -2,7 +2,6 @@
 // Copyright The Vantaro developers
 #include "trail_effect.h"
 
-#include <QDBusArgument>
 #include <QDBusVariant>
 #include <cmath>
 
