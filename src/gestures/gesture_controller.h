@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gestures/gesture_recognizer.h"
+#include "gestures/stroke_limits.h"
 
 namespace vantaro {
 
@@ -32,11 +33,11 @@ class GestureController : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr double minimumLength = 40.0;    // points of path to recognise a stroke
-    static constexpr double activeLength = 12.0;     // path beyond which a stroke is under way
-    static constexpr double minimumStep = 1.0;       // smaller moves add no point
-    static constexpr double minimumDuration = 0.15;  // seconds
-    static constexpr double maximumDuration = 4.0;   // seconds
+    static constexpr double minimumLength = StrokeLimits::minimumLength;
+    static constexpr double activeLength = StrokeLimits::activeLength;
+    static constexpr double minimumStep = StrokeLimits::minimumStep;
+    static constexpr double minimumDuration = StrokeLimits::minimumDuration;
+    static constexpr double maximumDuration = StrokeLimits::maximumDuration;
     static constexpr int samplesPerTraining = 3;
     static constexpr int tickMilliseconds = 16;  // the ~60 Hz sampling tick
 

@@ -14,7 +14,7 @@
 #include "trail/raster/device_sprite.h"
 #include "trail/raster/draw_shadowed_layers.h"
 #include "trail/raster/reduced_grid.h"
-#include "trail/trail_timing.h"
+#include "trail/trail_layers.h"
 
 namespace vantaro {
 
@@ -27,8 +27,6 @@ namespace TrailRenderer {
 
 namespace {
 
-constexpr Rgba kBlack{0, 0, 0, 1};
-constexpr Rgba kWhite{1, 1, 1, 1};
 // The body is filled in chunks of this many segments, each with its own two-stop gradient.
 constexpr size_t kChunkSegments = 6;
 
@@ -36,13 +34,9 @@ QPointF toQPoint(Point p) {
     return {p.x, p.y};
 }
 
-// A spark's dot: 3 points wide around its position, in the inner colour (darkened for high
-// contrast).
+// A spark's dot: 3 points wide around its position.
 QRectF sparkDot() {
     return {-1.5, -1.5, 3, 3};
-}
-Rgba sparkColor(const TrailStyle& style) {
-    return style.highContrast ? blended(style.inner, 0.72, kBlack) : style.inner;
 }
 
 // The half circle ahead of the head, from R0 to L0 (clockwise with y up, bulging away from the
@@ -152,53 +146,6 @@ private:
     std::vector<RibbonLayer> layers_;
 };
 
-// The normally blended style for light backgrounds: a dark halo, the body and a thin core.
-void addInkLayers(LayerList& layers, const RibbonGeometry& ribbon, const TrailStyle& style) {
-    const Rgba ink = withAlpha(inkColor(style.outer, 0.3), 0.55);
-    layers.add(ribbon, ink, 1.55 * style.baseWidth, 5);
-    layers.add(ribbon, style.mid, 1.25 * style.baseWidth, 0);
-    layers.add(ribbon, withAlpha(style.inner, 0.6), 0.45 * style.baseWidth, 2);
-}
-
-// The two-tone style of "viceCity": the head part in `inner` fading into the tail part in
-// `outer` between 27 % and 59 % of the length.
-void addTwoToneLayers(LayerList& layers, const RibbonGeometry& ribbon, const TrailStyle& style) {
-    const std::vector<double> distances = TrailTiming::cumulativeDistances(ribbon.centers);
-    if (distances.empty() || distances.back() <= 0) {
-        return;
-    }
-    const double total = distances.back();
-    const double span = std::min(style.maxDistance.value_or(total), total);
-    RibbonGeometry headPart = ribbon;
-    RibbonGeometry tailPart = ribbon;
-    for (size_t k = 0; k < distances.size(); ++k) {
-        const double v = std::clamp((distances[k] / span - 0.27) / 0.32, 0.0, 1.0);
-        const double f = (3 - 2 * v) * v * v;
-        headPart.opacities[k] = ribbon.opacities[k] * (1 - f);
-        tailPart.opacities[k] = ribbon.opacities[k] * f;
-    }
-    auto tone = [&](const RibbonGeometry& part, const Rgba& color) {
-        const Rgba glow = style.highContrast ? inkColor(color, 0.3) : color;
-        layers.add(part, withAlpha(glow, 0.52), 1.55 * style.baseWidth,
-                   style.highContrast ? 5 : style.glowSize);
-        layers.add(part, withAlpha(color, 0.87), style.baseWidth,
-                   style.highContrast ? 0 : 0.32 * style.glowSize);
-        layers.add(part, withAlpha(blended(color, 0.2, kWhite), 0.48),
-                   std::max(0.34 * style.baseWidth, 1.5), 0);
-    };
-    tone(headPart, style.inner);
-    tone(tailPart, style.outer);
-}
-
-// The neon style: four layers from the wide outer glow to the white core.
-void addNeonLayers(LayerList& layers, const RibbonGeometry& ribbon, const TrailStyle& style) {
-    const double w = style.baseWidth;
-    layers.add(ribbon, style.outer, 1.8 * w, 1.4 * style.glowSize);
-    layers.add(ribbon, style.mid, 1.3 * w, style.glowSize);
-    layers.add(ribbon, style.inner, w, 0.7 * style.glowSize);
-    layers.add(ribbon, style.core, std::max(w * style.coreWidthFraction, 2.0), 6);
-}
-
 // The radial bloom at the pointer, `at` in logical coordinates: the colour's alpha falls
 // linearly from the middle to nothing at the radius. None when `opacity` is not above 0.
 std::optional<DeviceSprite> tipBloom(const DeviceView& view, Point at, double opacity,
@@ -207,9 +154,9 @@ std::optional<DeviceSprite> tipBloom(const DeviceView& view, Point at, double op
     if (!(opacity > 0) || !(radius > 0)) {
         return std::nullopt;
     }
-    const bool twoTone = style.preset == Preset::viceCity;
-    const Rgba color = style.highContrast && !twoTone ? style.mid : style.inner;
-    const double middle = std::min(1.0, (style.highContrast ? 0.35 : 0.55) * opacity);
+    const TrailLayers::Bloom look = TrailLayers::tipBloom(style, opacity);
+    const Rgba& color = look.color;
+    const double middle = look.middle;
     const QPointF centre = view.toDevice.map(toQPoint(at));
     const QRect box =
         QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius).toAlignedRect() &
@@ -254,7 +201,7 @@ void addSparkSprites(const DeviceView& view, std::span<const Spark> sparks, cons
         QPoint offset;  // of the image's top-left pixel from the origin's pixel
     };
     thread_local Picture picture;
-    const QColor fill = toQColor(sparkColor(style));
+    const QColor fill = toQColor(TrailLayers::sparkColor(style));
     const QPointF origin = view.toDevice.map(QPointF(0, 0));
     const QPoint originPixel(static_cast<int>(std::floor(origin.x())),
                              static_cast<int>(std::floor(origin.y())));
@@ -262,7 +209,7 @@ void addSparkSprites(const DeviceView& view, std::span<const Spark> sparks, cons
     if (picture.image.isNull() || picture.color != fill.rgba() ||
         picture.highContrast != style.highContrast || picture.scale != view.scale ||
         picture.phase != phase || picture.resolution != blurResolution) {
-        const double blur = style.highContrast ? 2 : 8;
+        const double blur = TrailLayers::sparkBlur(style);
         const QRectF dot = sparkDot();
         auto paintDot = [&](QPainter& p) {
             p.setPen(Qt::NoPen);
@@ -319,17 +266,14 @@ void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::o
     VectorState::clearUpper();  // after the caller's clearing of the target
     LayerList layers(style.look);
     if (ribbon) {
-        if (style.preset == Preset::viceCity) {
-            addTwoToneLayers(layers, *ribbon, style);
-        } else if (style.highContrast) {
-            addInkLayers(layers, *ribbon, style);
-        } else {
-            addNeonLayers(layers, *ribbon, style);
-        }
+        TrailLayers::forEach(*ribbon, style,
+                             [&layers](const RibbonGeometry& r, const Rgba& color, double width,
+                                       double blur) { layers.add(r, color, width, blur); });
     }
     painter.save();
-    painter.setCompositionMode(style.highContrast ? QPainter::CompositionMode_SourceOver
-                                                  : QPainter::CompositionMode_Plus);
+    painter.setCompositionMode(TrailLayers::isAdditive(style)
+                                   ? QPainter::CompositionMode_Plus
+                                   : QPainter::CompositionMode_SourceOver);
     // Worked out once: it maps the clip, which may have many parts.
     const DeviceView view = DeviceView::of(painter);
     std::vector<DeviceSprite> sprites;
@@ -346,7 +290,7 @@ void draw(QPainter& painter, const std::optional<RibbonGeometry>& ribbon, std::o
         // Bare dots, no glow.
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(toQColor(sparkColor(style)));
+        painter.setBrush(toQColor(TrailLayers::sparkColor(style)));
         for (const Spark& spark : sparks) {
             painter.setOpacity(std::max(spark.life, 0.0));
             painter.drawEllipse(sparkDot().translated(toQPoint(spark.position)));

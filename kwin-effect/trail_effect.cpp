@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#include "trail_effect.h"
+
+#include <QDBusVariant>
+#include <cmath>
+
+#include "common/media_clock.h"
+#include "common/modifier_mask.h"
+#include "qpainter_trail_painter.h"
+#include "trail/trail_layers.h"
+
+namespace vantaro {
+
+namespace {
+
+// Chunks of the ribbon's centre line whose bounds, grown by the trail's reach, make up the
+// repainted region: a few small rectangles instead of one box round a curve.
+constexpr size_t kRegionChunk = 8;
+
+std::uint64_t modifierMask(Qt::KeyboardModifiers modifiers) {
+    std::uint64_t mask = 0;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= ModifierMask::shift;
+    if (modifiers & Qt::ControlModifier)
+        mask |= ModifierMask::control;
+    if (modifiers & Qt::AltModifier)
+        mask |= ModifierMask::option;
+    if (modifiers & Qt::MetaModifier)
+        mask |= ModifierMask::command;
+    return mask;
+}
+
+QRect around(double minX, double minY, double maxX, double maxY, double margin) {
+    return QRectF(QPointF(minX - margin, minY - margin), QPointF(maxX + margin, maxY + margin))
+        .toAlignedRect();
+}
+
+// Where the frame draws: the ribbon's chunks and the bloom within the style's reach, each spark
+// within its glow's.
+QRegion frameRegion(const TrailFrame& frame) {
+    QRegion region;
+    const TrailStyle& style = frame.style;
+    const double outset = TrailStyle::effectOutset(style.baseWidth, style.glowSize);
+    if (frame.ribbon) {
+        const std::vector<Point>& c = frame.ribbon->centers;
+        for (size_t s = 0; s + 1 < c.size(); s += kRegionChunk) {
+            const size_t e = std::min(s + kRegionChunk, c.size() - 1);
+            double minX = c[s].x, maxX = c[s].x, minY = c[s].y, maxY = c[s].y;
+            for (size_t k = s + 1; k <= e; ++k) {
+                minX = std::min(minX, c[k].x);
+                maxX = std::max(maxX, c[k].x);
+                minY = std::min(minY, c[k].y);
+                maxY = std::max(maxY, c[k].y);
+            }
+            region += around(minX, minY, maxX, maxY, outset);
+        }
+    }
+    if (frame.head)
+        region += around(frame.head->x, frame.head->y, frame.head->x, frame.head->y, outset);
+    const double sparkReach = 1.5 + 1.5 * TrailLayers::sparkBlur(style) + 2;
+    for (const Spark& spark : frame.sparks) {
+        const Point p = spark.position;
+        region += around(p.x, p.y, p.x, p.y, sparkReach);
+    }
+    return region;
+}
+
+// The settings as they come over D-Bus (a{sv}): flags, numbers and texts; anything else is
+// left out.
+CompositorTrailSettings::Values settingsValues(const QVariantMap& map) {
+    CompositorTrailSettings::Values values;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        QVariant v = it.value();
+        if (v.userType() == qMetaTypeId<QDBusVariant>())
+            v = v.value<QDBusVariant>().variant();
+        const std::string name = it.key().toStdString();
+        switch (v.userType()) {
+            case QMetaType::Bool:
+                values[name] = v.toBool();
+                break;
+            case QMetaType::Double:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+                values[name] = v.toDouble();
+                break;
+            case QMetaType::QString:
+                values[name] = v.toString().toStdString();
+                break;
+            default:
+                break;
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+TrailEffect::TrailEffect()
+    : link_({[this](bool enabled) { setEnabled(enabled); },
+             [this](const QVariantMap& values) { settings_.apply(settingsValues(values)); },
+             [this](quint32 modifier) {
+                 const bool single = modifier != 0 && (modifier & (modifier - 1)) == 0 &&
+                                     (modifier & ModifierMask::relevant) == modifier;
+                 capture_.setGestureModifier(single ? modifier : 0);
+             }}) {
+    connect(KWin::effects, &KWin::EffectsHandler::mouseChanged, this, &TrailEffect::onMouseChanged);
+    connect(KWin::effects, &KWin::EffectsHandler::screenLockingChanged, this, [this](bool locked) {
+        if (locked) {
+            capture_.cancel();
+            erase();
+        }
+    });
+    connect(KWin::effects, &KWin::EffectsHandler::screenRemoved, this,
+            [this](KWin::EffectScreen* screen) { trails_.erase(screen); });
+    // Wayland reports every motion anyway; on X11 this starts the polling that does.
+    KWin::effects->startMousePolling();
+}
+
+TrailEffect::~TrailEffect() {
+    KWin::effects->stopMousePolling();
+}
+
+bool TrailEffect::isDrawing() const {
+    return enabled_ && !KWin::effects->isScreenLocked();
+}
+
+bool TrailEffect::isActive() const {
+    if (!isDrawing())
+        return false;
+    if (woken_)
+        return true;
+    for (const auto& [screen, trail] : trails_) {
+        if (!trail.motion.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void TrailEffect::setEnabled(bool enabled) {
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    if (!enabled)
+        erase();
+}
+
+void TrailEffect::erase() {
+    for (auto& [screen, trail] : trails_)
+        KWin::effects->addRepaint(trail.drawn | trail.previous);
+    trails_.clear();
+    woken_ = false;
+}
+
+void TrailEffect::onMouseChanged(const QPoint& pos, const QPoint& oldpos, Qt::MouseButtons buttons,
+                                 Qt::MouseButtons oldbuttons, Qt::KeyboardModifiers modifiers,
+                                 Qt::KeyboardModifiers) {
+    if (KWin::effects->isScreenLocked())
+        return;
+    PointerReport report;
+    report.kind = pos != oldpos           ? PointerReport::Kind::motion
+                  : buttons != oldbuttons ? PointerReport::Kind::buttons
+                                          : PointerReport::Kind::modifiers;
+    report.position = {double(pos.x()), double(pos.y())};
+    report.modifiers = modifierMask(modifiers);
+    report.anyButtonPressed = buttons != Qt::NoButton;
+    report.time = mediaTime();
+    StrokeCapture::Update update = capture_.report(report);
+    if (update.spoilModifierTap)
+        link_.strokeUnderWay(quint32(capture_.gestureModifier()));
+    if (update.finished)
+        link_.strokeFinished(quint32(capture_.gestureModifier()), *update.finished);
+
+    if (enabled_ && report.kind == PointerReport::Kind::motion) {
+        // The frame that shows the pointer here also draws the trail's head here.
+        woken_ = true;
+        const int margin = int(std::ceil(
+            TrailStyle::effectOutset(settings_.style.baseWidth, settings_.style.glowSize)));
+        KWin::effects->addRepaint(
+            QRect(pos, pos).normalized().adjusted(-margin, -margin, margin, margin));
+    }
+}
+
+void TrailEffect::makeFrame(OutputTrail& trail, double now) const {
+    const PointHistory& history = trail.motion.history();
+    TrailStyle style = settings_.style;
+    // No fade by length while a letter is being drawn.
+    if (trail.motion.uncappedUntil() > now)
+        style.maxDistance.reset();
+    trail.frame.ribbon = TrailGeometry::ribbon(
+        history.count(), [&history](std::int64_t i) { return history.point(i); },
+        [&history, now](double x) { return history.opacity(x, now); }, style);
+    trail.frame.head.reset();
+    trail.frame.headOpacity = 0;
+    if (history.count() > 0) {
+        trail.frame.head = history.point(0);
+        trail.frame.headOpacity = history.opacity(0, now);
+    }
+    trail.frame.sparks = trail.motion.sparks();
+    trail.frame.style = style;
+    trail.previous = trail.drawn;
+    trail.drawn = frameRegion(trail.frame);
+}
+
+void TrailEffect::prePaintScreen(KWin::ScreenPrePaintData& data,
+                                 std::chrono::milliseconds presentTime) {
+    if (isDrawing() && data.screen) {
+        const QPoint cursor = KWin::effects->cursorPos();
+        const Point pointer{double(cursor.x()), double(cursor.y())};
+        const bool inside = data.screen->geometry().contains(cursor);
+        OutputTrail& trail = trails_.try_emplace(data.screen, pointer, inside).first->second;
+        const double now = mediaTime();
+        trail.motion.step(pointer, inside, now, settings_.motion(capture_.isUnderWay()), random_);
+        makeFrame(trail, now);
+        data.paint |= trail.drawn | trail.previous;
+        if (inside)
+            woken_ = false;
+    }
+    KWin::effects->prePaintScreen(data, presentTime);
+}
+
+void TrailEffect::paintScreen(int mask, const QRegion& region, KWin::ScreenPaintData& data) {
+    KWin::effects->paintScreen(mask, region, data);  // the desktop first, the trail over it
+    if (!isDrawing())
+        return;
+    const auto it = trails_.find(data.screen());
+    if (it == trails_.end() || it->second.drawn.isEmpty())
+        return;
+    const TrailFrame& frame = it->second.frame;
+    if (KWin::effects->isOpenGLCompositing()) {
+        gl_.paint(frame, data.projectionMatrix(), KWin::effects->renderTargetScale());
+    } else if (QPainter* painter = KWin::effects->scenePainter()) {
+        QPainterTrailPainter::paint(*painter, frame);
+    }
+}
+
+void TrailEffect::postPaintScreen() {
+    // A trail that shows needs the next frame: to move on, to fade, and to erase what it drew.
+    for (const auto& [screen, trail] : trails_) {
+        if (!trail.motion.isEmpty())
+            KWin::effects->addRepaint(trail.drawn);
+    }
+    KWin::effects->postPaintScreen();
+}
+
+}  // namespace vantaro

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+// The trail effect inside a real, headless KWin: it draws where the pointer went and erases
+// what it drew once the trail has faded, hands an Alt stroke to the program's bus name, and
+// takes orders from the owner of that name only.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "e2e/kwin_session.h"
+
+namespace vantaro::e2e {
+namespace {
+
+// A long-lived, quickly following trail without sparks, in the neon preset.
+const QString kStyle = QStringLiteral(
+    "linger=2,smoothness=1,trailLength=60,baseWidth=8,glowSize=20,sparks=false,preset=neon,"
+    "core=#ffffffff,inner=#38bdf8ff,mid=#ec4899ff,outer=#a855f7ff");
+
+// The brightest channel of the pixel, 0 ... 255.
+int brightness(const QImage& image, int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return std::max({c.red(), c.green(), c.blue()});
+}
+
+class KWinEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!session.isUp())
+            GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
+    }
+
+    KWinSession session;
+    QTemporaryDir files;
+};
+
+TEST_F(KWinEffectTest, TheTrailFollowsThePointerAndIsErasedOnceFaded) {
+    const QString moving = files.filePath(QStringLiteral("moving.png"));
+    const QString faded = files.filePath(QStringLiteral("faded.png"));
+    const QString out = session.runProbe(
+        {"own",   "call",  "SetStyle", kStyle, "call", "SetEnabled", "1",   "move", "100",
+         "300",   "sleep", "100",      "line", "100",  "300",        "600", "300",  "25",
+         "60",    "sleep", "50",       "shot", "0",    "0",          "800", "600",  moving,
+         "sleep", "3000",  "shot",     "0",    "0",    "800",        "600", faded});
+    EXPECT_TRUE(out.contains(QStringLiteral("called SetStyle ok"))) << out.toStdString();
+    const QImage during(moving);
+    const QImage after(faded);
+    ASSERT_FALSE(during.isNull());
+    ASSERT_FALSE(after.isNull());
+    ASSERT_EQ(during.size(), QSize(800, 600));
+    // Along the path, at its head and far behind it; nothing away from it.
+    for (const int x : {200, 400, 600})
+        EXPECT_GT(brightness(during, x, 300), 150) << x;
+    EXPECT_LT(brightness(during, 400, 500), 10);
+    for (const int x : {200, 400, 600})
+        EXPECT_LT(brightness(after, x, 300), 10) << x;
+}
+
+TEST_F(KWinEffectTest, WhenTheProgramQuitsTheTrailStops) {
+    session.runProbe({"own", "call", "SetStyle", kStyle, "call", "SetEnabled", "1"});
+    // The program is gone: the pointer moves with nothing behind it.
+    const QString file = files.filePath(QStringLiteral("gone.png"));
+    session.runProbe({"move", "100", "300",   "sleep", "100",  "line", "100", "300", "600", "300",
+                      "25",   "60",  "sleep", "50",    "shot", "0",    "0",   "800", "600", file});
+    const QImage shot(file);
+    ASSERT_FALSE(shot.isNull());
+    for (const int x : {200, 400, 600})
+        EXPECT_LT(brightness(shot, x, 300), 10) << x;
+}
+
+TEST_F(KWinEffectTest, AReloadedEffectTellsTheProgramAndDrawsNothingUntilTold) {
+    const QString file = files.filePath(QStringLiteral("reloaded.png"));
+    const QString out = session.runProbe(
+        {"own",   "call", "SetStyle", kStyle, "call", "SetEnabled", "1",     "reload-effect",
+         "sleep", "300",  "move",     "100",  "300",  "sleep",      "100",   "line",
+         "100",   "300",  "600",      "300",  "25",   "60",         "sleep", "50",
+         "shot",  "0",    "0",        "800",  "600",  file});
+    EXPECT_TRUE(out.contains(QStringLiteral("effect-ready"))) << out.toStdString();
+    const QImage shot(file);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_LT(brightness(shot, 400, 300), 10);
+}
+
+TEST(KWinEffectOutputsTest, EachOutputDrawsItsOwnTrailAtItsScale) {
+    KWinSession session({800, 600, 2, 2});
+    if (!session.isUp())
+        GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("outputs.png"));
+    // From the first output across to the second, read back at twice the logical pixels.
+    session.runProbe({"own",  "call", "SetStyle", kStyle,  "call", "SetEnabled", "1",
+                      "move", "500",  "150",      "sleep", "100",  "line",       "500",
+                      "150",  "1100", "250",      "40",    "60",   "sleep",      "50",
+                      "shot", "400",  "0",        "800",   "300",  file});
+    const QImage shot(file);
+    ASSERT_EQ(shot.size(), QSize(1600, 600));
+    auto at = [&shot](double x, double y) {
+        return brightness(shot, int((x - 400) * 2), int(y * 2));
+    };
+    // Where the pointer left the first output, the middle of the second one's trail and its head.
+    EXPECT_GT(at(790, 198.3), 150);
+    EXPECT_GT(at(950, 225), 150);
+    EXPECT_GT(at(1098, 249.7), 150);
+    // Off the path.
+    EXPECT_LT(at(950, 260), 80);
+    EXPECT_LT(at(600, 280), 10);
+}
+
+TEST_F(KWinEffectTest, AnAltStrokeReachesTheProgramAndOnlyTheProgramIsObeyed) {
+    // Before anyone owns the program's name, and from a caller that does not: refused.
+    const QString stranger = session.runProbe({"call", "SetGestureModifier", "524288"});
+    EXPECT_TRUE(stranger.contains(
+        QStringLiteral("called SetGestureModifier org.freedesktop.DBus.Error.AccessDenied")))
+        << stranger.toStdString();
+
+    // Alt (evdev 56) held over 15 moves from 150, 450 to 600, 200.
+    const QString out = session.runProbe({"own",    "call",  "SetGestureModifier",
+                                          "524288", "move",  "150",
+                                          "450",    "sleep", "50",
+                                          "key",    "56",    "1",
+                                          "sleep",  "50",    "line",
+                                          "150",    "450",   "600",
+                                          "200",    "15",    "60",
+                                          "key",    "56",    "0",
+                                          "sleep",  "500"});
+    EXPECT_TRUE(out.contains(QStringLiteral("called SetGestureModifier ok"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("stroke-under-way 524288"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("stroke 524288 15 180 433 600 200")))
+        << out.toStdString();
+}
+
+}  // namespace
+}  // namespace vantaro::e2e

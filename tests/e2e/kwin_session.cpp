@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#include "e2e/kwin_session.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace vantaro::e2e {
+
+namespace {
+
+void dieWithParent() {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+constexpr const char* kSocket = "vantaro-test";
+
+}  // namespace
+
+KWinSession::KWinSession() : KWinSession(Options{}) {}
+
+KWinSession::KWinSession(Options options) : options_(options) {
+    if (!tmp_.isValid()) {
+        error_ = QStringLiteral("no temporary folder");
+        return;
+    }
+    const QString root = tmp_.path();
+    for (const char* sub :
+         {"home", "home/.config", "home/.local/share", "home/.cache", "runtime", "bin"}) {
+        QDir().mkpath(root + "/" + sub);
+    }
+    QFile::setPermissions(root + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A copy drops the file capability of the installed binary.
+    const QString kwin = root + "/bin/kwin_wayland";
+    if (!QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), kwin)) {
+        error_ = QStringLiteral("cannot copy /usr/bin/kwin_wayland");
+        return;
+    }
+    QFile::setPermissions(kwin, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile config(root + "/home/.config/kwinrc");
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write("[Plugins]\nvantaro_trailEnabled=true\n") < 0) {
+        error_ = QStringLiteral("cannot write kwinrc");
+        return;
+    }
+    config.close();
+
+    env_ = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                            "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORM"}) {
+        env_.remove(var);
+    }
+    env_.insert("HOME", root + "/home");
+    env_.insert("XDG_CONFIG_HOME", root + "/home/.config");
+    env_.insert("XDG_DATA_HOME", root + "/home/.local/share");
+    env_.insert("XDG_CACHE_HOME", root + "/home/.cache");
+    env_.insert("XDG_RUNTIME_DIR", root + "/runtime");
+
+    QProcess* bus = start(QStringLiteral("dbus-daemon"),
+                          {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    if (!bus->waitForReadyRead(5000)) {
+        error_ = QStringLiteral("dbus-daemon did not start");
+        return;
+    }
+    env_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus->readLine()).trimmed());
+
+    QProcessEnvironment kwinEnv = env_;
+    kwinEnv.insert("QT_PLUGIN_PATH", QStringLiteral(VANTARO_KWIN_EFFECT_PLUGINS));
+    kwinEnv.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
+    kwinEnv.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
+    const QProcessEnvironment plain = env_;
+    env_ = kwinEnv;
+    QProcess* compositor =
+        start(kwin, {"--virtual", "--socket", kSocket, "--no-lockscreen", "--width",
+                     QString::number(options_.width), "--height", QString::number(options_.height),
+                     "--output-count", QString::number(options_.outputs), "--scale",
+                     QString::number(options_.scale)});
+    env_ = plain;
+    const QString socket = root + "/runtime/" + kSocket;
+    for (int i = 0; i < 200 && !QFile::exists(socket); ++i) {
+        if (compositor->state() != QProcess::Running)
+            break;
+        QThread::msleep(50);
+    }
+    if (!QFile::exists(socket)) {
+        error_ = QStringLiteral("kwin_wayland did not come up: ") +
+                 QString::fromUtf8(compositor->readAllStandardError().right(2000));
+        return;
+    }
+    env_.insert("WAYLAND_DISPLAY", kSocket);
+    // KWin loads the effect at start; its object is there once it has.
+    const QString connection = QStringLiteral("kwin-session-") + root;
+    bool loaded = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(
+            env_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connection);
+        for (int i = 0; i < 100 && !loaded; ++i) {
+            QDBusMessage ask = QDBusMessage::createMethodCall(
+                QStringLiteral("org.kde.KWin"), QStringLiteral("/Effects"),
+                QStringLiteral("org.kde.kwin.Effects"), QStringLiteral("isEffectLoaded"));
+            ask << QStringLiteral("vantaro_trail");
+            const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
+            loaded =
+                reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+            if (!loaded)
+                QThread::msleep(100);
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    if (!loaded)
+        error_ = QStringLiteral("the effect did not load");
+}
+
+KWinSession::~KWinSession() {
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
+        stop(it->get());
+}
+
+QProcess* KWinSession::start(const QString& program, const QStringList& args) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env_);
+    process->setChildProcessModifier(dieWithParent);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(program, args);
+    process->waitForStarted(5000);
+    processes_.push_back(std::move(process));
+    return processes_.back().get();
+}
+
+void KWinSession::stop(QProcess* process) {
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    const qint64 pid = process->processId();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGTERM);
+    if (!process->waitForFinished(3000)) {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        process->waitForFinished(3000);
+    }
+}
+
+QProcess* KWinSession::startProbe(const QStringList& commands) {
+    return start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-kwin-session-probe"), commands);
+}
+
+QString KWinSession::runProbe(const QStringList& commands, int timeoutMs) {
+    QProcess* probe = startProbe(commands);
+    if (!probe->waitForFinished(timeoutMs))
+        stop(probe);
+    return QString::fromUtf8(probe->readAllStandardOutput());
+}
+
+QImage KWinSession::shot(int x, int y, int width, int height) {
+    const QString file = tmp_.path() + QStringLiteral("/shot.png");
+    QFile::remove(file);
+    runProbe({"shot", QString::number(x), QString::number(y), QString::number(width),
+              QString::number(height), file});
+    return QImage(file);
+}
+
+}  // namespace vantaro::e2e
