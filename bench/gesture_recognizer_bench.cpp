@@ -23,32 +23,25 @@ Stroke handDrawn(const Stroke& letter, int count, double seed) {
     return stroke;
 }
 
-// Arg: the number of templates, 60 (built-ins only) or 216 (every letter trained three times).
+// Every letter competes, as in the program. Arg: the user's samples per letter, 0 (the
+// built-in strokes alone) or 3 (every letter trained); the counter "templates" says how many
+// templates that makes.
 void BM_BestMatch(benchmark::State& state) {
     LetterStrokes user;
-    if (state.range(0) > 60) {
-        for (const auto& [letter, strokes] : GestureRecognizer::builtInStrokes()) {
-            for (int sample = 0; sample < 3; ++sample) {
-                user[letter].push_back(handDrawn(strokes.front(), 90 + 20 * sample, sample));
-            }
+    for (const auto& [letter, strokes] : GestureRecognizer::builtInStrokes()) {
+        for (int sample = 0; sample < state.range(0); ++sample) {
+            user[letter].push_back(handDrawn(strokes.front(), 90 + 20 * sample, sample));
         }
     }
     const GestureRecognizer recognizer(user);
-    if (static_cast<std::int64_t>(recognizer.templates().size()) != state.range(0)) {
-        state.SkipWithError("unexpected template count");
-        return;
-    }
-    std::set<std::string> allowed;
-    for (char c = 'A'; c <= 'Z'; ++c) {
-        allowed.insert(std::string(1, c));
-    }
     const Stroke stroke = handDrawn(GestureRecognizer::builtInStrokes().at("G").front(), 120, 4);
     VectorState::clearUpper();  // as the gesture controller does before recognising
     for (auto _ : state) {
-        benchmark::DoNotOptimize(recognizer.bestMatch(stroke, allowed));
+        benchmark::DoNotOptimize(recognizer.bestMatch(stroke));
     }
+    state.counters["templates"] = static_cast<double>(recognizer.templates().size());
 }
-BENCHMARK(BM_BestMatch)->Arg(60)->Arg(216);
+BENCHMARK(BM_BestMatch)->Arg(0)->Arg(3);
 
 }  // namespace
 }  // namespace vantaro

@@ -2,8 +2,9 @@
 // Copyright The Vantaro developers
 // vantaro-recognize: runs the letter recogniser over strokes from a JSON file, so that anyone
 // can see how their own strokes score. The file holds either an object of label to strokes
-// (the handwriting file's format) or a plain array of strokes; points are [x, y] with y
-// growing downward. One line per stroke: label, letter and score, or the label and "-".
+// (the handwriting file's format, with any labels and any number of strokes) or a plain array
+// of strokes; points are [x, y] with y growing downward. One line per stroke: label, letter
+// and score, or the label and "-".
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
 #include <utility>
 
@@ -35,29 +37,48 @@ std::optional<std::vector<std::pair<QString, Stroke>>> readStrokes(const QString
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QByteArray json = file.readAll();
-    std::vector<std::pair<QString, Stroke>> labelled;
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    std::vector<std::pair<QString, QJsonValue>> values;
     if (document.isArray()) {
-        const auto strokes = GestureTemplateStore::decodeStrokes(document.array());
-        if (!strokes) {
-            return std::nullopt;
+        const QJsonArray array = document.array();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            values.emplace_back(QString::number(i + 1), array[i]);
         }
-        for (std::size_t i = 0; i < strokes->size(); ++i) {
-            labelled.emplace_back(QString::number(i + 1), (*strokes)[i]);
+    } else if (document.isObject()) {
+        const QJsonObject object = document.object();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!it.value().isArray()) {
+                return std::nullopt;
+            }
+            for (const QJsonValue& value : it.value().toArray()) {
+                values.emplace_back(it.key(), value);
+            }
         }
-        return labelled;
-    }
-    const auto letters = GestureTemplateStore::decode(json);
-    if (!letters) {
+    } else {
         return std::nullopt;
     }
-    for (const auto& [label, strokes] : *letters) {
-        for (const Stroke& stroke : strokes) {
-            labelled.emplace_back(QString::fromStdString(label), stroke);
+    std::vector<std::pair<QString, Stroke>> labelled;
+    labelled.reserve(values.size());
+    for (const auto& [label, value] : values) {
+        std::optional<Stroke> stroke = GestureTemplateStore::decodeStroke(value);
+        if (!stroke) {
+            return std::nullopt;
         }
+        labelled.emplace_back(label, std::move(*stroke));
     }
     return labelled;
+}
+
+// The letters of `value`, or nothing when it holds anything but capitals A to Z.
+std::optional<std::set<std::string>> capitals(const QString& value) {
+    std::set<std::string> letters;
+    for (const QChar c : value) {
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z')) {
+            return std::nullopt;
+        }
+        letters.insert(std::string(1, c.toLatin1()));
+    }
+    return letters;
 }
 
 }  // namespace
@@ -83,7 +104,12 @@ int main(int argc, char** argv) {
         QStringLiteral("Also print whether the program would accept the match (score at least "
                        "%1).")
             .arg(GestureRecognizer::kAcceptanceScore));
-    parser.addOptions({allowedOption, handwritingOption, thresholdOption});
+    const QCommandLineOption boundOption(
+        QStringLiteral("bound"),
+        QStringLiteral("Also print \"acts\" when the program would run the letter's action with "
+                       "only these letters bound (like CFMNPSTW), \"ignored\" when not."),
+        QStringLiteral("LETTERS"));
+    parser.addOptions({allowedOption, handwritingOption, thresholdOption, boundOption});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Strokes to recognise."));
     parser.process(app);
 
@@ -92,12 +118,13 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("expected one FILE (see --help)"), 2);
     }
 
-    std::set<std::string> allowed;
-    for (const QChar c : parser.value(allowedOption)) {
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z')) {
-            return fail(QStringLiteral("--allowed takes capital letters A to Z, like ABC"), 2);
-        }
-        allowed.insert(std::string(1, c.toLatin1()));
+    const std::optional<std::set<std::string>> allowed = capitals(parser.value(allowedOption));
+    if (!allowed) {
+        return fail(QStringLiteral("--allowed takes capital letters A to Z, like ABC"), 2);
+    }
+    const std::optional<std::set<std::string>> bound = capitals(parser.value(boundOption));
+    if (!bound) {
+        return fail(QStringLiteral("--bound takes capital letters A to Z, like CFMNPSTW"), 2);
     }
 
     vantaro::LetterStrokes userStrokes;
@@ -117,8 +144,9 @@ int main(int argc, char** argv) {
 
     const GestureRecognizer recognizer(userStrokes);
     const bool showThreshold = parser.isSet(thresholdOption);
+    const bool showActs = parser.isSet(boundOption);
     for (const auto& [label, stroke] : *strokes) {
-        const auto match = recognizer.bestMatch(stroke, allowed);
+        const auto match = recognizer.bestMatch(stroke, *allowed);
         QString line = label;
         if (match) {
             line += QStringLiteral(" %1 %2")
@@ -130,6 +158,10 @@ int main(int argc, char** argv) {
         if (showThreshold) {
             const bool accepted = match && match->score >= GestureRecognizer::kAcceptanceScore;
             line += accepted ? QStringLiteral(" accepted") : QStringLiteral(" rejected");
+        }
+        if (showActs) {
+            line += GestureRecognizer::acts(match, *bound) ? QStringLiteral(" acts")
+                                                           : QStringLiteral(" ignored");
         }
         std::printf("%s\n", qPrintable(line));
     }

@@ -179,22 +179,20 @@ void GestureController::finishStroke() {
         endStroke();
         return;
     }
-    std::set<std::string> allowed;
+    // Every letter competes; only a bound, enabled winner acts.
+    std::set<std::string> bound;
     for (std::string_view letter : GestureSettings::letters) {
-        if (gestures_->binding(letter).enabled)
-            allowed.emplace(letter);
+        const GestureBinding binding = gestures_->binding(letter);
+        if (binding.enabled && binding.kind != GestureActionKind::none)
+            bound.emplace(letter);
     }
     VectorState::clearUpper();  // after Qt's painting, which may have run just before
-    const std::optional<GestureRecognizer::Match> match = recognizer_.bestMatch(points, allowed);
-    if (!match || match->score < GestureRecognizer::kAcceptanceScore) {
+    const std::optional<GestureRecognizer::Match> match = recognizer_.bestMatch(points);
+    if (!GestureRecognizer::acts(match, bound)) {
         endStroke();
         return;
     }
     const GestureBinding binding = gestures_->binding(match->letter);
-    if (!binding.enabled || binding.kind == GestureActionKind::none) {
-        endStroke();
-        return;
-    }
     if (binding.kind != GestureActionKind::screenshot) {
         state_->setGestureFlash(GestureFlash{match->letter, stroke_.back(), now});
     }

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <numbers>
+
+#include "gestures/built_in_letter_strokes.h"
 
 namespace vantaro {
 namespace {
@@ -18,66 +19,6 @@ constexpr double kCosMaxRotation = 0.9659258262890683;   // cos 15°
 constexpr double kSinMaxRotation = 0.25881904510252074;  // sin 15°
 // Half the largest direction similarity, 1, with room for rounding.
 constexpr double kDirectionShareCeiling = 0.5 + 1e-9;
-
-// 25 points on an ellipse from angle `from` to `to` (degrees, both included), counter-clockwise
-// on screen: the template frame's y grows downward.
-Stroke arc(double cx, double cy, double rx, double ry, double from, double to) {
-    Stroke points;
-    points.reserve(26);
-    for (int i = 0; i <= 24; ++i) {
-        const double t = (from + i * (to - from) / 24) * std::numbers::pi / 180;
-        points.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
-    }
-    return points;
-}
-
-Stroke arcThen(Stroke arcPoints, Point last) {
-    arcPoints.push_back(last);
-    return arcPoints;
-}
-
-LetterStrokes makeBuiltInStrokes() {
-    // P and R share the bowl that closes at half height; D's bowl runs the full height.
-    // clang-format off
-    return {
-        {"A", {{{0, 1}, {0.5, 0}, {1, 1}}}},
-        {"B", {{{0, 0}, {0, 1}, {0.6, 1}, {0.85, 0.85}, {0.8, 0.6}, {0.15, 0.5}, {0.7, 0.4},
-                {0.78, 0.18}, {0.55, 0}, {0, 0}}}},
-        {"C", {arc(0.5, 0.5, 0.5, 0.5, 45, 315)}},
-        {"D", {{{0, 0}, {0, 1}, {0.45, 1}, {0.85, 0.8}, {1, 0.5}, {0.85, 0.2}, {0.45, 0}, {0, 0}},
-               {{0, 1}, {0, 0}, {0.45, 0}, {0.85, 0.2}, {1, 0.5}, {0.85, 0.8}, {0.45, 1}, {0, 1}}}},
-        {"E", {{{0.9, 0.1}, {0.5, 0}, {0.15, 0.15}, {0.45, 0.48}, {0.1, 0.7}, {0.4, 1}, {0.9, 0.9}}}},
-        {"F", {{{1, 0}, {0, 0}, {0, 1}}}},
-        {"G", {arcThen(arc(0.5, 0.5, 0.5, 0.5, 45, 360), {0.55, 0.5})}},
-        {"H", {{{0, 0}, {0, 1}, {0.05, 0.6}, {0.5, 0.45}, {0.95, 0.6}, {1, 1}}}},
-        {"I", {{{0.5, 0}, {0.5, 1}}}},
-        {"J", {{{0.8, 0}, {0.8, 0.75}, {0.6, 1}, {0.3, 1}, {0.1, 0.8}}}},
-        {"K", {{{0.9, 0}, {0.05, 0.5}, {0.9, 1}},
-               {{0, 0}, {0, 1}, {0, 0.55}, {0.85, 0}, {0.15, 0.5}, {0.9, 1}}}},
-        {"L", {{{0, 0}, {0, 1}, {0.8, 1}}}},
-        {"M", {{{0, 1}, {0, 0}, {0.5, 0.6}, {1, 0}, {1, 1}}}},
-        {"N", {{{0, 1}, {0, 0}, {1, 1}, {1, 0}}}},
-        {"O", {arc(0.5, 0.5, 0.45, 0.5, 90, 450)}},
-        {"P", {{{0, 1}, {0, 0}, {0.55, 0}, {0.82, 0.1}, {0.85, 0.27}, {0.75, 0.42}, {0.5, 0.5},
-                {0, 0.5}},
-               {{0, 0}, {0, 1}, {0, 0}, {0.55, 0}, {0.82, 0.1}, {0.85, 0.27}, {0.75, 0.42},
-                {0.5, 0.5}, {0, 0.5}}}},
-        {"Q", {arcThen(arc(0.5, 0.45, 0.45, 0.45, 90, 450), {1, 1})}},
-        {"R", {{{0, 1}, {0, 0}, {0.55, 0}, {0.82, 0.1}, {0.85, 0.27}, {0.75, 0.42}, {0.5, 0.5},
-                {0, 0.5}, {0.9, 1}}}},
-        {"S", {{{0.9, 0.1}, {0.5, 0}, {0.1, 0.18}, {0.2, 0.42}, {0.8, 0.58}, {0.9, 0.82}, {0.5, 1},
-                {0.1, 0.9}}}},
-        {"T", {{{0, 0}, {1, 0}, {0.5, 0}, {0.5, 1}},
-               {{0, 0}, {1, 0}, {1, 1}}}},
-        {"U", {{{0, 0}, {0, 0.7}, {0.15, 0.95}, {0.5, 1}, {0.85, 0.95}, {1, 0.7}, {1, 0}}}},
-        {"V", {{{0, 0}, {0.5, 1}, {1, 0}}}},
-        {"W", {{{0, 0}, {0.25, 1}, {0.5, 0.35}, {0.75, 1}, {1, 0}}}},
-        {"X", {{{0, 0}, {1, 1}, {1, 0}, {0, 1}}}},
-        {"Y", {{{0, 0}, {0.5, 0.5}, {1, 0}, {0.5, 0.5}, {0.5, 1}}}},
-        {"Z", {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}},
-    };
-    // clang-format on
-}
 
 // Length of (dx, dy): the plain formula where its square can neither overflow nor underflow,
 // the slower careful one elsewhere.
@@ -169,7 +110,7 @@ double directionSimilarity(const GestureRecognizer::Shape& s,
 }  // namespace
 
 const LetterStrokes& GestureRecognizer::builtInStrokes() {
-    static const LetterStrokes strokes = makeBuiltInStrokes();
+    static const LetterStrokes strokes = makeBuiltInLetterStrokes();
     return strokes;
 }
 
@@ -269,6 +210,7 @@ GestureRecognizer::GestureRecognizer(const LetterStrokes& userStrokes) {
             runs_.push_back({i, i, letterIndex(templates_[i].letter)});
         }
         runs_.back().end = i + 1;
+        letters_.insert(templates_[i].letter);
     }
 }
 
@@ -333,6 +275,16 @@ std::optional<GestureRecognizer::Match> GestureRecognizer::bestMatch(
     }
     // Rounding can carry a perfect match a hair past 1.
     return Match{best->letter, std::clamp(bestScore, -1.0, 1.0)};
+}
+
+std::optional<GestureRecognizer::Match> GestureRecognizer::bestMatch(
+    std::span<const Point> stroke) const {
+    return bestMatch(stroke, letters_);
+}
+
+bool GestureRecognizer::acts(const std::optional<Match>& match,
+                             const std::set<std::string>& bound) {
+    return match && match->score >= kAcceptanceScore && bound.contains(match->letter);
 }
 
 }  // namespace vantaro

@@ -52,8 +52,9 @@ public:
         double score = 0.0;  // -1 to 1
     };
 
-    // The built-in strokes in the unit square (x right, y down), one or two per letter.
-    // Built on first use, safe to reach from several threads at once.
+    // The built-in strokes in the unit square (x right, y down), several per letter, the way
+    // most people write it first. Built on first use, safe to reach from several threads at
+    // once.
     static const LetterStrokes& builtInStrokes();
 
     // `count` points evenly spaced along the path; empty when the stroke has fewer than two
@@ -71,6 +72,12 @@ public:
     // template.
     std::optional<Match> bestMatch(std::span<const Point> stroke,
                                    const std::set<std::string>& allowed) const;
+    // The best-scoring template among all of them: every letter competes.
+    std::optional<Match> bestMatch(std::span<const Point> stroke) const;
+
+    // Whether the program runs the action of `match`: a letter in `bound` that scores at least
+    // the acceptance score. A stroke that looks most like an unbound letter does nothing.
+    static bool acts(const std::optional<Match>& match, const std::set<std::string>& bound);
 
 private:
     // Consecutive templates of one letter, so that `allowed` is asked once per letter.
@@ -86,6 +93,7 @@ private:
 
     std::vector<Template> templates_;
     std::vector<LetterRun> runs_;
+    std::set<std::string> letters_;  // of all templates
 };
 
 }  // namespace vantaro

@@ -83,27 +83,35 @@ std::optional<std::vector<Stroke>> GestureTemplateStore::decodeStrokes(const QJs
     }
     std::vector<Stroke> strokes;
     for (const QJsonValue& strokeValue : samples) {
-        if (!strokeValue.isArray() ||
-            std::size_t(strokeValue.toArray().size()) > maximumPointsPerStroke) {
+        std::optional<Stroke> stroke = decodeStroke(strokeValue);
+        if (!stroke) {
             return std::nullopt;
         }
-        Stroke& stroke = strokes.emplace_back();
-        for (const QJsonValue& pointValue : strokeValue.toArray()) {
-            if (!pointValue.isArray()) {
-                return std::nullopt;
-            }
-            const QJsonArray numbers = pointValue.toArray();
-            for (const QJsonValue& number : numbers) {
-                if (!number.isDouble()) {
-                    return std::nullopt;
-                }
-            }
-            if (numbers.size() == 2) {
-                stroke.push_back({numbers[0].toDouble(), numbers[1].toDouble()});
-            }
-        }
+        strokes.push_back(std::move(*stroke));
     }
     return strokes;
+}
+
+std::optional<Stroke> GestureTemplateStore::decodeStroke(const QJsonValue& value) {
+    if (!value.isArray() || std::size_t(value.toArray().size()) > maximumPointsPerStroke) {
+        return std::nullopt;
+    }
+    Stroke stroke;
+    for (const QJsonValue& pointValue : value.toArray()) {
+        if (!pointValue.isArray()) {
+            return std::nullopt;
+        }
+        const QJsonArray numbers = pointValue.toArray();
+        for (const QJsonValue& number : numbers) {
+            if (!number.isDouble()) {
+                return std::nullopt;
+            }
+        }
+        if (numbers.size() == 2) {
+            stroke.push_back({numbers[0].toDouble(), numbers[1].toDouble()});
+        }
+    }
+    return stroke;
 }
 
 std::optional<QByteArray> GestureTemplateStore::encode(const LetterStrokes& strokes) {

@@ -43,6 +43,8 @@ public:
     static std::optional<LetterStrokes> decode(const QByteArray& json);
     // An array of strokes, under the same rules.
     static std::optional<std::vector<Stroke>> decodeStrokes(const QJsonValue& value);
+    // One stroke, an array of at most `maximumPointsPerStroke` points, under the same rules.
+    static std::optional<Stroke> decodeStroke(const QJsonValue& value);
     // Compact JSON, every number read back to the same double (negative zero reads back as
     // zero); nothing when a coordinate is not finite, which JSON cannot hold.
     static std::optional<QByteArray> encode(const LetterStrokes& strokes);

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
+
+#include "gestures/letter_guide.h"
 
 namespace vantaro {
 
 // The selected letter drawn large in white with a double glow in the accent colour, on a
-// small dark tile.
+// small dark tile, and over it the way to draw it: the path of the letter's first built-in
+// stroke with a dot where it starts and an arrowhead where it ends.
 class BigLetter : public QWidget {
     Q_OBJECT
 
@@ -16,12 +20,15 @@ public:
 
     void setLetter(const QString& letter);
     const QString& letter() const { return letter_; }
+    // Nothing for a letter without a built-in stroke.
+    const std::optional<LetterGuide>& guide() const { return guide_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString letter_;
+    std::optional<LetterGuide> guide_;
 };
 
 }  // namespace vantaro

@@ -2,25 +2,30 @@
 // Copyright The Vantaro developers
 // Feeds arbitrary strokes (any doubles, NaN, infinities, huge values, long strokes) to the
 // recogniser: it must answer without crashing or hanging, and any score must be finite and
-// within -1...1.
+// within -1...1. The same strokes laid out as a drawing guide must stay finite and on the
+// tile.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "gestures/gesture_recognizer.h"
+#include "gestures/letter_guide.h"
 
 using vantaro::GestureRecognizer;
+using vantaro::LetterGuide;
 using vantaro::Point;
+
+namespace {
+
+bool onTile(Point p) {
+    return p.x >= -1e-6 && p.x <= 92 + 1e-6 && p.y >= -1e-6 && p.y <= 92 + 1e-6;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const GestureRecognizer recognizer;
-    static const std::set<std::string> allowed = [] {
-        std::set<std::string> letters;
-        for (char c = 'A'; c <= 'Z'; ++c)
-            letters.insert(std::string(1, c));
-        return letters;
-    }();
     if (size < 1)
         return 0;
     // The first byte repeats the stroke, so short inputs can still make strokes of many
@@ -37,10 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             stroke.push_back(p);
         }
     }
-    if (const auto match = recognizer.bestMatch(stroke, allowed)) {
+    const auto match = recognizer.bestMatch(stroke);
+    if (match) {
         if (!std::isfinite(match->score) || match->score < -1.0 - 1e-9 ||
             match->score > 1.0 + 1e-9) {
             __builtin_trap();
+        }
+    }
+    if (GestureRecognizer::acts(match, {"C", "F", "M", "N", "P", "S", "T", "W"}) &&
+        match->score < GestureRecognizer::kAcceptanceScore) {
+        __builtin_trap();
+    }
+    if (const auto guide = LetterGuide::fit(stroke, {0, 0}, 92, 16, 9)) {
+        for (const Point& p : guide->path) {
+            if (!onTile(p))
+                __builtin_trap();
+        }
+        for (const Point& p : guide->arrowhead) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                __builtin_trap();
         }
     }
     for (const Point& p : GestureRecognizer::resample(stroke, GestureRecognizer::kSampleCount)) {

@@ -216,6 +216,18 @@ TEST_F(GestureControllerTest, StrokesThatDoNothing) {
              t.gestures.update("L", [](GestureBinding& b) { b.kind = GestureActionKind::none; });
              t.draw(l);
          }},
+        {"a U while only L, S and V are on",
+         [](auto& t) {
+             // Letters that are off still compete: the U is taken for U, not for the V it
+             // resembles.
+             for (std::string_view letter : GestureSettings::letters) {
+                 if (letter != "L" && letter != "S" && letter != "V")
+                     t.gestures.update(letter, [](GestureBinding& b) { b.enabled = false; });
+             }
+             t.gestures.update("V",
+                               [](GestureBinding& b) { b.kind = GestureActionKind::toggleTrail; });
+             t.draw(letterPath("U", 200));
+         }},
         {"a scribble",
          [&](auto& t) {
              Stroke scribble;

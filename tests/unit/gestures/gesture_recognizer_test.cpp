@@ -53,21 +53,36 @@ void expectNear(Point actual, Point expected) {
     EXPECT_NEAR(actual.y, expected.y, 1e-12);
 }
 
-TEST(GestureRecognizerTest, BuiltInTableHasThirtyStrokesForEveryLetter) {
+TEST(GestureRecognizerTest, BuiltInTableHasSeveralStrokesForEveryLetter) {
     const LetterStrokes& strokes = GestureRecognizer::builtInStrokes();
     ASSERT_EQ(strokes.size(), 26u);
     std::size_t total = 0;
     char expected = 'A';
     for (const auto& [letter, list] : strokes) {
         EXPECT_EQ(letter, std::string(1, expected++));
-        EXPECT_GE(list.size(), 1u);
-        EXPECT_LE(list.size(), 2u);
+        EXPECT_GE(list.size(), 2u) << letter;
         total += list.size();
+        // Every stroke fills the unit square along its longer side (an arc's points miss its
+        // top or side by a hair).
+        for (const Stroke& stroke : list) {
+            SCOPED_TRACE(letter + " #" + std::to_string(&stroke - list.data()));
+            double left = 1, top = 1, right = 0, bottom = 0;
+            for (const Point& p : stroke) {
+                left = std::min(left, p.x);
+                top = std::min(top, p.y);
+                right = std::max(right, p.x);
+                bottom = std::max(bottom, p.y);
+            }
+            EXPECT_GE(left, 0);
+            EXPECT_GE(top, 0);
+            EXPECT_LE(right, 1);
+            EXPECT_LE(bottom, 1);
+            EXPECT_NEAR(std::max(right - left, bottom - top), 1, 0.01);
+        }
     }
-    EXPECT_EQ(total, 30u);
+    EXPECT_EQ(total, 305u);
     // The same table on every call.
     EXPECT_EQ(&strokes, &GestureRecognizer::builtInStrokes());
-    EXPECT_EQ(builtIn("T", 1), (Stroke{{0, 0}, {1, 0}, {1, 1}}));
 }
 
 // 25 points from `from` to `to` degrees on an ellipse, y down, as the template table's curves
@@ -85,8 +100,17 @@ Stroke ellipse(double cx, double cy, double rx, double ry, double from, double t
     return points;
 }
 
-TEST(GestureRecognizerTest, BuiltInStrokesHoldTheIntendedCoordinates) {
-    // A second copy of every built-in stroke, typed separately: a mistyped coordinate in the
+// The built-in stroke of `letter` with `count` points (an arc's, which no other has).
+const Stroke& builtInWithPoints(const std::string& letter, std::size_t count) {
+    const auto& list = GestureRecognizer::builtInStrokes().at(letter);
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const Stroke& s) { return s.size() == count; });
+    EXPECT_NE(it, list.end()) << letter;
+    return it != list.end() ? *it : list.front();
+}
+
+TEST(GestureRecognizerTest, HandDrawnStrokesHoldTheIntendedCoordinates) {
+    // A second copy of every hand-drawn stroke, typed separately: a mistyped coordinate in the
     // program's table shows up here.
     const struct {
         const char* letter;
@@ -179,46 +203,40 @@ TEST(GestureRecognizerTest, BuiltInStrokesHoldTheIntendedCoordinates) {
         {"Y", 0, {{0, 0}, {0.5, 0.5}, {1, 0}, {0.5, 0.5}, {0.5, 1}}},
         {"Z", 0, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
     };
-    std::size_t checked = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.letter) + " #" + std::to_string(c.index));
-        const Stroke& actual = builtIn(c.letter, c.index);
-        ASSERT_EQ(actual.size(), c.stroke.size());
-        for (std::size_t i = 0; i < actual.size(); ++i) {
-            SCOPED_TRACE(i);
-            expectNear(actual[i], c.stroke[i]);
-        }
-        ++checked;
+        const auto& list = GestureRecognizer::builtInStrokes().at(c.letter);
+        const auto near = [&](const Stroke& actual) {
+            if (actual.size() != c.stroke.size())
+                return false;
+            for (std::size_t i = 0; i < actual.size(); ++i) {
+                if (distance(actual[i], c.stroke[i]) > 1e-12)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), near), 1);
     }
-    // Every stroke of the table has its copy here.
-    std::size_t total = 0;
-    for (const auto& [letter, strokes] : GestureRecognizer::builtInStrokes())
-        total += strokes.size();
-    EXPECT_EQ(checked, total);
 }
 
 TEST(GestureRecognizerTest, ArcsRunCounterClockwiseOnScreen) {
     const double h = std::sqrt(2.0) / 4;
-    const Stroke& c = builtIn("C");
-    ASSERT_EQ(c.size(), 25u);
+    const Stroke& c = builtInWithPoints("C", 25);
     expectNear(c.front(), {0.5 + h, 0.5 - h});
     expectNear(c[12], {0, 0.5});
     expectNear(c.back(), {0.5 + h, 0.5 + h});
 
-    const Stroke& g = builtIn("G");
-    ASSERT_EQ(g.size(), 26u);
+    const Stroke& g = builtInWithPoints("G", 26);
     expectNear(g.front(), c.front());
     expectNear(g[24], {1, 0.5});
     expectNear(g[25], {0.55, 0.5});
 
-    const Stroke& o = builtIn("O");
-    ASSERT_EQ(o.size(), 25u);
+    const Stroke& o = builtInWithPoints("O", 25);
     expectNear(o.front(), {0.5, 0});
     expectNear(o[12], {0.5, 1});
     expectNear(o.back(), {0.5, 0});
 
-    const Stroke& q = builtIn("Q");
-    ASSERT_EQ(q.size(), 26u);
+    const Stroke& q = builtInWithPoints("Q", 26);
     expectNear(q.front(), {0.5, 0});
     expectNear(q[12], {0.5, 0.9});
     expectNear(q[24], {0.5, 0});
@@ -226,7 +244,7 @@ TEST(GestureRecognizerTest, ArcsRunCounterClockwiseOnScreen) {
 }
 
 TEST(GestureRecognizerTest, ResampleGivesEvenlySpacedPointsFromStartToEnd) {
-    const auto points = GestureRecognizer::resample(builtIn("I"), 32);
+    const auto points = GestureRecognizer::resample(Stroke{{0.5, 0}, {0.5, 1}}, 32);
     ASSERT_EQ(points.size(), 32u);
     EXPECT_EQ(points.front(), (Point{0.5, 0}));
     expectNear(points.back(), {0.5, 1});
@@ -295,7 +313,8 @@ TEST(GestureRecognizerTest, ShapeIsAUnitVectorWithUnitDirections) {
 
 TEST(GestureRecognizerTest, TemplatesAreBuiltInsThenTwoPerUserSample) {
     const GestureRecognizer plain;
-    ASSERT_EQ(plain.templates().size(), 60u);
+    // Every built-in stroke forwards and reversed.
+    ASSERT_EQ(plain.templates().size(), 610u);
     EXPECT_EQ(plain.templates().front().letter, "A");
     EXPECT_EQ(plain.templates().back().letter, "Z");
 
@@ -306,14 +325,14 @@ TEST(GestureRecognizerTest, TemplatesAreBuiltInsThenTwoPerUserSample) {
     };
     const GestureRecognizer trained(user);
     const auto& templates = trained.templates();
-    ASSERT_EQ(templates.size(), 66u);
-    for (std::size_t i = 0; i < 60; ++i) {
+    ASSERT_EQ(templates.size(), 616u);
+    for (std::size_t i = 0; i < 610; ++i) {
         EXPECT_EQ(templates[i].letter, plain.templates()[i].letter);
         EXPECT_EQ(templates[i].shape.positions, plain.templates()[i].shape.positions);
     }
     const std::vector<std::string> added = {"A", "A", "B", "B", "é", "é"};
     for (std::size_t i = 0; i < added.size(); ++i) {
-        EXPECT_EQ(templates[60 + i].letter, added[i]);
+        EXPECT_EQ(templates[610 + i].letter, added[i]);
     }
 }
 
@@ -349,17 +368,37 @@ TEST(GestureRecognizerTest, ExtremeButFiniteScalesStillMatch) {
     EXPECT_NEAR(far->score, 1, 1e-4);
 }
 
+// Strokes drawn by hand in the unit square, each taught as a sample of a label outside A-Z,
+// so that a match allowed only that label meets its two templates alone.
+const LetterStrokes kSingles = {
+    {"a", {{{0, 1}, {0.5, 0}, {1, 1}}}},
+    {"g", {ellipse(0.5, 0.5, 0.5, 0.5, 45, 360, Point{0.55, 0.5})}},
+    {"i", {{{0.5, 0}, {0.5, 1}}}},
+    {"l", {{{0, 0}, {0, 1}, {0.8, 1}}}},
+    {"s",
+     {{{0.9, 0.1},
+       {0.5, 0},
+       {0.1, 0.18},
+       {0.2, 0.42},
+       {0.8, 0.58},
+       {0.9, 0.82},
+       {0.5, 1},
+       {0.1, 0.9}}}},
+    {"u", {{{0, 0}, {0, 0.7}, {0.15, 0.95}, {0.5, 1}, {0.85, 0.95}, {1, 0.7}, {1, 0}}}},
+    {"v", {{{0, 0}, {0.5, 1}, {1, 0}}}},
+};
+
 TEST(GestureRecognizerTest, TurningPastFifteenDegreesCostsTheCosineOfTheExcess) {
-    const GestureRecognizer recognizer;
+    const GestureRecognizer recognizer(kSingles);
     const struct {
         double degrees;
         double score;
     } cases[] = {{5, 1}, {15, 1}, {20, 0.9962}, {30, 0.9659}, {45, 0.8660}};
-    for (const char* letter : {"A", "L", "S", "G"}) {
+    for (const char* letter : {"a", "l", "s", "g"}) {
         for (const auto& c : cases) {
             for (double sign : {1.0, -1.0}) {
-                const Stroke stroke =
-                    transformed(rotated(builtIn(letter), sign * c.degrees), 90, 90, {300, 300});
+                const Stroke stroke = transformed(
+                    rotated(kSingles.at(letter).front(), sign * c.degrees), 90, 90, {300, 300});
                 const auto match = recognizer.bestMatch(stroke, {letter});
                 ASSERT_TRUE(match.has_value());
                 const double excess = std::max(c.degrees - 15, 0.0) * std::numbers::pi / 180;
@@ -372,16 +411,17 @@ TEST(GestureRecognizerTest, TurningPastFifteenDegreesCostsTheCosineOfTheExcess) 
 }
 
 TEST(GestureRecognizerTest, LookalikesScoreBelowOne) {
-    const GestureRecognizer recognizer;
+    const GestureRecognizer recognizer(kSingles);
+    const auto single = [](const char* label) { return kSingles.at(label).front(); };
     const struct {
         Stroke stroke;
         std::set<std::string> allowed;
         std::string letter;
         double score;
     } cases[] = {
-        {transformed(builtIn("A"), 2, 1, {0, 0}), {"A"}, "A", 0.9495},
-        {builtIn("L"), {"I"}, "I", 0.7478},
-        {builtIn("U"), {"V"}, "V", 0.906},
+        {transformed(single("a"), 2, 1, {0, 0}), {"a"}, "a", 0.9495},
+        {single("l"), {"i"}, "i", 0.7478},
+        {single("u"), {"v"}, "v", 0.906},
     };
     for (const auto& c : cases) {
         const auto match = recognizer.bestMatch(c.stroke, c.allowed);
@@ -402,6 +442,41 @@ TEST(GestureRecognizerTest, NothingIsReturnedWithoutAnAllowedTemplate) {
     const GestureRecognizer trained({{"é", {builtIn("A")}}});
     EXPECT_EQ(trained.bestMatch(builtIn("A"), {"é"})->letter, "é");
     EXPECT_EQ(trained.bestMatch(builtIn("A"), allLetters())->letter, "A");
+}
+
+TEST(GestureRecognizerTest, WithoutAllowedLettersEveryTemplateCompetes) {
+    const GestureRecognizer trained({{"é", {builtIn("A")}}, {"L", {{{0, 0}, {3, 9}, {5, 2}}}}});
+    for (const Stroke& stroke : {builtIn("U"), builtIn("A"), Stroke{{0, 0}, {3, 9}, {5, 2}}}) {
+        std::set<std::string> every = allLetters();
+        every.insert("é");
+        const auto all = trained.bestMatch(stroke);
+        const auto expected = trained.bestMatch(stroke, every);
+        ASSERT_TRUE(all && expected);
+        EXPECT_EQ(all->letter, expected->letter);
+        EXPECT_EQ(all->score, expected->score);
+    }
+    EXPECT_FALSE(trained.bestMatch(Stroke{{1, 1}}).has_value());
+}
+
+TEST(GestureRecognizerTest, OnlyABoundLetterAtTheAcceptanceScoreActs) {
+    const double at = GestureRecognizer::kAcceptanceScore;
+    const double below = std::nextafter(at, 0.0);
+    const struct {
+        std::optional<GestureRecognizer::Match> match;
+        std::set<std::string> bound;
+        bool acts;
+    } cases[] = {
+        {GestureRecognizer::Match{"V", at}, {"V", "L"}, true},
+        {GestureRecognizer::Match{"V", 1.0}, {"V"}, true},
+        {GestureRecognizer::Match{"V", below}, {"V"}, false},
+        {GestureRecognizer::Match{"U", 1.0}, {"V"}, false},  // looks more like an unbound U
+        {GestureRecognizer::Match{"V", 1.0}, {}, false},
+        {std::nullopt, {"V"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.match ? c.match->letter + " " + std::to_string(c.match->score) : "none");
+        EXPECT_EQ(GestureRecognizer::acts(c.match, c.bound), c.acts);
+    }
 }
 
 TEST(GestureRecognizerTest, UserSamplesCompeteWithTheBuiltIns) {

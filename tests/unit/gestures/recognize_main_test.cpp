@@ -42,7 +42,7 @@ TEST_F(RecognizeMainTest, PrintsLabelLetterAndScorePerStroke) {
 
     const std::string onlyI = run({"--allowed", "I", "--threshold", letters});
     EXPECT_TRUE(onlyI.starts_with("A I ")) << onlyI;
-    EXPECT_TRUE(onlyI.ends_with("\nL I 0.7478 rejected\n")) << onlyI;
+    EXPECT_TRUE(onlyI.ends_with("\nL I 0.8030 rejected\n")) << onlyI;
     EXPECT_EQ(run({"--threshold", "--allowed", "AL", letters}),
               "A A 1.0000 accepted\nL L 1.0000 accepted\n");
 
@@ -51,6 +51,36 @@ TEST_F(RecognizeMainTest, PrintsLabelLetterAndScorePerStroke) {
     EXPECT_EQ(run({array}), "1 L 1.0000\n2 -\n3 -\n");
     EXPECT_EQ(run({"--allowed", "", "--threshold", array}),
               "1 - rejected\n2 - rejected\n3 - rejected\n");
+}
+
+TEST_F(RecognizeMainTest, BoundSaysWhetherTheProgramWouldAct) {
+    // Every letter competes: a U is taken for U, which is not bound, so V's action does not
+    // run although V alone would score well above the acceptance score.
+    const QString strokes = writeFile(
+        "strokes.json", R"({"u":[[[0,0],[0,70],[15,95],[50,100],[85,95],[100,70],[100,0]]],)"
+                        R"("v":[[[0,0],[50,100],[100,0]]],"slash":[[[0,0],[1,1]]],"none":[[]]})");
+    EXPECT_EQ(run({"--bound", "VL", strokes}),
+              "none - ignored\nslash Y 0.9925 ignored\nu U 1.0000 ignored\nv V 1.0000 acts\n");
+    const std::string onlyV = run({"--allowed", "V", "--bound", "V", strokes});
+    EXPECT_TRUE(onlyV.ends_with("\nu V 0.9065 acts\nv V 1.0000 acts\n")) << onlyV;
+    // With --threshold the acceptance comes first.
+    const std::string both = run({"--bound", "", "--threshold", "--allowed", "V", strokes});
+    EXPECT_TRUE(both.starts_with("none - rejected ignored\nslash V ")) << both;
+    EXPECT_TRUE(both.ends_with("\nv V 1.0000 accepted ignored\n")) << both;
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(RecognizeMainTest, ReadsAnyNumberOfStrokes) {
+    // Far more strokes than the handwriting file may hold for one letter.
+    QByteArray many = "{\"L\":[";
+    for (int i = 0; i < 40; ++i)
+        many += QByteArray(i ? "," : "") + "[[0,0],[0,100],[80,100]]";
+    many += "]}";
+    const std::string output = run({"--bound", "L", writeFile("many.json", many)});
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+        expected += "L L 1.0000 acts\n";
+    EXPECT_EQ(output, expected);
 }
 
 TEST_F(RecognizeMainTest, HandwritingSamplesJoinTheBuiltIns) {
@@ -79,6 +109,8 @@ TEST_F(RecognizeMainTest, RefusesWhatItCannotUse) {
         {{writeFile("scalar.json", "42")}, 1},
         {{"--handwriting", dir.filePath("missing.json"), letters}, 1},
         {{"--allowed", "a", letters}, 2},
+        {{"--bound", "c", letters}, 2},
+        {{writeFile("labels.json", R"({"A":[[[0,0],[1,1]]],"B":5})")}, 1},
         {{}, 2},
         {{letters, letters}, 2},
     };
