@@ -6,20 +6,40 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QLocale>
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "platform/regular_file.h"
+
 namespace vantaro {
 
 namespace {
 
+// Far beyond any application's icon.
+constexpr qint64 kMaximumIconBytes = 4 * 1024 * 1024;
+
 QPixmap iconPixmap(const QString& icon) {
     if (icon.isEmpty())
         return {};
-    const QIcon qicon = QFileInfo(icon).isAbsolute() ? QIcon(icon) : QIcon::fromTheme(icon);
-    return qicon.pixmap(InstalledApps::iconSize, InstalledApps::iconSize);
+    if (!QFileInfo(icon).isAbsolute()) {
+        // A name in the icon theme, never a way into other folders.
+        if (icon.contains(u'/'))
+            return {};
+        return QIcon::fromTheme(icon).pixmap(InstalledApps::iconSize, InstalledApps::iconSize);
+    }
+    // Any user can name a FIFO of theirs here, which QIcon would open and wait on for ever: only
+    // a regular file of a sensible size is read, and without waiting.
+    const std::optional<QByteArray> data = readRegularFile(icon, kMaximumIconBytes);
+    if (!data)
+        return {};
+    const QImage image = QImage::fromData(*data);
+    if (image.isNull())
+        return {};
+    return QIcon(QPixmap::fromImage(image))
+        .pixmap(InstalledApps::iconSize, InstalledApps::iconSize);
 }
 
 }  // namespace
@@ -45,12 +65,33 @@ QStringList InstalledApps::defaultFolders() {
 }
 
 InstalledApps::InstalledApps(DesktopEntryReader& reader, QStringList folders)
-    : reader_(reader), folders_(std::move(folders)) {}
+    : reader_(reader), folders_(std::move(folders)) {
+    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { apps_.reset(); });
+}
 
 const std::vector<InstalledApps::App>& InstalledApps::all() {
-    if (!apps_)
+    if (!apps_) {
+        // Watched before the scan, so that a change while scanning brings another.
+        watch();
         apps_ = scan();
+    }
     return *apps_;
+}
+
+// Each folder, or where it is missing the closest folder above it that exists, to notice it
+// being made.
+void InstalledApps::watch() {
+    QStringList watched;
+    for (const QString& folder : folders_) {
+        QDir dir(folder);
+        while (!dir.exists() && !dir.isRoot())
+            dir.setPath(QFileInfo(dir.path()).path());
+        watched.append(dir.path());
+    }
+    watched.removeDuplicates();
+    if (const QStringList before = watcher_.directories(); !before.isEmpty())
+        watcher_.removePaths(before);
+    watcher_.addPaths(watched);
 }
 
 const InstalledApps::App* InstalledApps::find(const QUrl& application) {

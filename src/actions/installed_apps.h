@@ -2,6 +2,7 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,9 @@ namespace vantaro {
 // The applications a letter can open: the desktop entries of the application folders in XDG
 // precedence, one per desktop-file ID (the file name), sorted the way a file browser sorts.
 // The first file with an ID wins, so an entry the user hid in their own folder hides the
-// system's entry of that ID too. Built on first use and kept for the life of the process.
+// system's entry of that ID too. Built on first use, and again on the first use after a file
+// is added to, removed from or renamed in one of the folders (or a missing folder appears).
+// Entries larger than the reader's cap are left out.
 class InstalledApps {
 public:
     struct App {
@@ -40,11 +43,13 @@ public:
     const App* find(const QUrl& application);
 
 private:
+    void watch();
     std::vector<App> scan();
 
     DesktopEntryReader& reader_;
     QStringList folders_;
-    std::optional<std::vector<App>> apps_;
+    QFileSystemWatcher watcher_;
+    std::optional<std::vector<App>> apps_;  // none when a folder changed since the last scan
 };
 
 }  // namespace vantaro

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include "platform/regular_file.h"
+
 namespace vantaro {
 
 namespace {
@@ -29,8 +31,17 @@ QString iconOf(GAppInfo* info) {
 }  // namespace
 
 std::optional<DesktopEntry> GioDesktopEntryReader::read(const QString& path) {
+    // Read here rather than by GIO, which would open a FIFO and wait, and read a file of any size.
+    const std::optional<QByteArray> text = readRegularFile(path, kMaximumEntryBytes);
+    if (!text)
+        return std::nullopt;
+    GKeyFile* keys = g_key_file_new();
     GDesktopAppInfo* desktopInfo =
-        g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData());
+        g_key_file_load_from_data(keys, text->constData(), gsize(text->size()), G_KEY_FILE_NONE,
+                                  nullptr)
+            ? g_desktop_app_info_new_from_keyfile(keys)
+            : nullptr;
+    g_key_file_unref(keys);
     if (!desktopInfo)
         return std::nullopt;
     GAppInfo* info = G_APP_INFO(desktopInfo);

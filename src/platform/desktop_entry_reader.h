@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace vantaro {
@@ -22,9 +23,13 @@ public:
     virtual std::optional<DesktopEntry> read(const QString& path) = 0;
 };
 
-// GIO's reading of desktop entries, the same one the desktop's own menus use.
+// GIO's reading of desktop entries, the same one the desktop's own menus use. Only a regular
+// file of at most `kMaximumEntryBytes` is read; anything else there reads as nothing.
 class GioDesktopEntryReader final : public DesktopEntryReader {
 public:
+    // Hundreds of times the largest entry with all its translations.
+    static constexpr qint64 kMaximumEntryBytes = 1024 * 1024;
+
     std::optional<DesktopEntry> read(const QString& path) override;
 };
 

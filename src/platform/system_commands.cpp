@@ -2,6 +2,10 @@
 // Copyright The Vantaro developers
 #include "platform/system_commands.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,13 +16,46 @@
 
 namespace vantaro {
 
+namespace {
+
+// Ends a program and whatever it started: it leads its own process group.
+void killGroup(const QProcess& process) {
+    if (const qint64 pid = process.processId(); pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+}
+
+}  // namespace
+
 ProcessSystemCommands::ProcessSystemCommands(SessionWatcher& session, Report report,
                                              std::chrono::milliseconds lockConfirmation,
-                                             QObject* parent)
+                                             std::chrono::milliseconds timeout, QObject* parent)
     : QObject(parent),
       session_(session),
       report_(std::move(report)),
-      lockConfirmation_(lockConfirmation) {}
+      lockConfirmation_(lockConfirmation),
+      timeout_(timeout) {}
+
+ProcessSystemCommands::~ProcessSystemCommands() {
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect(this);
+        killGroup(*process);
+    }
+}
+
+QString ProcessSystemCommands::locate(const QString& program) {
+    const auto known = located_.constFind(program);
+    if (known != located_.constEnd())
+        return *known;
+    QStringList folders;
+    for (const QString& folder : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders.append(folder);
+    }
+    const QString path =
+        folders.isEmpty() ? QString() : QStandardPaths::findExecutable(program, folders);
+    located_.insert(program, path);
+    return path;
+}
 
 void ProcessSystemCommands::toggleMute() {
     runFrom(
@@ -46,7 +83,7 @@ void ProcessSystemCommands::lockScreen() {
 void ProcessSystemCommands::runFrom(Candidates candidates, std::size_t index, QString failure) {
     QString path;
     while (index < candidates.size() && path.isEmpty()) {
-        path = QStandardPaths::findExecutable(candidates[index].program);
+        path = locate(candidates[index].program);
         if (path.isEmpty())
             ++index;
     }
@@ -62,6 +99,19 @@ void ProcessSystemCommands::runFrom(Candidates candidates, std::size_t index, QS
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    process->setWorkingDirectory(QStringLiteral("/"));
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Killed, the program finishes with a crash, which hands on to the next.
+    auto* deadline = new QTimer(process);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, process, [this, process, name = candidates[index].program] {
+        if (report_)
+            report_(tr("%1 did not answer within %2 seconds and was stopped.")
+                        .arg(name)
+                        .arg(std::chrono::duration<double>(timeout_).count()));
+        killGroup(*process);
+    });
+    connect(process, &QProcess::started, deadline, [this, deadline] { deadline->start(timeout_); });
     const bool confirmsLock = candidates[index].confirmsLock;
     auto next = [this, candidates, index, failure] { runFrom(candidates, index + 1, failure); };
     connect(process, &QProcess::errorOccurred, this, [process, next](QProcess::ProcessError error) {

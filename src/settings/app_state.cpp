@@ -8,6 +8,7 @@
 #include "actions/gesture_settings.h"
 #include "actions/key_names.h"
 #include "common/modifier_mask.h"
+#include "overlay/toggle_key_rule.h"
 
 namespace vantaro {
 namespace {
@@ -51,7 +52,11 @@ std::optional<KeyCombo> readToggleShortcut(SettingsStore& store) {
     if (text->isEmpty())
         return std::nullopt;
     const QJsonDocument json = QJsonDocument::fromJson(text->toUtf8());
-    return GestureSettings::decodeKeys(json.object()).value_or(AppState::defaultToggleShortcut());
+    const std::optional<KeyCombo> stored = GestureSettings::decodeKeys(json.object());
+    // A hand-edited bare key would be taken from every program, as the dialog never allows.
+    if (!stored || !ToggleKeyRule::allows(*stored))
+        return AppState::defaultToggleShortcut();
+    return stored;
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ public:
 
     // The combination that turns the trail on and off from anywhere; none when the user chose
     // none. Stored under "toggleShortcut" as a key combination's JSON (an empty text is none);
-    // a missing or unreadable value is the default, Ctrl+Alt+T.
+    // a missing or unreadable value, or one ToggleKeyRule refuses, is the default, Ctrl+Alt+T.
     static KeyCombo defaultToggleShortcut();
     const std::optional<KeyCombo>& toggleShortcut() const { return toggleShortcut_; }
     void setToggleShortcut(std::optional<KeyCombo> value);

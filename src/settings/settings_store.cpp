@@ -2,9 +2,16 @@
 // Copyright The Vantaro developers
 #include "settings/settings_store.h"
 
-#include <QLockFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTextStream>
 #include <cmath>
+#include <cstdio>
+
+#include "platform/regular_file.h"
 
 namespace vantaro {
 
@@ -64,18 +71,30 @@ std::optional<QString> SettingsStore::readString(const QString& key) const {
 
 namespace {
 
-// QSettings replaces the file through a temporary, so a crash leaves the old file or the new
-// one. It guards that with "<file>.lock"; a process killed after creating the lock and before
-// writing its owner into it leaves a lock that QLockFile calls stale only after 30 seconds, and
-// the next save would wait that long. Only one Vantaro saves this file, so an abandoned lock is
-// taken away once it is a second old.
-void save(QSettings& settings) {
-    constexpr int kAbandonedAfterMs = 1000;
-    QLockFile abandoned(settings.fileName() + QStringLiteral(".lock"));
-    abandoned.setStaleLockTime(kAbandonedAfterMs);
-    if (abandoned.tryLock(2 * kAbandonedAfterMs))
-        abandoned.unlock();
-    settings.sync();
+// QSettings is the INI codec, but it is never pointed at the user's file: it opens a file with
+// a blocking open() (a FIFO there would stop the program), and it guards every save with
+// "<file>.lock", which it waits for without end when that lock cannot be removed. It reads a
+// private copy in the temporary folder, the file itself read with a bounded, non-blocking
+// read, and it writes a new file of its own name, which then replaces the file whole.
+QMap<QString, QVariant> decode(const QByteArray& ini) {
+    QMap<QString, QVariant> values;
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(ini) != ini.size())
+        return values;
+    copy.close();
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+// The file a save replaces: a symbolic link (a dotfile manager's, say) is followed, as QSaveFile
+// does, so that it stays a link.
+QString fileBehind(const QString& path) {
+    QFileInfo file(path);
+    for (int depth = 0; depth < 40 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.filePath();
 }
 
 }  // namespace
@@ -85,21 +104,48 @@ QString FileSettingsStore::defaultPath() {
            QStringLiteral("/Vantaro/Vantaro.conf");
 }
 
-FileSettingsStore::FileSettingsStore(const QString& path)
-    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+FileSettingsStore::FileSettingsStore(const QString& path) : path_(path) {
+    if (const std::optional<QByteArray> ini = readRegularFile(path_, kMaximumFileBytes))
+        values_ = decode(*ini);
+}
 
 QVariant FileSettingsStore::value(const QString& key) const {
-    return settings_->value(key);
+    return values_.value(key);
 }
 
 void FileSettingsStore::setValue(const QString& key, const QVariant& value) {
-    settings_->setValue(key, value);
-    save(*settings_);
+    values_.insert(key, value);
+    save();
 }
 
 void FileSettingsStore::remove(const QString& key) {
-    settings_->remove(key);
-    save(*settings_);
+    values_.remove(key);
+    save();
+}
+
+// The values stay in memory when a save fails, and the next change writes them all.
+void FileSettingsStore::save() const {
+    const QString target = fileBehind(path_);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QTemporaryFile copy(target + QStringLiteral(".XXXXXX"));
+    bool saved = copy.open();
+    if (saved) {
+        copy.close();
+        QSettings settings(copy.fileName(), QSettings::IniFormat);
+        for (auto it = values_.begin(); it != values_.end(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+        saved = settings.status() == QSettings::NoError;
+    }
+    if (saved && std::rename(QFile::encodeName(copy.fileName()).constData(),
+                             QFile::encodeName(target).constData()) == 0) {
+        copy.setAutoRemove(false);
+        // Saves used to be guarded by this lock; one a killed save left behind is litter.
+        QFile::remove(path_ + QStringLiteral(".lock"));
+        return;
+    }
+    QTextStream(stderr) << "vantaro: the settings could not be saved to " << path_
+                        << "; they are kept until the next change\n";
 }
 
 }  // namespace vantaro

@@ -4,10 +4,8 @@
 
 #include <QByteArray>
 #include <QMap>
-#include <QSettings>
 #include <QString>
 #include <QVariant>
-#include <memory>
 #include <optional>
 
 namespace vantaro {
@@ -43,9 +41,13 @@ private:
     QMap<QString, QVariant> values_;
 };
 
-// The store on disk: an INI file, written (atomically) at every change.
+// The store on disk: an INI file, written (atomically) at every change. The file is read only
+// when it is a regular file of at most `kMaximumFileBytes` (a FIFO there must not stop the
+// program); what it held otherwise reads as empty, and the next change replaces it.
 class FileSettingsStore final : public SettingsStore {
 public:
+    static constexpr qint64 kMaximumFileBytes = 4 * 1024 * 1024;
+
     // $XDG_CONFIG_HOME/Vantaro/Vantaro.conf
     static QString defaultPath();
 
@@ -54,10 +56,13 @@ public:
     QVariant value(const QString& key) const override;
     void setValue(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
-    QString path() const { return settings_->fileName(); }
+    QString path() const { return path_; }
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    void save() const;
+
+    QString path_;
+    QMap<QString, QVariant> values_;
 };
 
 }  // namespace vantaro

@@ -116,6 +116,10 @@ QWidget* GestureDetailCard::buildRightColumn() {
     layout->addWidget(actionMenu_, 0, Qt::AlignLeft);
     appMenu_ = new MenuButton(MenuButton::Size::small, column);
     layout->addWidget(appMenu_, 0, Qt::AlignLeft);
+    // The catalogue rescans when its folders changed: an application installed while the panel
+    // was open is offered the next time the menu opens.
+    connect(&appMenu_->popup(), &QMenu::aboutToShow, this,
+            [this] { refreshAppMenu(gestures_.binding(letter_)); });
     shortcutField_ = buildTextField(
         QStringLiteral("File name in ") + shortcutsFolder(), column,
         [](GestureBinding& b, std::string typed) { b.shortcutName = std::move(typed); });

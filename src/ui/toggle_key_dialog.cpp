@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "actions/key_names.h"
+#include "overlay/toggle_key_rule.h"
 #include "settings/app_state.h"
 #include "ui/key_recorder.h"
 #include "ui/panel_style.h"
@@ -19,7 +21,8 @@ ToggleKeyDialog::ToggleKeyDialog(AppState& state, QWidget* parent) : QDialog(par
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
     auto* prompt = new QLabel(
-        QStringLiteral("Press the keys that turn the trail on and off from anywhere. Esc keeps "
+        QStringLiteral("Click the key below, then press the keys that turn the trail on and off "
+                       "from anywhere: a key with Ctrl, Alt or Super, or a function key. Esc keeps "
                        "the current one."),
         this);
     prompt->setWordWrap(true);
@@ -27,11 +30,30 @@ ToggleKeyDialog::ToggleKeyDialog(AppState& state, QWidget* parent) : QDialog(par
     column->addWidget(prompt);
 
     recorder_ = new KeyRecorder(this);
+    // Return is no click on it: only a click, or Space on it, starts recording.
+    recorder_->setAutoDefault(false);
     recorder_->setCombo(state.toggleShortcut());
     column->addWidget(recorder_, 0, Qt::AlignLeft);
+    refusal_ = new QLabel(this);
+    refusal_->setWordWrap(true);
+    refusal_->setFont(PanelStyle::subheadline());
+    refusal_->hide();
+    column->addWidget(refusal_);
     connect(recorder_, &KeyRecorder::recorded, this, [this, &state](const KeyCombo& combo) {
-        state.setToggleShortcut(combo);
-        accept();
+        if (ToggleKeyRule::allows(combo)) {
+            state.setToggleShortcut(combo);
+            accept();
+            return;
+        }
+        // Grabbed alone, the key would never reach any program again.
+        refusal_->setText(
+            QStringLiteral("%1 alone would be taken from every program. Hold Ctrl, Alt or Super "
+                           "with it, or choose a function key.")
+                .arg(
+                    QString::fromStdString(KeyNames::combination(combo.keyCode, combo.modifiers))));
+        refusal_->show();
+        recorder_->setCombo(state.toggleShortcut());
+        recorder_->start();
     });
 
     auto* buttons = new QHBoxLayout;
@@ -55,7 +77,9 @@ ToggleKeyDialog::ToggleKeyDialog(AppState& state, QWidget* parent) : QDialog(par
 
 void ToggleKeyDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    recorder_->start();
+    // Nothing is recorded until the key is clicked: the Return or Space that opened the dialog,
+    // or one meant for a button, must not become the toggle key.
+    refusal_->hide();
 }
 
 }  // namespace vantaro

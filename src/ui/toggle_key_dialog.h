@@ -4,13 +4,16 @@
 
 #include <QDialog>
 
+class QLabel;
+
 namespace vantaro {
 
 class AppState;
 class KeyRecorder;
 
-// Chooses the trail's toggle key: the key recorder is already listening when the dialog opens;
-// a recorded combination, or "No Key", is written to the settings at once and closes it.
+// Chooses the trail's toggle key: a click on the key recorder starts listening; a combination
+// ToggleKeyRule allows, or "No Key", is written to the settings at once and closes the dialog,
+// and any other combination is refused with a word on why.
 class ToggleKeyDialog : public QDialog {
     Q_OBJECT
 
@@ -24,6 +27,7 @@ protected:
 
 private:
     KeyRecorder* recorder_ = nullptr;
+    QLabel* refusal_ = nullptr;
 };
 
 }  // namespace vantaro

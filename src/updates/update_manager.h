@@ -2,21 +2,23 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
-class QNetworkReply;
+#include "updates/http_response_reader.h"
+
+class QTcpSocket;
 
 namespace vantaro {
 
 // Asks the release service whether a newer version exists and offers its download page.
 // Nothing is downloaded or installed here; every failure quietly returns to idle.
+// The request is one GET on a connection of its own, read on this thread in bounded steps by
+// HttpResponseReader, so that no answer, however fast or long, can outrun the deadline.
 class UpdateManager : public QObject {
     Q_OBJECT
 
@@ -60,14 +62,15 @@ signals:
 
 private:
     void setStatus(Status status);
-    void readBody();
-    void finish();
-    void abandon();
+    void readAnswer();
+    void readEnd();
+    // Closes the connection, if any, and ends the check with `result`.
+    void end(Status result);
+    void abandon() { end(Status{}); }
 
     std::function<void(const QUrl&)> openURL_;
-    QNetworkAccessManager network_;
-    QPointer<QNetworkReply> reply_;
-    QByteArray body_;
+    QTcpSocket* socket_ = nullptr;  // while checking
+    std::optional<HttpResponseReader> response_;
     Status status_;
     QTimer deadline_;
 };

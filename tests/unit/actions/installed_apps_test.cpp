@@ -2,7 +2,12 @@
 // Copyright The Vantaro developers
 #include "actions/installed_apps.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 
 #include "actions/catalogue_launcher.h"
@@ -154,12 +159,46 @@ TEST_F(InstalledAppsTest, NamesAreLocalisedAndIconsAreSixteenPointsSquare) {
     EXPECT_EQ(apps[0].icon.deviceIndependentSize(), QSizeF(16, 16));
 }
 
-TEST_F(InstalledAppsTest, TheCatalogueIsBuiltOnce) {
+// An application installed while the program runs can be chosen and launched without a restart.
+TEST_F(InstalledAppsTest, TheCatalogueFollowsChangesToItsFolders) {
     addEntry(system + "/first.desktop", "First");
-    InstalledApps catalogue(reader, {system});
-    ASSERT_EQ(catalogue.all().size(), 1u);
+    InstalledApps catalogue(reader, {user, system});
+    ASSERT_EQ(names(catalogue.all()), QStringList{"First"});
+    const auto becomes = [&](const QStringList& expected) {
+        QElapsedTimer timer;
+        timer.start();
+        while (names(catalogue.all()) != expected && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return names(catalogue.all()) == expected;
+    };
     addEntry(system + "/second.desktop", "Second");
-    EXPECT_EQ(names(catalogue.all()), QStringList{"First"});
+    EXPECT_TRUE(becomes({"First", "Second"})) << "an entry added to a folder";
+    addEntry(user + "/third.desktop", "Third");
+    EXPECT_TRUE(becomes({"First", "Second", "Third"})) << "a folder made after the first scan";
+    ASSERT_TRUE(QFile::remove(system + "/first.desktop"));
+    EXPECT_TRUE(becomes({"Second", "Third"})) << "an entry removed";
+    ASSERT_NE(catalogue.find(QUrl::fromLocalFile(user + "/third.desktop")), nullptr);
+}
+
+// Any local user can make a FIFO under /tmp and name it as an icon; opening it would wait for a
+// writer for ever. A huge entry would be read whole.
+TEST_F(InstalledAppsTest, IconsAndEntriesAreReadOnlyAsRegularFilesOfASensibleSize) {
+    const QString fifo = home.root() + "/icon.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    addEntry(system + "/fifo-icon.desktop", "Fifo Icon", "Icon=" + fifo.toUtf8() + "\n");
+    addEntry(system + "/path-icon.desktop", "Path Icon",
+             "Icon=../../../../" + fifo.toUtf8() + "\n");
+    addEntry(system + "/huge.desktop", "Huge",
+             "# " + QByteArray(GioDesktopEntryReader::kMaximumEntryBytes, 'x') + "\n");
+    addEntry(system + "/small.desktop", "Small");
+    ASSERT_TRUE(QFile::link(fifo, system + "/linked.desktop"));
+
+    InstalledApps catalogue(reader, {system});
+    const std::vector<InstalledApps::App>& apps = catalogue.all();
+    EXPECT_EQ(names(apps), (QStringList{"Fifo Icon", "Path Icon", "Small"}));
+    for (const InstalledApps::App& app : apps)
+        EXPECT_TRUE(app.icon.isNull()) << app.name.toStdString();
+    EXPECT_FALSE(reader.read(system + "/linked.desktop").has_value());
 }
 
 }  // namespace

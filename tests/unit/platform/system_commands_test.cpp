@@ -3,6 +3,8 @@
 #include "platform/system_commands.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QStandardPaths>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -149,6 +151,61 @@ TEST(ProcessSystemCommandsTest, LogindConfirmsAtOnceWhenTheSessionIsAlreadyLocke
     QTest::qWait(50);
     EXPECT_EQ(readFile(log), "loginctl\n");
     EXPECT_FALSE(reported);
+}
+
+// A "." or an empty entry in PATH found programs in the working directory, kept all session: a
+// "wpctl" planted there ran on the mute gesture.
+TEST(ProcessSystemCommandsTest, ProgramsAreFoundInAbsolutePathEntriesOnlyAndRunInTheRoot) {
+    TemporaryHome home;
+    const QString log = home.root() + "/runs";
+    const QByteArray logs =
+        "#!/bin/sh\nprintf '%s in %s\\n' \"$0\" \"$(pwd)\" >> '" + log.toLocal8Bit() + "'\n";
+    const QString planted = home.root() + "/work";
+    for (const QString& program :
+         {planted + "/wpctl", planted + "/rel/wpctl", home.root() + "/bin/pactl"})
+        ASSERT_TRUE(writeExecutable(program, logs));
+    home.set("PATH", ".::rel:" + home.root() + "/bin");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(planted));
+
+    FakeSessionWatcher session;
+    ProcessSystemCommands commands(session, {});
+    commands.toggleMute();
+    const bool done = QTest::qWaitFor([&] { return commands.children().isEmpty(); }, 10000);
+    QDir::setCurrent(before);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(readFile(log), home.root().toLocal8Bit() + "/bin/pactl in /\n");
+}
+
+// A program that never answers is stopped with everything it started, and the next one runs.
+TEST(ProcessSystemCommandsTest, AProgramThatHangsIsStoppedWithItsChildrenAndTheNextRuns) {
+    const QByteArray sleep = QStandardPaths::findExecutable("sleep").toLocal8Bit();
+    ASSERT_FALSE(sleep.isEmpty());
+    TemporaryHome home;
+    const QString bin = home.root() + "/bin";
+    home.set("PATH", bin);
+    const QString children = home.root() + "/children";
+    const QString log = home.root() + "/runs";
+    ASSERT_TRUE(writeExecutable(bin + "/wpctl", "#!/bin/sh\n" + sleep + " 300 &\necho $! >> '" +
+                                                    children.toLocal8Bit() + "'\n" + sleep +
+                                                    " 300\n"));
+    ASSERT_TRUE(
+        writeExecutable(bin + "/pactl", "#!/bin/sh\necho pactl >> '" + log.toLocal8Bit() + "'\n"));
+    FakeSessionWatcher session;
+    QStringList reports;
+    ProcessSystemCommands commands(
+        session, [&](const QString& text) { reports.append(text); },
+        ProcessSystemCommands::lockConfirmationTime, std::chrono::milliseconds(300));
+    commands.toggleMute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(log) == "pactl\n"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.children().isEmpty(); }, 10000));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith("wpctl did not answer")) << reports[0].toStdString();
+    const QByteArray pid = readFile(children).trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    // Gone, or a zombie waiting for whoever adopted it.
+    const QByteArray stat = readFile("/proc/" + QString::fromLatin1(pid) + "/stat");
+    EXPECT_TRUE(stat.isEmpty() || stat.contains(") Z ")) << stat.toStdString();
 }
 
 }  // namespace

@@ -190,6 +190,27 @@ TEST_F(AppStateTest, TheToggleShortcutIsStoredAsAKeyCombination) {
     }
 }
 
+// A stored bare key would be grabbed from every program: Return would never reach any of them.
+TEST_F(AppStateTest, AStoredToggleKeyTheDialogWouldRefuseIsTheDefault) {
+    struct Case {
+        const char* stored;
+        std::optional<KeyCombo> expected;
+    };
+    const Case cases[] = {
+        {R"({"keyCode":36,"modifiers":0,"display":"Return"})", AppState::defaultToggleShortcut()},
+        {R"({"keyCode":53,"modifiers":0,"display":"Esc"})", AppState::defaultToggleShortcut()},
+        {R"({"keyCode":48,"modifiers":131072,"display":"Shift+Tab"})",
+         AppState::defaultToggleShortcut()},
+        {R"({"keyCode":96,"modifiers":0,"display":"F5"})", KeyCombo{96, 0, "F5"}},
+        {R"({"keyCode":36,"modifiers":1048576,"display":"Super+Return"})",
+         KeyCombo{36, 0x100000, "Super+Return"}},
+    };
+    for (const Case& c : cases) {
+        store.setValue("toggleShortcut", QString::fromUtf8(c.stored));
+        EXPECT_EQ(AppState(store).toggleShortcut(), c.expected) << c.stored;
+    }
+}
+
 TEST_F(AppStateTest, CurrentPresetFollowsTheStoredColors) {
     AppState state(store);
     state.applyPreset(Preset::dracula);

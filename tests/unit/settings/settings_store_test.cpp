@@ -2,9 +2,13 @@
 // Copyright The Vantaro developers
 #include "settings/settings_store.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "settings/app_state.h"
@@ -88,6 +92,50 @@ TEST_F(FileSettingsStoreTest, AnEmptyLockLeftByAKilledSaveHoldsNothingUp) {
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(FileSettingsStore(path()).readDouble("trailLength"), 3.0);
     EXPECT_FALSE(QFile::exists(path() + ".lock"));
+}
+
+// A FIFO there would wait for a writer for ever, before the panel or the trail ever showed.
+TEST_F(FileSettingsStoreTest, WhatIsNoRegularFileReadsAsEmptyAndTheNextSaveReplacesIt) {
+    QDir().mkpath(dir.filePath("Vantaro"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    {
+        FileSettingsStore store(path());
+        EXPECT_FALSE(store.value("trailLength").isValid());
+        store.setValue("trailLength", 3.0);
+    }
+    EXPECT_TRUE(QFileInfo(path()).isFile());
+    EXPECT_EQ(FileSettingsStore(path()).readDouble("trailLength"), 3.0);
+
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::link("/dev/zero", path()));
+    EXPECT_FALSE(FileSettingsStore(path()).value("trailLength").isValid());
+}
+
+// A settings file linked from elsewhere (by a dotfile manager, say) stays linked.
+TEST_F(FileSettingsStoreTest, ALinkedFileStaysLinked) {
+    const QString elsewhere = dir.filePath("dotfiles/Vantaro.conf");
+    QDir().mkpath(dir.filePath("dotfiles"));
+    QDir().mkpath(dir.filePath("Vantaro"));
+    ASSERT_TRUE(QFile::link(elsewhere, path()));
+    FileSettingsStore(path()).setValue("trailLength", 3.0);
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(FileSettingsStore(elsewhere).readDouble("trailLength"), 3.0);
+}
+
+// A lock in the way that cannot be taken away (here a folder with a file in it) made every
+// save wait for it for ever.
+TEST_F(FileSettingsStoreTest, ALockThatCannotBeRemovedHoldsNoSaveUp) {
+    writeFile("[General]\ntrailLength=2\nlinger=0.5\n");
+    ASSERT_TRUE(QDir().mkpath(path() + ".lock/inside"));
+    {
+        FileSettingsStore store(path());
+        store.setValue("trailLength", 3.0);
+        store.setValue("sparks", false);
+    }
+    FileSettingsStore reread(path());
+    EXPECT_EQ(reread.readDouble("trailLength"), 3.0);
+    EXPECT_EQ(reread.readDouble("linger"), 0.5);
+    EXPECT_EQ(reread.readBool("sparks"), false);
 }
 
 }  // namespace

@@ -224,6 +224,32 @@ TEST_F(UpdateManagerTest, ATricklingAnswerEndsIdleAtTheDeadline) {
     EXPECT_EQ(impatient.status().kind, Status::checking);
 }
 
+// A server that sends header bytes without end, fast (one endless line, or long lines for
+// ever), kept the network busy reading them past any deadline, growing all the while. The
+// check ends, and the connection with it.
+TEST_F(UpdateManagerTest, AnEndlessHeaderStreamIsCutOffAndItsConnectionClosed) {
+    struct Case {
+        const char* name;
+        QByteArray more;
+    };
+    const Case cases[] = {
+        {"one endless header line", QByteArray(64 * 1024, 'a')},
+        {"60 KB lines for ever", "X-Padding: " + QByteArray(60 * 1024, 'b') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server([] { return QByteArray("HTTP/1.1 200 OK\r\nX-Padding: "); },
+                               [&] { return c.more; });
+        useServer(server);
+        UpdateManager impatient([](const QUrl&) {}, nullptr, 2000);
+        impatient.checkForUpdates();
+        ASSERT_TRUE(waitUntil([&] { return impatient.status().kind != Status::checking; }, 20000));
+        EXPECT_EQ(impatient.status().kind, Status::idle);
+        EXPECT_TRUE(waitUntil([&] { return server.openConnections() == 0; }, 5000))
+            << "the connection is still being read";
+    }
+}
+
 // The manifest comes from the configured service only: a redirect, to another host above all,
 // is not followed.
 TEST_F(UpdateManagerTest, RedirectsAreNotFollowed) {
