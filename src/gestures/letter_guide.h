@@ -22,8 +22,8 @@ struct LetterGuide {
     // side `size`, less `margin` on every side, and centred in it; the arrowhead is
     // `arrowLength` long and points the way the last `arrowLength` of path goes. Nothing for a
     // stroke without length or with coordinates that are not finite.
-    static std::optional<LetterGuide> fit(std::span<const Point> stroke, Point origin,
-                                          double size, double margin, double arrowLength);
+    static std::optional<LetterGuide> fit(std::span<const Point> stroke, Point origin, double size,
+                                          double margin, double arrowLength);
 };
 
 }  // namespace vantaro

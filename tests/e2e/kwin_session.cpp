@@ -2,6 +2,8 @@
 // Copyright The Vantaro developers
 #include "e2e/kwin_session.h"
 
+#include "e2e/child_process.h"
+
 #include <signal.h>
 #include <sys/prctl.h>
 
@@ -120,7 +122,7 @@ KWinSession::KWinSession(Options options) : options_(options) {
 
 KWinSession::~KWinSession() {
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
-        stop(it->get());
+        stopChildProcess(it->get());
 }
 
 QProcess* KWinSession::start(const QString& program, const QStringList& args) {
@@ -134,19 +136,6 @@ QProcess* KWinSession::start(const QString& program, const QStringList& args) {
     return processes_.back().get();
 }
 
-void KWinSession::stop(QProcess* process) {
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    const qint64 pid = process->processId();
-    if (pid > 0)
-        ::kill(pid_t(pid), SIGTERM);
-    if (!process->waitForFinished(3000)) {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
-        process->waitForFinished(3000);
-    }
-}
-
 QProcess* KWinSession::startProbe(const QStringList& commands) {
     return start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-kwin-session-probe"), commands);
 }
@@ -154,7 +143,7 @@ QProcess* KWinSession::startProbe(const QStringList& commands) {
 QString KWinSession::runProbe(const QStringList& commands, int timeoutMs) {
     QProcess* probe = startProbe(commands);
     if (!probe->waitForFinished(timeoutMs))
-        stop(probe);
+        stopChildProcess(probe);
     return QString::fromUtf8(probe->readAllStandardOutput());
 }
 

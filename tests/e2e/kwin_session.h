@@ -50,7 +50,6 @@ public:
 
 private:
     QProcess* start(const QString& program, const QStringList& args);
-    void stop(QProcess* process);
 
     Options options_;
     QString error_;

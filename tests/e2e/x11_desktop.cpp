@@ -2,6 +2,8 @@
 // Copyright The Vantaro developers
 #include "e2e/x11_desktop.h"
 
+#include "e2e/child_process.h"
+
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -161,20 +163,7 @@ X11Desktop::~X11Desktop() {
     xcb_.reset();
     // Newest first: the programs under test, then tray, compositor, window manager, bus, server.
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
-        stop(it->get());
-    }
-}
-
-void X11Desktop::stop(QProcess* process) {
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    const qint64 pid = process->processId();
-    if (pid > 0)
-        ::kill(pid_t(pid), SIGTERM);
-    if (!process->waitForFinished(3000)) {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
-        process->waitForFinished(3000);
+        stopChildProcess(it->get());
     }
 }
 
@@ -254,12 +243,12 @@ bool X11Desktop::removeMonitor(const QString& name) {
 
 void X11Desktop::stopServer() {
     xcb_.reset();
-    stop(server_);
+    stopChildProcess(server_);
     server_ = nullptr;
 }
 
 void X11Desktop::stopCompositor() {
-    stop(compositor_);
+    stopChildProcess(compositor_);
     compositor_ = nullptr;
     waitFor([&] { return !selectionHasOwner("_NET_WM_CM_S0"); }, 5000);
 }

@@ -76,7 +76,6 @@ public:
 
 private:
     bool startServer();
-    void stop(QProcess* process);
     static bool sleepMs(int ms);
 
     Options options_;
