@@ -31,8 +31,7 @@ QVariant toVariant(const CompositorTrailSettings::Value& value) {
 // finite.
 std::optional<std::vector<StrokeCapture::Sample>> samplesFrom(const QVariant& argument) {
     const QList<double> numbers = qdbus_cast<QList<double>>(argument);
-    if (numbers.size() % 3 != 0 ||
-        std::size_t(numbers.size() / 3) > StrokeCapture::kMaximumSamples)
+    if (numbers.size() % 3 != 0 || std::size_t(numbers.size() / 3) > StrokeCapture::kMaximumSamples)
         return std::nullopt;
     std::vector<StrokeCapture::Sample> samples;
     samples.reserve(std::size_t(numbers.size() / 3));
@@ -89,8 +88,7 @@ KWinTrailEffectLink::~KWinTrailEffectLink() {
 bool KWinTrailEffectLink::kwinIsRunning(const QDBusConnection& bus) {
     if (!bus.isConnected())
         return false;
-    const QDBusReply<bool> reply =
-        bus.interface()->isServiceRegistered(QLatin1String(kwinService));
+    const QDBusReply<bool> reply = bus.interface()->isServiceRegistered(QLatin1String(kwinService));
     return reply.isValid() && reply.value();
 }
 
@@ -111,9 +109,9 @@ void KWinTrailEffectLink::setGestureModifier(std::uint64_t modifier) {
 
 void KWinTrailEffectLink::call(const char* method, const QVariant& argument) {
     // No answer is awaited: an effect that is not there yet says so with TrailEffectReady.
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QLatin1String(kwinService), QLatin1String(effectPath), QLatin1String(effectInterface),
-        QLatin1String(method));
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QLatin1String(kwinService), QLatin1String(effectPath),
+                                       QLatin1String(effectInterface), QLatin1String(method));
     message << argument;
     message.setAutoStartService(false);
     bus_.send(message);

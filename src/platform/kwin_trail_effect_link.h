@@ -25,8 +25,7 @@ public:
     static constexpr char programInterface[] = "invalid.vantaro.Vantaro.Compositor1";
 
     // Serves the program's side on `service`'s object; call before the service claims its name.
-    KWinTrailEffectLink(SessionBusService& service, QDBusConnection bus,
-                        QObject* parent = nullptr);
+    KWinTrailEffectLink(SessionBusService& service, QDBusConnection bus, QObject* parent = nullptr);
     ~KWinTrailEffectLink() override;
 
     // Whether KWin owns its name on `bus`.

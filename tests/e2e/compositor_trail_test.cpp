@@ -8,8 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -45,10 +45,9 @@ namespace {
 
 // A P in one stroke, in global logical pixels with y down: down the stem, back up it and
 // round the bowl.
-const std::vector<QPointF> kLetterP = {{206, 163}, {200, 430}, {200, 271}, {212, 181},
-                                       {224, 154}, {269, 130}, {293, 136}, {314, 154},
-                                       {326, 181}, {323, 211}, {290, 256}, {263, 271},
-                                       {212, 274}};
+const std::vector<QPointF> kLetterP = {{206, 163}, {200, 430}, {200, 271}, {212, 181}, {224, 154},
+                                       {269, 130}, {293, 136}, {314, 154}, {326, 181}, {323, 211},
+                                       {290, 256}, {263, 271}, {212, 274}};
 
 // The probe's commands that draw the P with Alt (evdev 56) held.
 QStringList drawLetterP() {
@@ -56,9 +55,14 @@ QStringList drawLetterP() {
     for (std::size_t i = 1; i < kLetterP.size(); ++i) {
         commands << "line" << QString::number(kLetterP[i - 1].x())
                  << QString::number(kLetterP[i - 1].y()) << QString::number(kLetterP[i].x())
-                 << QString::number(kLetterP[i].y()) << "6" << "60";
+                 << QString::number(kLetterP[i].y()) << "6"
+                 << "60";
     }
-    return commands << "key" << "56" << "0" << "sleep" << "300";
+    return commands << "key"
+                    << "56"
+                    << "0"
+                    << "sleep"
+                    << "300";
 }
 
 // The program's objects over the session's bus, with the platform's actions faked; the pointer
@@ -86,12 +90,11 @@ struct Program {
     FakePointerQuery pointer;
     FakeModifierMonitor modifiers;
     GestureTemplateStore handwriting{QString()};
-    GestureController controller{
-        pointer, modifiers, handwriting,
-        [this](const GestureBinding& binding, AppState& target) {
-            actions.perform(binding, target);
-        },
-        &mediaTime};
+    GestureController controller{pointer, modifiers, handwriting,
+                                 [this](const GestureBinding& binding, AppState& target) {
+                                     actions.perform(binding, target);
+                                 },
+                                 &mediaTime};
     CompositorTrail trail{{effect, state, gestures, controller},
                           [] { return QRectF(0, 0, 800, 600); }};
 };
@@ -150,15 +153,14 @@ TEST(CompositorTrailTest, TheProgramOnPlasmaWaylandRunsAnAltDrawnP) {
         QDBusConnection bus = QDBusConnection::connectToBus(
             env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connection);
         QDeadlineTimer deadline(15000);
-        while (!bus.interface()->isServiceRegistered(
-                   QLatin1String(SessionBusService::serviceName)) &&
-               !deadline.hasExpired() && vantaro->state() == QProcess::Running) {
+        while (
+            !bus.interface()->isServiceRegistered(QLatin1String(SessionBusService::serviceName)) &&
+            !deadline.hasExpired() && vantaro->state() == QProcess::Running) {
             QThread::msleep(100);
         }
     }
     QDBusConnection::disconnectFromBus(connection);
-    ASSERT_EQ(vantaro->state(), QProcess::Running)
-        << vantaro->readAllStandardError().toStdString();
+    ASSERT_EQ(vantaro->state(), QProcess::Running) << vantaro->readAllStandardError().toStdString();
     // The settings reach the effect right after the name is taken.
     QThread::msleep(500);
 
