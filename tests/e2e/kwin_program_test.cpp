@@ -111,7 +111,7 @@ void serveUntilFinished(QProcess* process) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-TEST(CompositorTrailTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
+TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     KWinSession session;
     if (!session.isUp())
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
@@ -142,7 +142,7 @@ TEST(CompositorTrailTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
 }
 
-TEST(CompositorTrailTest, TheProgramOnPlasmaWaylandRunsAnAltDrawnP) {
+TEST(KWinProgramTest, TheProgramOnPlasmaWaylandRunsAnAltDrawnP) {
     KWinSession session;
     if (!session.isUp())
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
