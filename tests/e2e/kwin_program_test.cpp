@@ -161,19 +161,24 @@ TEST(KWinProgramTest, TheProgramOnPlasmaWaylandRunsAnAltDrawnP) {
     }
     QDBusConnection::disconnectFromBus(connection);
     ASSERT_EQ(vantaro->state(), QProcess::Running) << vantaro->readAllStandardError().toStdString();
-    // The settings reach the effect right after the name is taken.
-    QThread::msleep(500);
-
-    session.runProbe(drawLetterP());
+    // The settings reach the effect just after the name is taken: a P drawn before that runs
+    // nothing, so it is drawn again while nothing has been saved.
     MemorySettingsStore fresh;
     const Preset next = nextPreset(AppState(fresh).currentPreset());
     const QString file =
         env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Vantaro/Vantaro.conf");
-    std::optional<Preset> saved;
-    for (QDeadlineTimer deadline(5000); saved != next && !deadline.hasExpired();
-         QThread::msleep(100)) {
+    auto savedPreset = [&file] {
         FileSettingsStore store(file);
-        saved = AppState(store).currentPreset();
+        return AppState(store).currentPreset();
+    };
+    const std::optional<Preset> before = savedPreset();
+    std::optional<Preset> saved = before;
+    for (int attempt = 0; attempt < 3 && saved == before; ++attempt) {
+        session.runProbe(drawLetterP());
+        for (QDeadlineTimer deadline(3000); saved == before && !deadline.hasExpired();
+             QThread::msleep(100)) {
+            saved = savedPreset();
+        }
     }
     EXPECT_EQ(saved, next) << vantaro->readAllStandardError().toStdString();
 }
