@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -13,6 +14,7 @@
 #include "actions/installed_apps.h"
 #include "actions/launch_at_login_manager.h"
 #include "app/app_delegate.h"
+#include "app/compositor_trail.h"
 #include "app/live_trail.h"
 #include "app/render_panel_command.h"
 #include "app/single_instance.h"
@@ -32,6 +34,7 @@
 #include "platform/instance_channel.h"
 #include "platform/key_injector.h"
 #include "platform/keyboard_grab_probe.h"
+#include "platform/kwin_trail_effect_link.h"
 #include "platform/local_instance_socket.h"
 #include "platform/login_item.h"
 #include "platform/modifier_monitor.h"
@@ -111,6 +114,19 @@ QString instanceFolder() {
     return folder;
 }
 
+bool onWaylandSession() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+bool withoutDisplay() {
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+void sayNoDisplay() {
+    QTextStream(stderr) << "vantaro: no X11 display to run on ($DISPLAY is not set)\n";
+}
+
 // The ways a launch finds the Vantaro of its session: the session bus first, then a socket
 // in the private runtime folder.
 struct InstanceChannels {
@@ -176,9 +192,8 @@ int main(int argc, char** argv) {
     if (parser.isSet(kRenderPanel)) {
         // Rendering the panel needs no display either.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else if (qEnvironmentVariableIsEmpty("DISPLAY") &&
-               qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        QTextStream(stderr) << "vantaro: no X11 display to run on ($DISPLAY is not set)\n";
+    } else if (withoutDisplay() && !onWaylandSession()) {
+        sayNoDisplay();
         return 1;
     }
 
@@ -191,8 +206,23 @@ int main(int argc, char** argv) {
                                     tab.value_or(vantaro::SettingsTab::trail));
     }
 
+    // On Plasma Wayland the KWin effect draws the trail and captures the strokes; any other
+    // session needs X11.
+    const bool onKWinWayland = onWaylandSession() && vantaro::KWinTrailEffectLink::kwinIsRunning(
+                                                         QDBusConnection::sessionBus());
+    if (withoutDisplay() && !onKWinWayland) {
+        sayNoDisplay();
+        return 1;
+    }
+
     // One Vantaro per session: a second launch shows the first one's panel and ends.
     InstanceChannels channels;
+    // The effect's calls arrive on the program's object, served from the moment the name is
+    // claimed.
+    const std::unique_ptr<vantaro::KWinTrailEffectLink> kwinEffect =
+        onKWinWayland ? std::make_unique<vantaro::KWinTrailEffectLink>(
+                            channels.bus, QDBusConnection::sessionBus())
+                      : nullptr;
     vantaro::SingleInstance& instance = channels.instance;
     switch (instance.claim()) {
         case vantaro::SingleInstance::Claim::first:
@@ -236,13 +266,18 @@ int main(int argc, char** argv) {
     vantaro::GestureActions actions(
         {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust});
 
-    // Letters drawn while the modifier is held.
-    vantaro::X11PointerQuery pointer;
+    // Letters drawn while the modifier is held, sampled here on X11; on Plasma Wayland the
+    // effect samples them and the controller only recognises them.
+    const std::unique_ptr<vantaro::PointerQuery> pointer =
+        kwinEffect
+            ? std::unique_ptr<vantaro::PointerQuery>(std::make_unique<vantaro::NullPointerQuery>())
+            : std::make_unique<vantaro::X11PointerQuery>();
     const std::unique_ptr<vantaro::ModifierMonitor> modifiers =
-        vantaro::makeModifierMonitor(pointer);
+        kwinEffect ? std::make_unique<vantaro::NullModifierMonitor>()
+                   : vantaro::makeModifierMonitor(*pointer);
     vantaro::GestureTemplateStore handwriting;
     vantaro::GestureController gestureController(
-        pointer, *modifiers, handwriting,
+        *pointer, *modifiers, handwriting,
         [&actions](const vantaro::GestureBinding& binding, vantaro::AppState& target) {
             actions.perform(binding, target);
         },
@@ -258,12 +293,25 @@ int main(int argc, char** argv) {
     vantaro::DesktopGestureSuspension suspension(session, activeWindow, keyboard, [] {
         return QApplication::activePopupWidget() != nullptr;
     });
-    gestureController.setSuspension(&suspension);
+    // The KWin effect itself reports no stroke while the screen is locked or a prompt is up.
+    if (!kwinEffect)
+        gestureController.setSuspension(&suspension);
 
     vantaro::X11GlobalHotKey hotKeys;
-    vantaro::AppDelegate delegate(hotKeys, [&compositor, &session](vantaro::AppState& settings) {
-        return std::make_unique<vantaro::LiveTrail>(settings, compositor, session);
+    vantaro::AppDelegate delegate(hotKeys, [&](vantaro::AppState& settings) {
+        return kwinEffect ? nullptr
+                          : std::make_unique<vantaro::LiveTrail>(settings, compositor, session);
     });
+    // On Plasma Wayland the effect draws the trail instead of the overlays.
+    std::unique_ptr<vantaro::CompositorTrail> compositorTrail;
+    if (kwinEffect) {
+        compositorTrail = std::make_unique<vantaro::CompositorTrail>(
+            vantaro::CompositorTrail::Shared{*kwinEffect, state, gestures, gestureController}, [] {
+                const QScreen* primary = QGuiApplication::primaryScreen();
+                return primary ? QRectF(primary->geometry()) : QRectF();
+            });
+        compositorTrail->sendSettings();
+    }
     delegate.applicationDidFinishLaunching(QApplication::arguments());
 
     vantaro::VantaroApp vantaroApp(

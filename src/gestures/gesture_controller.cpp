@@ -147,17 +147,32 @@ void GestureController::endStroke() {
 
 void GestureController::finishStroke() {
     const double now = clock_();
-    const double duration = now - strokeStartedAt_;
-    if (strokeCancelled_ || stroke_.size() < 2 || strokeLength_ < minimumLength ||
-        duration < minimumDuration || duration > maximumDuration || !state_ || !gestures_) {
-        endStroke();
+    if (!strokeCancelled_)
+        takeStroke(stroke_, strokeLength_, now - strokeStartedAt_, now);
+    endStroke();
+}
+
+void GestureController::takeFinishedStroke(const Stroke& stroke, double duration) {
+    if (!running_ || !gestures_ || !gestures_->enabled())
+        return;
+    double length = 0.0;
+    for (std::size_t i = 1; i < stroke.size(); ++i)
+        length += distance(stroke[i - 1], stroke[i]);
+    takeStroke(stroke, length, duration, clock_());
+    endStroke();
+}
+
+void GestureController::takeStroke(const Stroke& stroke, double length, double duration,
+                                   double now) {
+    if (stroke.size() < 2 || length < minimumLength || duration < minimumDuration ||
+        duration > maximumDuration || !state_ || !gestures_) {
         return;
     }
 
     // Screen y grows upwards, the letters' y downwards.
     Stroke points;
-    points.reserve(stroke_.size());
-    for (const Point& p : stroke_)
+    points.reserve(stroke.size());
+    for (const Point& p : stroke)
         points.push_back({p.x, -p.y});
 
     if (trainingLetter_) {
@@ -170,15 +185,12 @@ void GestureController::finishStroke() {
         } else {
             emit changed();
         }
-        endStroke();
         return;
     }
 
     // Asked only now, for a stroke that may act: the question can cost a round trip.
-    if (suspension_ && suspension_->suspendsActions()) {
-        endStroke();
+    if (suspension_ && suspension_->suspendsActions())
         return;
-    }
     // Every letter competes; only a bound, enabled winner acts.
     std::set<std::string> bound;
     for (std::string_view letter : GestureSettings::letters) {
@@ -188,16 +200,13 @@ void GestureController::finishStroke() {
     }
     VectorState::clearUpper();  // after Qt's painting, which may have run just before
     const std::optional<GestureRecognizer::Match> match = recognizer_.bestMatch(points);
-    if (!GestureRecognizer::acts(match, bound)) {
-        endStroke();
+    if (!GestureRecognizer::acts(match, bound))
         return;
-    }
     const GestureBinding binding = gestures_->binding(match->letter);
     if (binding.kind != GestureActionKind::screenshot) {
-        state_->setGestureFlash(GestureFlash{match->letter, stroke_.back(), now});
+        state_->setGestureFlash(GestureFlash{match->letter, stroke.back(), now});
     }
     perform_(binding, *state_);
-    endStroke();
 }
 
 void GestureController::startTraining(std::string letter) {

@@ -68,6 +68,10 @@ public:
 
     // One sampling tick.
     void poll();
+    // A stroke someone else sampled (a compositor that sees the pointer everywhere), in screen
+    // coordinates with y up, drawn over `duration` seconds: recognised, acted on or kept for
+    // training as the strokes sampled here are. Ignored unless running with gestures on.
+    void takeFinishedStroke(const Stroke& stroke, double duration);
 
     // Published properties.
     const std::optional<std::string>& trainingLetter() const { return trainingLetter_; }
@@ -89,6 +93,8 @@ private:
     void cancelStroke();
     void endStroke();
     void finishStroke();
+    // Recognises a finished stroke and runs its letter's action, or keeps it for training.
+    void takeStroke(const Stroke& stroke, double length, double duration, double now);
     void resumeIfHeld();
     bool chosenModifierHeld() const;
     void setTraining(std::optional<std::string> letter);

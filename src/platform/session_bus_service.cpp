@@ -8,6 +8,7 @@
 #include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QMetaObject>
+#include <QMutexLocker>
 
 namespace vantaro {
 namespace {
@@ -34,11 +35,24 @@ class SessionBusService::Object final : public QDBusVirtualObject {
 public:
     Object(SessionBusService& service) : service_(service) {}
 
-    QString introspect(const QString&) const override { return introspection(); }
+    QString introspect(const QString& path) const override {
+        QMutexLocker lock(&service_.servedLock_);
+        QString text = introspection();
+        for (const auto& [interface, handler] : service_.served_)
+            text += handler->introspect(path);
+        return text;
+    }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.type() != QDBusMessage::MethodCallMessage)
             return false;
+        {
+            QMutexLocker lock(&service_.servedLock_);
+            if (const auto it = service_.served_.find(message.interface());
+                it != service_.served_.end()) {
+                return it->second->handleMessage(message, connection);
+            }
+        }
         if (!message.interface().isEmpty() && message.interface() != QLatin1String(interfaceName)) {
             connection.send(message.createErrorReply(QDBusError::UnknownInterface,
                                                      QStringLiteral("No such interface")));
@@ -85,6 +99,16 @@ SessionBusService::~SessionBusService() {
         return;
     bus_.unregisterService(QLatin1String(serviceName));
     bus_.unregisterObject(QLatin1String(objectPath));
+}
+
+void SessionBusService::serve(const QString& interface, QDBusVirtualObject& handler) {
+    QMutexLocker lock(&servedLock_);
+    served_[interface] = &handler;
+}
+
+void SessionBusService::stopServing(const QString& interface) {
+    QMutexLocker lock(&servedLock_);
+    served_.erase(interface);
 }
 
 InstanceChannel::Claim SessionBusService::claim() {

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QMutex>
+#include <QString>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/instance_channel.h"
+
+class QDBusVirtualObject;
 
 namespace vantaro {
 
@@ -33,6 +38,11 @@ public:
     Claim claim() override;
     InstanceReply send(InstanceRequest::Kind kind) override;
 
+    // Calls to the object on `interface` go to `handler`, which answers them (on the bus's
+    // thread), until `stopServing`.
+    void serve(const QString& interface, QDBusVirtualObject& handler);
+    void stopServing(const QString& interface);
+
 private:
     class Object;
 
@@ -40,6 +50,8 @@ private:
     std::string session_;
     std::unique_ptr<Object> object_;
     bool registered_ = false;
+    QMutex servedLock_;
+    std::map<QString, QDBusVirtualObject*> served_;
 };
 
 }  // namespace vantaro

@@ -2,6 +2,7 @@
 // Copyright The Vantaro developers
 #include "trail/compositor_trail_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -32,6 +33,18 @@ std::optional<Rgba> parseColor(const std::string& text) {
         channels[c] = value / 255.0;
     }
     return Rgba{channels[0], channels[1], channels[2], channels[3]};
+}
+
+std::string formatColor(const Rgba& color) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (const double channel : {color.r, color.g, color.b, color.a}) {
+        const double level = std::isfinite(channel) ? std::clamp(channel, 0.0, 1.0) : 0.0;
+        const int value = int(std::lround(level * 255.0));
+        text += digits[value / 16];
+        text += digits[value % 16];
+    }
+    return text;
 }
 
 struct Range {
@@ -99,6 +112,22 @@ int CompositorTrailSettings::apply(const Values& values) {
     style.coreWidthFraction = TrailStyle::coreWidthFractionFor(style.preset);
     style.maxDistance = TrailStyle::lengthCap(trailLength);
     return taken;
+}
+
+CompositorTrailSettings::Values CompositorTrailSettings::values() const {
+    return {{"baseWidth", style.baseWidth},
+            {"glowSize", style.glowSize},
+            {"taper", style.taper},
+            {"trailLength", trailLength},
+            {"linger", linger},
+            {"smoothness", smoothness},
+            {"sparks", sparks},
+            {"highContrast", style.highContrast},
+            {"core", formatColor(style.core)},
+            {"inner", formatColor(style.inner)},
+            {"mid", formatColor(style.mid)},
+            {"outer", formatColor(style.outer)},
+            {"preset", style.preset ? std::string(rawValue(*style.preset)) : std::string()}};
 }
 
 }  // namespace vantaro

@@ -28,6 +28,8 @@ struct CompositorTrailSettings {
 
     // Applies the readable values; returns how many were taken.
     int apply(const Values& values);
+    // Every value `apply` reads, as the program sends them; colours are rounded to 8 bits.
+    Values values() const;
     // The frame's motion settings; `strokeActive` is whether a letter is being drawn.
     TrailMotion::Settings motion(bool strokeActive) const {
         return {smoothness, linger, trailLength, sparks, strokeActive};

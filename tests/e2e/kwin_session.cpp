@@ -136,6 +136,14 @@ QProcess* KWinSession::start(const QString& program, const QStringList& args) {
     return processes_.back().get();
 }
 
+QProcess* KWinSession::startProgram(const QStringList& args) {
+    const QProcessEnvironment plain = env_;
+    env_.insert("XDG_SESSION_TYPE", "wayland");
+    QProcess* program = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro"), args);
+    env_ = plain;
+    return program;
+}
+
 QProcess* KWinSession::startProbe(const QStringList& commands) {
     return start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-kwin-session-probe"), commands);
 }

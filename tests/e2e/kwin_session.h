@@ -41,6 +41,9 @@ public:
     // The session's bus, Wayland socket and private HOME/XDG_* tree.
     QProcessEnvironment environment() const { return env_; }
 
+    // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
+    // for a Plasma Wayland session.
+    QProcess* startProgram(const QStringList& args = {});
     // Starts the session probe (tests/probes/kwin_session_probe_main.cpp) with these commands.
     QProcess* startProbe(const QStringList& commands);
     // Runs the probe to completion (at most `timeoutMs`) and returns its standard output.

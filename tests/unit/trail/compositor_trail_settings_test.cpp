@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace vantaro {
@@ -66,6 +67,36 @@ TEST(CompositorTrailSettingsTest, UnreadableValuesAreLeftOutAndTheOldOnesStay) {
         EXPECT_EQ(s.sparks, before.sparks) << c.name;
         EXPECT_EQ(s.style.inner, before.style.inner) << c.name;
         EXPECT_EQ(s.style.preset, Preset::lime) << c.name;
+    }
+}
+
+// What the program sends is what the effect reads back: every name, in its range and kind.
+TEST(CompositorTrailSettingsTest, SentValuesReadBackTheSame) {
+    for (const std::optional<Preset> preset :
+         {std::optional<Preset>(Preset::dracula), std::optional<Preset>()}) {
+        CompositorTrailSettings sent;
+        sent.style.baseWidth = 12;
+        sent.style.glowSize = 40;
+        sent.style.taper = 0.4;
+        sent.style.highContrast = true;
+        sent.style.core = {1, 1, 1, 1};
+        sent.style.inner = {0, 128 / 255.0, 1, 128 / 255.0};
+        sent.style.mid = {0, 1, 0, 1};
+        sent.style.outer = {1, 0, 0, 0};
+        sent.style.preset = preset;
+        sent.trailLength = 50;
+        sent.linger = 0.7;
+        sent.smoothness = 0.2;
+        sent.sparks = true;
+        const Values values = sent.values();
+        CompositorTrailSettings read;
+        EXPECT_EQ(read.apply(values), int(values.size()));
+        EXPECT_EQ(read.values(), values);
+        EXPECT_EQ(read.style.inner, sent.style.inner);
+        EXPECT_EQ(read.style.outer, sent.style.outer);
+        EXPECT_EQ(read.style.preset, preset);
+        EXPECT_EQ(read.style.highContrast, true);
+        EXPECT_EQ(read.motion(false).trailLength, 50);
     }
 }
 

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#pragma once
+
+#include <QDBusConnection>
+#include <memory>
+
+#include "platform/compositor_trail_effect.h"
+
+namespace vantaro {
+
+class SessionBusService;
+
+// The trail effect inside KWin, over the session bus: orders go to the effect on KWin's
+// connection; the effect's calls arrive on the program's own object, and only those from the
+// current owner of KWin's name are heard.
+class KWinTrailEffectLink final : public CompositorTrailEffect {
+    Q_OBJECT
+
+public:
+    static constexpr char kwinService[] = "org.kde.KWin";
+    static constexpr char effectPath[] = "/invalid/vantaro/Vantaro/TrailEffect";
+    static constexpr char effectInterface[] = "invalid.vantaro.Vantaro.TrailEffect1";
+    // The interface the effect calls on the program's object.
+    static constexpr char programInterface[] = "invalid.vantaro.Vantaro.Compositor1";
+
+    // Serves the program's side on `service`'s object; call before the service claims its name.
+    KWinTrailEffectLink(SessionBusService& service, QDBusConnection bus, QObject* parent = nullptr);
+    ~KWinTrailEffectLink() override;
+
+    // Whether KWin owns its name on `bus`.
+    static bool kwinIsRunning(const QDBusConnection& bus);
+
+    void setEnabled(bool enabled) override;
+    void setStyle(const CompositorTrailSettings::Values& style) override;
+    void setGestureModifier(std::uint64_t modifier) override;
+
+private:
+    class Handler;
+
+    void call(const char* method, const QVariant& argument);
+    void handle(const QDBusMessage& message);
+
+    QDBusConnection bus_;
+    std::unique_ptr<Handler> handler_;
+    SessionBusService& service_;
+};
+
+}  // namespace vantaro
