@@ -2,10 +2,27 @@
 // Copyright The Vantaro developers
 #include "e2e/child_process.h"
 
+#include <sys/prctl.h>
+
 #include <QProcess>
 #include <csignal>
 
 namespace vantaro::e2e {
+
+void tieToTestProcess(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+std::unique_ptr<QProcess> startChildProcess(const QProcessEnvironment& env, const QString& program,
+                                            const QStringList& args) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    tieToTestProcess(*process);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(program, args);
+    process->waitForStarted(5000);
+    return process;
+}
 
 void stopChildProcess(QProcess* process) {
     if (!process || process->state() == QProcess::NotRunning)

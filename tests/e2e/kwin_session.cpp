@@ -4,9 +4,6 @@
 
 #include "e2e/child_process.h"
 
-#include <signal.h>
-#include <sys/prctl.h>
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -16,10 +13,6 @@
 namespace vantaro::e2e {
 
 namespace {
-
-void dieWithParent() {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-}
 
 constexpr const char* kSocket = "vantaro-test";
 
@@ -126,13 +119,7 @@ KWinSession::~KWinSession() {
 }
 
 QProcess* KWinSession::start(const QString& program, const QStringList& args) {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(env_);
-    process->setChildProcessModifier(dieWithParent);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->start(program, args);
-    process->waitForStarted(5000);
-    processes_.push_back(std::move(process));
+    processes_.push_back(startChildProcess(env_, program, args));
     return processes_.back().get();
 }
 

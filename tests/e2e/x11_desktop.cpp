@@ -4,14 +4,12 @@
 
 #include "e2e/child_process.h"
 
-#include <sys/prctl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QDir>
 #include <QFile>
 #include <QThread>
-#include <csignal>
 #include <cstdlib>
 
 namespace vantaro::e2e {
@@ -35,11 +33,6 @@ struct X11Desktop::Xcb {
 };
 
 namespace {
-
-// Children die with the test process, whatever happens to it.
-void dieWithParent() {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-}
 
 // The words of `role`'s line in the test desktop's recipe, shared with the scripts, with
 // {width} and {height} filled in.
@@ -169,15 +162,9 @@ X11Desktop::~X11Desktop() {
 
 QProcess* X11Desktop::start(const QString& program, const QStringList& args,
                             const QProcessEnvironment& extraEnv) {
-    auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = env_;
     env.insert(extraEnv);
-    process->setProcessEnvironment(env);
-    process->setChildProcessModifier(dieWithParent);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->start(program, args);
-    process->waitForStarted(5000);
-    processes_.push_back(std::move(process));
+    processes_.push_back(startChildProcess(env, program, args));
     return processes_.back().get();
 }
 
@@ -185,7 +172,7 @@ QString X11Desktop::run(const QString& program, const QStringList& args, int tim
                         int* exitCode) {
     QProcess process;
     process.setProcessEnvironment(env_);
-    process.setChildProcessModifier(dieWithParent);
+    tieToTestProcess(process);
     process.start(program, args);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
