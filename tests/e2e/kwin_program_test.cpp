@@ -28,17 +28,10 @@
 #include "platform/session_bus_service.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
-#include "support/fake_accessibility_trust.h"
-#include "support/fake_application_launcher.h"
 #include "support/fake_default_applications.h"
-#include "support/fake_frontmost_app_closer.h"
-#include "support/fake_key_injector.h"
+#include "support/fake_gesture_platform.h"
 #include "support/fake_modifier_monitor.h"
 #include "support/fake_pointer_query.h"
-#include "support/fake_screen_capture.h"
-#include "support/fake_shortcut_runner.h"
-#include "support/fake_system_commands.h"
-#include "support/fake_uri_opener.h"
 
 namespace vantaro::e2e {
 namespace {
@@ -67,7 +60,7 @@ QStringList drawLetterP() {
 
 // The program's objects over the session's bus, with the platform's actions faked; the pointer
 // and modifiers of X11 are not there, so the controller samples nothing itself.
-struct Program {
+struct Program : FakeGesturePlatform {
     explicit Program(const QDBusConnection& bus) : bus(bus) {}
 
     QDBusConnection bus;
@@ -77,16 +70,6 @@ struct Program {
     AppState state{defaults};
     FakeDefaultApplications defaultApplications;
     GestureSettings gestures{defaults, defaultApplications};
-    FakeApplicationLauncher applications;
-    FakeUriOpener links;
-    FakeFrontmostAppCloser frontmostApp;
-    FakeShortcutRunner shortcuts;
-    FakeKeyInjector keys;
-    FakeScreenCapture screen;
-    FakeSystemCommands commands;
-    FakeAccessibilityTrust trust;
-    GestureActions actions{
-        {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust}};
     FakePointerQuery pointer;
     FakeModifierMonitor modifiers;
     GestureTemplateStore handwriting{QString()};

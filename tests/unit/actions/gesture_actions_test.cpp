@@ -10,14 +10,7 @@
 #include <QTest>
 
 #include "common/modifier_mask.h"
-#include "support/fake_accessibility_trust.h"
-#include "support/fake_application_launcher.h"
-#include "support/fake_frontmost_app_closer.h"
-#include "support/fake_key_injector.h"
-#include "support/fake_screen_capture.h"
-#include "support/fake_shortcut_runner.h"
-#include "support/fake_system_commands.h"
-#include "support/fake_uri_opener.h"
+#include "support/fake_gesture_platform.h"
 #include "unit/executable_file.h"
 #include "unit/temporary_home.h"
 
@@ -30,17 +23,7 @@ using testing::writeExecutable;
 using testing::writeRecordingProgram;
 
 // Every platform facility in memory, and the shared state the actions change.
-struct Bench {
-    FakeApplicationLauncher applications;
-    FakeUriOpener links;
-    FakeFrontmostAppCloser frontmostApp;
-    FakeShortcutRunner shortcuts;
-    FakeKeyInjector keys;
-    FakeScreenCapture screen;
-    FakeSystemCommands commands;
-    FakeAccessibilityTrust trust;
-    GestureActions actions{
-        {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust}};
+struct Bench : FakeGesturePlatform {
     MemorySettingsStore store;
     AppState state{store};
 
