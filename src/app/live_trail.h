@@ -6,14 +6,14 @@
 
 #include "overlay/overlay_safety_monitor.h"
 #include "overlay/trail_window_controller.h"
-#include "platform/active_window_watcher.h"
 #include "platform/compositor_monitor.h"
-#include "platform/display_link.h"
-#include "platform/pointer_motion_watcher.h"
-#include "platform/pointer_query.h"
 #include "platform/screen_list.h"
 #include "platform/session_watcher.h"
-#include "platform/x11_overlay_window.h"
+#include "platform/x11/x11_active_window_watcher.h"
+#include "platform/x11/x11_display_link.h"
+#include "platform/x11/x11_overlay_window.h"
+#include "platform/x11/x11_pointer_motion_watcher.h"
+#include "platform/x11/x11_pointer_query.h"
 #include "trail/spark.h"
 
 namespace vantaro {

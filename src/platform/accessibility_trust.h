@@ -2,12 +2,7 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QString>
-#include <memory>
-
 namespace vantaro {
-
-class XcbConnection;
 
 // Whether this program may synthesise input, and the way to ask the user for it.
 class AccessibilityTrust {
@@ -16,20 +11,6 @@ public:
     virtual bool isTrusted() = 0;
     // Leads the user to where the permission is granted, where the system has such a place.
     virtual void requestTrust() = 0;
-};
-
-// X11 needs no grant: a program may synthesise input when the server offers XTest.
-class X11AccessibilityTrust final : public AccessibilityTrust {
-public:
-    // An empty display name means $DISPLAY.
-    explicit X11AccessibilityTrust(const QString& displayName = {});
-    ~X11AccessibilityTrust() override;
-
-    bool isTrusted() override;
-    void requestTrust() override {}  // nothing to grant on X11
-
-private:
-    std::unique_ptr<XcbConnection> x_;
 };
 
 }  // namespace vantaro

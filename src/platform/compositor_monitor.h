@@ -3,8 +3,6 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
-#include <memory>
 
 namespace vantaro {
 
@@ -20,24 +18,6 @@ public:
 signals:
     // The compositing manager started or stopped (on the main thread).
     void changed();
-};
-
-// Watches who owns _NET_WM_CM_S<screen> (the compositing manager's selection) with XFixes
-// selection notifications on a connection of its own.
-class X11CompositorMonitor final : public CompositorMonitor {
-    Q_OBJECT
-
-public:
-    // An empty display name means $DISPLAY.
-    explicit X11CompositorMonitor(const QString& displayName = {}, QObject* parent = nullptr);
-    ~X11CompositorMonitor() override;
-
-    // The last known answer, after taking in any notification already received.
-    bool isRunning() const override;
-
-private:
-    struct Connection;
-    std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace vantaro

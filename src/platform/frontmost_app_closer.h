@@ -2,16 +2,11 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QString>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace vantaro {
-
-class XcbConnection;
 
 // The application that owns the active window.
 struct FrontmostApp {
@@ -34,25 +29,6 @@ public:
     // same client machine), or the active window alone when the process or its machine is
     // unknown. Desktop windows are never closed.
     virtual void close(const FrontmostApp& app) = 0;
-};
-
-// EWMH: _NET_ACTIVE_WINDOW, _NET_WM_PID, _NET_CLIENT_LIST and _NET_CLOSE_WINDOW requests.
-class X11FrontmostAppCloser final : public FrontmostAppCloser {
-public:
-    // An empty display name means $DISPLAY.
-    explicit X11FrontmostAppCloser(const QString& displayName = {});
-    ~X11FrontmostAppCloser() override;
-
-    std::optional<FrontmostApp> frontmost() override;
-    void close(const FrontmostApp& app) override;
-
-private:
-    std::optional<std::int64_t> pidOf(std::uint32_t window);
-    std::optional<std::string> machineOf(std::uint32_t window);
-    std::vector<std::uint32_t> typesOf(std::uint32_t window);
-    void requestClose(std::uint32_t window);
-
-    std::unique_ptr<XcbConnection> x_;
 };
 
 }  // namespace vantaro

@@ -3,13 +3,9 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <cstdint>
-#include <memory>
 
 namespace vantaro {
-
-class XcbEventConnection;
 
 // A key combination: a keysym (Latin-1 keysyms are their character codes, 't' is 0x74) and the
 // ModifierMask bits that must be held with it.
@@ -57,29 +53,6 @@ protected:
 
 private:
     Failure lastFailure_ = Failure::none;
-};
-
-// Grabs the key on the root window of its own X connection; events arrive through a socket
-// notifier on the thread that created it.
-class X11GlobalHotKey final : public GlobalHotKey {
-    Q_OBJECT
-
-public:
-    // An empty display name means $DISPLAY.
-    explicit X11GlobalHotKey(const QString& displayName = {}, QObject* parent = nullptr);
-    ~X11GlobalHotKey() override;
-
-    bool grab(HotKey key) override;
-    void ungrab() override;
-
-private:
-    void handleKey(bool press, std::uint8_t keycode, std::uint16_t state);
-    // Moves a grab held to the keys that carry its combination in the new keyboard map.
-    void followKeyboardMap();
-
-    struct Grab;
-    std::unique_ptr<XcbEventConnection> connection_;
-    std::unique_ptr<Grab> grab_;
 };
 
 }  // namespace vantaro

@@ -2,9 +2,6 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QString>
-#include <memory>
-
 namespace vantaro {
 
 // Whether another client holds the keyboard: screen lockers and some prompts grab it so that
@@ -13,22 +10,6 @@ class KeyboardGrabProbe {
 public:
     virtual ~KeyboardGrabProbe() = default;
     virtual bool keyboardGrabbedElsewhere() = 0;
-};
-
-class XcbConnection;
-
-// X11 cannot be asked who holds a grab, but a grab of our own is refused with AlreadyGrabbed
-// while another client holds one: a grab of the root window, released at once when granted.
-// A server that cannot be reached counts as grabbed (nothing should act then).
-class X11KeyboardGrabProbe final : public KeyboardGrabProbe {
-public:
-    // An empty display name means $DISPLAY.
-    explicit X11KeyboardGrabProbe(const QString& displayName = {});
-    ~X11KeyboardGrabProbe() override;
-    bool keyboardGrabbedElsewhere() override;
-
-private:
-    std::unique_ptr<XcbConnection> x_;
 };
 
 }  // namespace vantaro

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <QTimer>
 #include <cstdint>
-#include <memory>
 
 namespace vantaro {
 
@@ -28,28 +26,6 @@ signals:
 };
 
 class PointerQuery;
-class XcbEventConnection;
-
-// XKB state notifications on a connection of our own.
-class X11ModifierMonitor final : public ModifierMonitor {
-    Q_OBJECT
-
-public:
-    // An empty display name means $DISPLAY.
-    explicit X11ModifierMonitor(const QString& displayName = {}, QObject* parent = nullptr);
-    ~X11ModifierMonitor() override;
-
-    std::uint64_t modifierFlags() const override { return flags_; }
-    // False when the server has no XKB extension: then nothing is ever reported.
-    bool isFollowing() const { return following_; }
-
-private:
-    void update(std::uint16_t xMods);
-
-    std::unique_ptr<XcbEventConnection> connection_;
-    std::uint64_t flags_ = 0;
-    bool following_ = false;
-};
 
 // The modifier mask of the pointer query, asked on a short timer: the way to learn the
 // modifiers from a server without XKB.
@@ -69,9 +45,6 @@ private:
     QTimer timer_;
     std::uint64_t flags_ = 0;
 };
-
-// XKB's notifications where the server has XKB, else the polled pointer query.
-std::unique_ptr<ModifierMonitor> makeModifierMonitor(PointerQuery& pointer);
 
 // No keyboard (the panel drawn without a display): no modifier is ever held.
 class NullModifierMonitor final : public ModifierMonitor {

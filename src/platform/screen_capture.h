@@ -2,14 +2,7 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QDateTime>
-#include <QImage>
-#include <QString>
-#include <memory>
-
 namespace vantaro {
-
-class XcbConnection;
 
 // Takes a picture of every screen and keeps it as a file.
 class ScreenCapture {
@@ -17,32 +10,6 @@ public:
     virtual ~ScreenCapture() = default;
     // Saves a picture of all screens; a failure leaves nothing behind.
     virtual void saveScreenshot() = 0;
-};
-
-// Grabs the whole root window and saves it as a PNG in the pictures folder, or in the home
-// folder when there is none. A file of the same name is never replaced.
-class X11ScreenCapture final : public ScreenCapture {
-public:
-    // The XDG pictures folder when it exists, else the home folder.
-    static QString defaultFolder();
-    // "Screenshot YYYY-MM-DD at HH.MM.SS.png"
-    static QString fileName(const QDateTime& takenAt);
-    // Writes `image` as a PNG under `name` in `folder` without replacing a file: when the
-    // name is taken, " (2)", " (3)" ... go before the extension. Returns the path written, or
-    // an empty text when nothing could be written.
-    static QString saveWithoutReplacing(const QImage& image, const QString& folder,
-                                        const QString& name);
-
-    // An empty display name means $DISPLAY.
-    explicit X11ScreenCapture(const QString& displayName = {});
-    ~X11ScreenCapture() override;
-
-    void saveScreenshot() override;
-
-private:
-    QImage grabRoot();
-
-    std::unique_ptr<XcbConnection> x_;
 };
 
 }  // namespace vantaro

@@ -5,7 +5,7 @@
 #include <QSettings>
 
 #include "e2e/x11_desktop.h"
-#include "platform/key_injector.h"
+#include "platform/x11/x11_key_injector.h"
 
 namespace vantaro::e2e {
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 #include "e2e/x11_desktop.h"
-#include "platform/xcb_connection.h"
+#include "platform/x11/xcb_connection.h"
 
 namespace vantaro::e2e {
 namespace {

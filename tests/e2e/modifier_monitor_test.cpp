@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/modifier_monitor.h"
+#include "platform/x11/x11_modifier_monitor.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "e2e/x11_desktop.h"
-#include "platform/active_window_watcher.h"
-#include "platform/display_link.h"
-#include "platform/keyboard_grab_probe.h"
 #include "platform/session_watcher.h"
-#include "platform/xcb_connection.h"
+#include "platform/x11/x11_active_window_watcher.h"
+#include "platform/x11/x11_display_link.h"
+#include "platform/x11/x11_keyboard_grab_probe.h"
+#include "platform/x11/xcb_connection.h"
 
 namespace vantaro::e2e {
 namespace {

@@ -26,9 +26,9 @@
 
 #include "app/live_trail.h"
 #include "common/media_clock.h"
-#include "platform/compositor_monitor.h"
 #include "platform/overlay_window.h"
 #include "platform/session_watcher.h"
+#include "platform/x11/x11_compositor_monitor.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 

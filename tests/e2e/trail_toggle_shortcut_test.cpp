@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "e2e/x11_desktop.h"
-#include "platform/global_hot_key.h"
+#include "platform/x11/x11_global_hot_key.h"
 
 namespace vantaro::e2e {
 namespace {

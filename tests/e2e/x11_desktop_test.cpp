@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/compositor_monitor.h"
+#include "platform/x11/x11_compositor_monitor.h"
 
 namespace vantaro::e2e {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/x11_overlay_window.h"
+#include "platform/x11/x11_overlay_window.h"
 
 #include <gtest/gtest.h>
 #include <QImage>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/screen_capture.h"
+#include "platform/x11/x11_screen_capture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

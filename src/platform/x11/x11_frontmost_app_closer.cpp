@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/frontmost_app_closer.h"
+#include "platform/x11/x11_frontmost_app_closer.h"
 
 #include <algorithm>
 
-#include "platform/xcb_connection.h"
+#include "platform/x11/xcb_connection.h"
 
 namespace vantaro {
 

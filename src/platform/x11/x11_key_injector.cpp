@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/key_injector.h"
+#include "platform/x11/x11_key_injector.h"
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xinput.h>
@@ -14,7 +14,7 @@
 
 #include "common/modifier_mask.h"
 #include "common/virtual_key_table.h"
-#include "platform/xcb_connection.h"
+#include "platform/x11/xcb_connection.h"
 
 namespace vantaro {
 

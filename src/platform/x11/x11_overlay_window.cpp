@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/x11_overlay_window.h"
+#include "platform/x11/x11_overlay_window.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/xcb_connection.h"
+#include "platform/x11/xcb_connection.h"
 
 namespace vantaro {
 namespace {

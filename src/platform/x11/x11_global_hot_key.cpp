@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/global_hot_key.h"
+#include "platform/x11/x11_global_hot_key.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/x11_modifiers.h"
-#include "platform/xcb_event_connection.h"
+#include "platform/x11/x11_modifiers.h"
+#include "platform/x11/xcb_event_connection.h"
 
 namespace vantaro {
 namespace {

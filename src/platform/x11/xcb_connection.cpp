@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/xcb_connection.h"
+#include "platform/x11/xcb_connection.h"
 
 #include <cstdlib>
 #include <cstring>

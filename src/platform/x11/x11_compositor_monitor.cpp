@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/compositor_monitor.h"
+#include "platform/x11/x11_compositor_monitor.h"
 
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/xcb_event_connection.h"
+#include "platform/x11/xcb_event_connection.h"
 
 namespace vantaro {
 

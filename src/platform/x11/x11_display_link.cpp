@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/display_link.h"
+#include "platform/x11/x11_display_link.h"
 
 #include <xcb/present.h>
 #include <xcb/xcb.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/keyboard_grab_probe.h"
+#include "platform/x11/x11_keyboard_grab_probe.h"
 
 #include <cstdlib>
 
-#include "platform/xcb_connection.h"
+#include "platform/x11/xcb_connection.h"
 
 namespace vantaro {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/pointer_query.h"
+#include "platform/x11/x11_pointer_query.h"
 
 #include <xcb/xcb.h>
 
@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "platform/desktop_frame.h"
-#include "platform/x11_modifiers.h"
-#include "platform/xcb_connection.h"
+#include "platform/x11/x11_modifiers.h"
+#include "platform/x11/xcb_connection.h"
 
 namespace vantaro {
 namespace {

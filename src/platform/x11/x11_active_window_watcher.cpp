@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/active_window_watcher.h"
+#include "platform/x11/x11_active_window_watcher.h"
 
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/xcb_event_connection.h"
+#include "platform/x11/xcb_event_connection.h"
 
 namespace vantaro {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/accessibility_trust.h"
+#include "platform/x11/x11_accessibility_trust.h"
 
 #include <xcb/xtest.h>
 
-#include "platform/xcb_connection.h"
+#include "platform/x11/xcb_connection.h"
 
 namespace vantaro {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/pointer_motion_watcher.h"
+#include "platform/x11/x11_pointer_motion_watcher.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
