@@ -27,7 +27,7 @@
 #include "platform/default_applications.h"
 #include "platform/desktop_entry_reader.h"
 #include "platform/instance_channel.h"
-#include "platform/kwin_trail_effect_link.h"
+#include "platform/kwin/kwin_trail_effect_link.h"
 #include "platform/local_instance_socket.h"
 #include "platform/login_item.h"
 #include "platform/session_bus_service.h"

@@ -24,7 +24,7 @@
 #include "e2e/kwin_session.h"
 #include "gestures/gesture_controller.h"
 #include "gestures/gesture_template_store.h"
-#include "platform/kwin_trail_effect_link.h"
+#include "platform/kwin/kwin_trail_effect_link.h"
 #include "platform/session_bus_service.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"

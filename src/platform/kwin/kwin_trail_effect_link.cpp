@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/kwin_trail_effect_link.h"
+#include "platform/kwin/kwin_trail_effect_link.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
