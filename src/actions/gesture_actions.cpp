@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "actions/unicode_text.h"
 #include "common/modifier_mask.h"
+#include "common/unicode_text.h"
 #include "settings/preset.h"
 
 namespace vantaro {

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "actions/unicode_text.h"
+#include "common/unicode_text.h"
 
 namespace vantaro {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "actions/gesture_action_kind.h"
-#include "actions/key_combo.h"
+#include "common/key_combo.h"
 
 namespace vantaro {
 

@@ -2,7 +2,7 @@
 // Copyright The Vantaro developers
 #include "actions/gesture_modifier.h"
 
-#include "actions/key_names.h"
+#include "common/key_names.h"
 
 #include "common/modifier_mask.h"
 

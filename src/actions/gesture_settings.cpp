@@ -5,9 +5,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
-#include <limits>
 
 #include "common/modifier_mask.h"
+#include "settings/json_members.h"
+#include "settings/key_combo_json.h"
 
 namespace vantaro {
 namespace {
@@ -16,76 +17,22 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-std::optional<std::string> stringMember(const QJsonObject& o, const char* name) {
-    const QJsonValue v = o.value(QLatin1String(name));
-    if (!v.isString()) {
-        return std::nullopt;
-    }
-    return v.toString().toStdString();
-}
-
-std::optional<bool> boolMember(const QJsonObject& o, const char* name) {
-    const QJsonValue v = o.value(QLatin1String(name));
-    if (!v.isBool()) {
-        return std::nullopt;
-    }
-    return v.toBool();
-}
-
-// A whole number within [0, maximum].
-std::optional<std::uint64_t> unsignedMember(const QJsonObject& o, const char* name,
-                                            std::uint64_t maximum) {
-    const QJsonValue v = o.value(QLatin1String(name));
-    if (!v.isDouble()) {
-        return std::nullopt;
-    }
-    const qint64 n = v.toInteger(-1);
-    if (n < 0 || std::uint64_t(n) > maximum) {
-        return std::nullopt;
-    }
-    return std::uint64_t(n);
-}
-
 // An optional member reads as absent when it is missing or null.
 bool isAbsent(const QJsonObject& o, const char* name) {
     const QJsonValue v = o.value(QLatin1String(name));
     return v.isUndefined() || v.isNull();
 }
 
-}  // namespace
-
-std::optional<KeyCombo> GestureSettings::decodeKeys(const QJsonValue& value) {
-    if (!value.isObject()) {
-        return std::nullopt;
-    }
-    const QJsonObject o = value.toObject();
-    const auto keyCode = unsignedMember(o, "keyCode", std::numeric_limits<std::uint16_t>::max());
-    const auto modifiers = unsignedMember(o, "modifiers", std::numeric_limits<std::int64_t>::max());
-    const auto display = stringMember(o, "display");
-    if (!keyCode || !modifiers || !display) {
-        return std::nullopt;
-    }
-    return KeyCombo{std::uint16_t(*keyCode), *modifiers, *display};
-}
-
-QJsonObject GestureSettings::encodeKeys(const KeyCombo& keys) {
-    return QJsonObject{{"keyCode", int(keys.keyCode)},
-                       {"modifiers", qint64(keys.modifiers)},
-                       {"display", qs(keys.display)}};
-}
-
-namespace {
-
 std::optional<GestureBinding> decodeBinding(const QJsonValue& value) {
     if (!value.isObject()) {
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
-    const auto enabled = boolMember(o, "enabled");
-    const auto kindText = stringMember(o, "kind");
+    const auto enabled = JsonMembers::boolean(o, "enabled");
+    const auto kindText = JsonMembers::string(o, "kind");
     const auto kind = kindText ? gestureActionKindFromRawValue(*kindText) : std::nullopt;
-    const auto shortcutName = stringMember(o, "shortcutName");
-    const auto link = stringMember(o, "link");
+    const auto shortcutName = JsonMembers::string(o, "shortcutName");
+    const auto link = JsonMembers::string(o, "link");
     if (!enabled || !kind || !shortcutName || !link) {
         return std::nullopt;
     }
@@ -99,7 +46,7 @@ std::optional<GestureBinding> decodeBinding(const QJsonValue& value) {
         b.appURL = url.toString().toStdString();
     }
     if (!isAbsent(o, "keys")) {
-        b.keys = GestureSettings::decodeKeys(o.value(QLatin1String("keys")));
+        b.keys = KeyComboJson::decode(o.value(QLatin1String("keys")));
         if (!b.keys) {
             return std::nullopt;
         }
@@ -116,7 +63,7 @@ QJsonObject encodeBinding(const GestureBinding& b) {
         o.insert("appURL", qs(*b.appURL));
     }
     if (b.keys) {
-        o.insert("keys", GestureSettings::encodeKeys(*b.keys));
+        o.insert("keys", KeyComboJson::encode(*b.keys));
     }
     return o;
 }
@@ -155,8 +102,8 @@ std::optional<GestureSettings::Snapshot> GestureSettings::Snapshot::decode(const
         return std::nullopt;
     }
     const QJsonObject o = doc.object();
-    const auto enabled = boolMember(o, "enabled");
-    const auto modifierText = stringMember(o, "modifier");
+    const auto enabled = JsonMembers::boolean(o, "enabled");
+    const auto modifierText = JsonMembers::string(o, "modifier");
     const auto modifier = modifierText ? gestureModifierFromRawValue(*modifierText) : std::nullopt;
     const QJsonValue bindings = o.value(QLatin1String("bindings"));
     if (!enabled || !modifier || !bindings.isObject()) {

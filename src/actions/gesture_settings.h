@@ -2,8 +2,6 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QObject>
 #include <array>
 #include <functional>
@@ -41,11 +39,6 @@ public:
     };
 
     static constexpr const char* storeKey = "gestureSettings";
-
-    // A key combination as the document stores it: {"keyCode", "modifiers", "display"}; any
-    // member missing or of the wrong type reads as none.
-    static std::optional<KeyCombo> decodeKeys(const QJsonValue& value);
-    static QJsonObject encodeKeys(const KeyCombo& keys);
 
     // "A" to "Z": every enumeration of letters runs in this order.
     static constexpr std::array<std::string_view, 26> letters = {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "actions/key_combo.h"
+#include "common/key_combo.h"
 
 class QWidget;
 

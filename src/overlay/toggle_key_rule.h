@@ -2,7 +2,7 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include "actions/key_combo.h"
+#include "common/key_combo.h"
 
 namespace vantaro {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "actions/key_names.h"
+#include "common/key_names.h"
 #include "common/virtual_key_table.h"
 
 namespace vantaro {

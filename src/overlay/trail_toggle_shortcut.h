@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "actions/key_combo.h"
+#include "common/key_combo.h"
 #include "common/modifier_mask.h"
 #include "platform/global_hot_key.h"
 

@@ -5,10 +5,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "actions/gesture_settings.h"
-#include "actions/key_names.h"
+#include "common/key_names.h"
 #include "common/modifier_mask.h"
 #include "overlay/toggle_key_rule.h"
+#include "settings/key_combo_json.h"
 
 namespace vantaro {
 namespace {
@@ -52,7 +52,7 @@ std::optional<KeyCombo> readToggleShortcut(SettingsStore& store) {
     if (text->isEmpty())
         return std::nullopt;
     const QJsonDocument json = QJsonDocument::fromJson(text->toUtf8());
-    const std::optional<KeyCombo> stored = GestureSettings::decodeKeys(json.object());
+    const std::optional<KeyCombo> stored = KeyComboJson::decode(json.object());
     // A hand-edited bare key would be taken from every program, as the dialog never allows.
     if (!stored || !ToggleKeyRule::allows(*stored))
         return AppState::defaultToggleShortcut();
@@ -89,10 +89,9 @@ void AppState::setToggleShortcut(std::optional<KeyCombo> value) {
     const bool differs = value != toggleShortcut_;
     toggleShortcut_ = std::move(value);
     const QString text =
-        toggleShortcut_
-            ? QString::fromUtf8(QJsonDocument(GestureSettings::encodeKeys(*toggleShortcut_))
-                                    .toJson(QJsonDocument::Compact))
-            : QString();
+        toggleShortcut_ ? QString::fromUtf8(QJsonDocument(KeyComboJson::encode(*toggleShortcut_))
+                                                .toJson(QJsonDocument::Compact))
+                        : QString();
     store_.setValue(QLatin1String(kToggleShortcutKey), text);
     if (differs)
         emit changed();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "actions/key_combo.h"
+#include "common/key_combo.h"
 #include "common/rgba.h"
 #include "settings/gesture_flash.h"
 #include "settings/preset.h"

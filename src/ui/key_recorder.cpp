@@ -6,7 +6,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 
-#include "actions/key_names.h"
+#include "common/key_names.h"
 #include "common/modifier_mask.h"
 #include "common/virtual_key_table.h"
 #include "ui/panel_style.h"

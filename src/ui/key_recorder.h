@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <optional>
 
-#include "actions/key_combo.h"
+#include "common/key_combo.h"
 
 class QKeyEvent;
 

@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "actions/gesture_settings.h"
-#include "actions/key_names.h"
 #include "actions/launch_at_login_manager.h"
+#include "common/key_names.h"
 #include "overlay/trail_toggle_shortcut.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "actions/key_names.h"
+#include "common/key_names.h"
 #include "overlay/toggle_key_rule.h"
 #include "settings/app_state.h"
 #include "ui/key_recorder.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "actions/unicode_text.h"
+#include "common/unicode_text.h"
 #include "updates/version_comparison.h"
 
 namespace vantaro {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "actions/key_names.h"
+#include "common/key_names.h"
 #include "common/modifier_mask.h"
 #include "common/virtual_key_table.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "actions/key_names.h"
+#include "common/key_names.h"
 
 #include <gtest/gtest.h>
 

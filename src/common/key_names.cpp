@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "actions/key_names.h"
+#include "common/key_names.h"
 
 #include <optional>
 #include <utility>
 
-#include "actions/unicode_text.h"
 #include "common/modifier_mask.h"
+#include "common/unicode_text.h"
 #include "common/virtual_key_table.h"
 
 namespace vantaro::KeyNames {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "actions/unicode_text.h"
+#include "common/unicode_text.h"
 
 #include <gtest/gtest.h>
 #include <QList>

@@ -7,7 +7,7 @@
 
 namespace vantaro {
 
-// A key combination carried by a "Press keys" binding.
+// A key combination: the keys a "Press keys" binding presses, or the trail's toggle key.
 struct KeyCombo {
     std::uint16_t keyCode = 0;    // virtual key code (13 = W, 20 = 3, 12 = Q; see VirtualKeyTable)
     std::uint64_t modifiers = 0;  // ModifierMask bits
