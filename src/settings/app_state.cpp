@@ -7,8 +7,8 @@
 
 #include "common/key_names.h"
 #include "common/modifier_mask.h"
-#include "overlay/toggle_key_rule.h"
 #include "settings/key_combo_json.h"
+#include "settings/toggle_key_rule.h"
 
 namespace vantaro {
 namespace {

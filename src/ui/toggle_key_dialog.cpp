@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "common/key_names.h"
-#include "overlay/toggle_key_rule.h"
 #include "settings/app_state.h"
+#include "settings/toggle_key_rule.h"
 #include "ui/key_recorder.h"
 #include "ui/panel_style.h"
 

@@ -5,9 +5,9 @@
 #include <QString>
 #include <cstdint>
 
-#include "overlay/toggle_key_rule.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
+#include "settings/toggle_key_rule.h"
 
 using namespace vantaro;
 

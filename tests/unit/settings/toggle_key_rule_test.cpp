@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "overlay/toggle_key_rule.h"
+#include "settings/toggle_key_rule.h"
 
 #include <gtest/gtest.h>
 
