@@ -11,10 +11,10 @@
 #include "common/vector_state.h"
 #include "settings/app_state.h"
 #include "trail/make_trail_style.h"
+#include "trail/pointer_arrow.h"
 #include "trail/ribbon_geometry.h"
 #include "trail/spark.h"
 #include "trail/trail_renderer.h"
-#include "ui/symbol_painter.h"
 
 namespace vantaro {
 
@@ -45,7 +45,7 @@ PointerGlyph arrowPointer(double devicePixelRatio) {
     painter.translate(glyph.hotSpot);
     painter.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::white);
-    painter.drawPath(SymbolPainter::pointerArrow());
+    painter.drawPath(PointerArrow::outline());
     return glyph;
 }
 

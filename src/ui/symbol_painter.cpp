@@ -6,12 +6,14 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "trail/pointer_arrow.h"
+
 namespace vantaro {
 namespace {
 
 // The arrow of a pointer in a 24-unit square, tip at the top left.
 QPainterPath arrowPath() {
-    return SymbolPainter::pointerArrow().translated(3.5, 2.5);
+    return PointerArrow::outline().translated(3.5, 2.5);
 }
 
 // Three strokes trailing from the arrow, shorter towards the edge.
@@ -99,19 +101,6 @@ void paintScaled(QPainter& painter, Symbol symbol, const QRectF& rect, const QCo
 }
 
 }  // namespace
-
-QPainterPath SymbolPainter::pointerArrow() {
-    QPainterPath p;
-    p.moveTo(0, 0);
-    p.lineTo(0, 16);
-    p.lineTo(4, 12.5);
-    p.lineTo(6.8, 18.5);
-    p.lineTo(9.2, 17.4);
-    p.lineTo(6.4, 11.5);
-    p.lineTo(11, 11.5);
-    p.closeSubpath();
-    return p;
-}
 
 void SymbolPainter::paint(QPainter& painter, Symbol symbol, const QRectF& rect,
                           const QColor& color) {

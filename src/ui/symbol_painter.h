@@ -8,7 +8,6 @@
 #include <QRectF>
 
 class QPainter;
-class QPainterPath;
 
 namespace vantaro {
 
@@ -30,9 +29,6 @@ public:
     // The program's icon for trays and windows: a light arrow with a dark outline, so it reads
     // on light and dark panels alike; `starting` draws the progress ring instead.
     static QIcon appIcon(bool starting = false);
-    // The outline of a pointer arrow, tip at the origin, y down, 11 by 18.5 units: the icon's
-    // arrow and the pointer drawn in the trail preview.
-    static QPainterPath pointerArrow();
 };
 
 }  // namespace vantaro
