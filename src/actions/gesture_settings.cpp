@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "common/modifier_mask.h"
+#include "platform/shortcut_runner.h"
 #include "settings/json_members.h"
 #include "settings/key_combo_json.h"
 
@@ -219,6 +220,10 @@ void GestureSettings::update(std::string_view letter,
     const bool differs = it == bindings_.end() || it->second != b;
     bindings_.insert_or_assign(std::string(letter), std::move(b));
     saveAndAnnounceIf(differs);
+}
+
+QString GestureSettings::shortcutsFolder() const {
+    return FolderShortcutRunner::defaultFolder();
 }
 
 int GestureSettings::activeCount() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <array>
 #include <functional>
 #include <map>
@@ -68,6 +69,8 @@ public:
     void update(std::string_view letter, const std::function<void(GestureBinding&)>& edit);
     // Letters switched on with an action.
     int activeCount() const;
+    // The folder whose executables a "Run shortcut" binding names.
+    QString shortcutsFolder() const;
     // The first other letter (A to Z) with an entry doing what `candidate` does, switched on
     // or not; none when the candidate does nothing.
     std::optional<std::string> conflictingLetter(const GestureBinding& candidate,

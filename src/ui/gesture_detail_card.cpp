@@ -14,7 +14,6 @@
 #include "actions/gesture_settings.h"
 #include "actions/installed_apps.h"
 #include "gestures/gesture_controller.h"
-#include "platform/shortcut_runner.h"
 #include "settings/app_state.h"
 #include "ui/big_letter.h"
 #include "ui/key_recorder.h"
@@ -49,8 +48,8 @@ QString ownedItem(const QString& name, const std::optional<std::string>& owner) 
 }
 
 // The shortcuts folder as the user would type it: "~/.config/vantaro/shortcuts/".
-QString shortcutsFolder() {
-    QString folder = FolderShortcutRunner::defaultFolder();
+QString shortcutsFolder(const GestureSettings& gestures) {
+    QString folder = gestures.shortcutsFolder();
     const QString home = QDir::homePath();
     if (folder.startsWith(home + QLatin1Char('/')))
         folder.replace(0, home.size(), QStringLiteral("~"));
@@ -58,7 +57,7 @@ QString shortcutsFolder() {
 }
 
 // What a kind does that its title cannot say.
-std::optional<QString> actionHintText(GestureActionKind kind) {
+std::optional<QString> actionHintText(GestureActionKind kind, const GestureSettings& gestures) {
     switch (kind) {
         case GestureActionKind::screenshot:
             return QStringLiteral("Saves a PNG of every screen in your Pictures folder.");
@@ -66,7 +65,7 @@ std::optional<QString> actionHintText(GestureActionKind kind) {
             return QStringLiteral(
                        "A shortcut is an executable file in %1; it runs with no "
                        "arguments.")
-                .arg(shortcutsFolder());
+                .arg(shortcutsFolder(gestures));
         default:
             return std::nullopt;
     }
@@ -121,7 +120,7 @@ QWidget* GestureDetailCard::buildRightColumn() {
     connect(&appMenu_->popup(), &QMenu::aboutToShow, this,
             [this] { refreshAppMenu(gestures_.binding(letter_)); });
     shortcutField_ = buildTextField(
-        QStringLiteral("File name in ") + shortcutsFolder(), column,
+        QStringLiteral("File name in ") + shortcutsFolder(gestures_), column,
         [](GestureBinding& b, std::string typed) { b.shortcutName = std::move(typed); });
     layout->addWidget(shortcutField_);
     linkField_ =
@@ -267,7 +266,7 @@ void GestureDetailCard::refresh() {
             QString::fromUtf8(*owner) +
             QStringLiteral(" already does this, so both letters would do the same thing."));
     }
-    const std::optional<QString> hint = actionHintText(binding.kind);
+    const std::optional<QString> hint = actionHintText(binding.kind, gestures_);
     actionHint_->setVisible(hint.has_value());
     actionHint_->setText(hint.value_or(QString()));
     refreshAccessibilityNote(binding);
