@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vantaro {
@@ -30,6 +31,23 @@ public:
 
 private:
     std::unique_ptr<XcbConnection> x_;
+};
+
+// Where the session lets no program synthesise input: never trusted, and asking for it
+// reports that it cannot be granted here.
+class NullAccessibilityTrust final : public AccessibilityTrust {
+public:
+    explicit NullAccessibilityTrust(std::function<void(const QString&)> report)
+        : report_(std::move(report)) {}
+    bool isTrusted() override { return false; }
+    void requestTrust() override {
+        report_(
+            QStringLiteral("The keys were not pressed: this session lets no program press "
+                           "keys for you."));
+    }
+
+private:
+    std::function<void(const QString&)> report_;
 };
 
 }  // namespace vantaro

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,24 @@ private:
     void requestClose(std::uint32_t window);
 
     std::unique_ptr<XcbConnection> x_;
+};
+
+// Where the session does not tell programs which window is active: there is no frontmost
+// application, and looking for one reports that.
+class NullFrontmostAppCloser final : public FrontmostAppCloser {
+public:
+    explicit NullFrontmostAppCloser(std::function<void(const QString&)> report)
+        : report_(std::move(report)) {}
+    std::optional<FrontmostApp> frontmost() override {
+        report_(
+            QStringLiteral("The current application was not closed: this session does not "
+                           "tell programs which window is active."));
+        return std::nullopt;
+    }
+    void close(const FrontmostApp&) override {}
+
+private:
+    std::function<void(const QString&)> report_;
 };
 
 }  // namespace vantaro

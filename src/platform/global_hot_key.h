@@ -31,8 +31,9 @@ public:
     // Why the last grab did not succeed.
     enum class Failure {
         none,
-        taken,       // another program owns the combination
-        missingKey,  // no key of the keyboard map carries the key's symbol
+        taken,        // another program owns the combination
+        missingKey,   // no key of the keyboard map carries the key's symbol
+        unsupported,  // the session lets no program take a key combination
     };
 
     using QObject::QObject;
@@ -80,6 +81,20 @@ private:
     struct Grab;
     std::unique_ptr<XcbEventConnection> connection_;
     std::unique_ptr<Grab> grab_;
+};
+
+// Where the session lets no program take a key combination for itself: every grab fails with
+// Failure::unsupported, and no key is ever pressed.
+class NullGlobalHotKey final : public GlobalHotKey {
+    Q_OBJECT
+
+public:
+    using GlobalHotKey::GlobalHotKey;
+    bool grab(HotKey) override {
+        setLastFailure(Failure::unsupported);
+        return false;
+    }
+    void ungrab() override {}
 };
 
 }  // namespace vantaro

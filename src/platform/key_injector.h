@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vantaro {
@@ -46,6 +47,23 @@ public:
 
 private:
     std::unique_ptr<XcbConnection> x_;
+};
+
+// Where the session lets no program press keys: a press reports that nothing was pressed.
+class NullKeyInjector final : public KeyInjector {
+public:
+    explicit NullKeyInjector(std::function<void(const QString&)> report)
+        : report_(std::move(report)) {}
+    void press(std::uint16_t, std::uint64_t) override {
+        report_(
+            QStringLiteral("The keys were not pressed: this session lets no program press "
+                           "keys for you."));
+    }
+    bool spoilModifierTap() override { return false; }
+    bool canSpoilModifierTap() override { return false; }
+
+private:
+    std::function<void(const QString&)> report_;
 };
 
 }  // namespace vantaro

@@ -31,4 +31,10 @@ private:
     std::unique_ptr<XcbConnection> x_;
 };
 
+// Where no window system can be asked about keyboard grabs: nobody holds one.
+class NullKeyboardGrabProbe final : public KeyboardGrabProbe {
+public:
+    bool keyboardGrabbedElsewhere() override { return false; }
+};
+
 }  // namespace vantaro

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace vantaro {
@@ -43,6 +44,21 @@ private:
     QImage grabRoot();
 
     std::unique_ptr<XcbConnection> x_;
+};
+
+// Where the session gives programs no way to read the screen: reports that nothing was taken.
+class NullScreenCapture final : public ScreenCapture {
+public:
+    explicit NullScreenCapture(std::function<void(const QString&)> report)
+        : report_(std::move(report)) {}
+    void saveScreenshot() override {
+        report_(
+            QStringLiteral("No screenshot was taken: this session gives programs no way to "
+                           "read the screen."));
+    }
+
+private:
+    std::function<void(const QString&)> report_;
 };
 
 }  // namespace vantaro
