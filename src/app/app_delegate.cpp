@@ -59,16 +59,15 @@ void AppDelegate::reportToggleShortcut(AppState& state) {
     const std::optional<KeyCombo>& combo = state.toggleShortcut();
     const bool grabbed = !combo || toggleShortcut_->isRegistered();
     // A key code with no key at all is as missing as one the keyboard map lacks.
-    const bool missing =
-        !grabbed && (!toggleShortcut_->currentHotKey() ||
-                     toggleShortcut_->failure() == GlobalHotKey::Failure::missingKey);
+    const GlobalHotKey::Failure failure = !toggleShortcut_->currentHotKey()
+                                              ? GlobalHotKey::Failure::missingKey
+                                              : toggleShortcut_->failure();
     if (!grabbed) {
-        QTextStream(stderr) << "vantaro: "
-                            << (missing ? TrailToggleShortcut::missingKeyMessage(*combo)
-                                        : TrailToggleShortcut::inUseMessage(*combo))
+        QTextStream(stderr) << "vantaro: " << TrailToggleShortcut::failureMessage(*combo, failure)
                             << "\n";
     }
-    state.setToggleShortcutKeyMissing(missing);
+    state.setToggleShortcutKeyMissing(!grabbed && failure == GlobalHotKey::Failure::missingKey);
+    state.setToggleShortcutUnsupported(!grabbed && failure == GlobalHotKey::Failure::unsupported);
     state.setToggleShortcutAvailable(grabbed);
 }
 

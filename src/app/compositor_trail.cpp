@@ -2,10 +2,11 @@
 // Copyright The Vantaro developers
 #include "app/compositor_trail.h"
 
+#include <QTextStream>
+
 #include "actions/gesture_modifier.h"
 #include "actions/gesture_settings.h"
 #include "gestures/gesture_controller.h"
-#include "platform/compositor_trail_effect.h"
 #include "platform/desktop_frame.h"
 #include "settings/app_state.h"
 #include "trail/make_trail_style.h"
@@ -18,6 +19,7 @@ CompositorTrail::CompositorTrail(Shared shared, PrimaryScreen primaryScreen, QOb
     connect(&shared_.gestures, &GestureSettings::changed, this, &CompositorTrail::sendSettings);
     connect(&shared_.effect, &CompositorTrailEffect::ready, this, [this] {
         sent_.reset();
+        shared_.state.setTrailNotice({});
         sendSettings();
     });
     connect(&shared_.effect, &CompositorTrailEffect::strokeUnderWay, this,
@@ -27,6 +29,43 @@ CompositorTrail::CompositorTrail(Shared shared, PrimaryScreen primaryScreen, QOb
             });
     connect(&shared_.effect, &CompositorTrailEffect::strokeFinished, this,
             &CompositorTrail::takeStroke);
+}
+
+QString CompositorTrail::effectNotice(CompositorTrailEffect::Availability availability) {
+    using Availability = CompositorTrailEffect::Availability;
+    switch (availability) {
+        case Availability::running:
+        case Availability::switchedOn:
+            return {};
+        case Availability::missing:
+            return QStringLiteral(
+                "KWin has no Vantaro Trail effect, so there is no trail and no letter gestures. "
+                "Install Vantaro’s package, which puts the effect where KWin finds it, then "
+                "start Vantaro again.");
+        case Availability::refused:
+            return QStringLiteral(
+                "KWin cannot load the Vantaro Trail effect: it was built for another version of "
+                "KWin, so there is no trail and no letter gestures. Reinstall Vantaro built for "
+                "this KWin, then start Vantaro again.");
+        case Availability::unanswered:
+            break;
+    }
+    return QStringLiteral(
+        "KWin did not answer when asked for the Vantaro Trail effect, so there is no trail and "
+        "no letter gestures yet. Turn on “Vantaro Trail” in Plasma’s Desktop Effects settings.");
+}
+
+void CompositorTrail::checkEffect() {
+    const CompositorTrailEffect::Availability availability = shared_.effect.makeAvailable();
+    if (availability == CompositorTrailEffect::Availability::switchedOn) {
+        QTextStream(stderr) << "vantaro: the Vantaro Trail effect was off in KWin; it is on now, "
+                               "for this session. To keep it on, turn on “Vantaro Trail” in "
+                               "Plasma’s Desktop Effects settings.\n";
+    }
+    const QString notice = effectNotice(availability);
+    if (!notice.isEmpty())
+        QTextStream(stderr) << "vantaro: " << notice << "\n";
+    shared_.state.setTrailNotice(notice);
 }
 
 void CompositorTrail::sendSettings() {

@@ -4,18 +4,19 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "gestures/stroke_capture.h"
+#include "platform/compositor_trail_effect.h"
 #include "trail/compositor_trail_settings.h"
 
 namespace vantaro {
 
 class AppState;
-class CompositorTrailEffect;
 class GestureController;
 class GestureSettings;
 
@@ -38,6 +39,14 @@ public:
 
     CompositorTrail(Shared shared, PrimaryScreen primaryScreen, QObject* parent = nullptr);
 
+    // Why the trail and the strokes are missing, and what to do, for an effect found so; empty
+    // where it runs.
+    static QString effectNotice(CompositorTrailEffect::Availability availability);
+
+    // Asks the compositor whether the effect runs, loading it where it is only switched off;
+    // where it cannot run, says why on standard error and in the state's trail notice, which
+    // goes once the effect reports itself loaded.
+    void checkEffect();
     // Tells the effect what changed since it was last told; everything after it was loaded.
     void sendSettings();
 

@@ -15,6 +15,7 @@
 #include "actions/launch_at_login_manager.h"
 #include "app/app_delegate.h"
 #include "app/compositor_trail.h"
+#include "app/desktop_session.h"
 #include "app/live_trail.h"
 #include "app/render_panel_command.h"
 #include "app/single_instance.h"
@@ -114,17 +115,28 @@ QString instanceFolder() {
     return folder;
 }
 
-bool onWaylandSession() {
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-           qgetenv("XDG_SESSION_TYPE") == "wayland";
-}
-
-bool withoutDisplay() {
-    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+vantaro::DesktopSession::Environment sessionEnvironment() {
+    const auto read = [](const char* name) { return qEnvironmentVariable(name).toStdString(); };
+    return {read("XDG_SESSION_TYPE"), read("WAYLAND_DISPLAY"), read("DISPLAY"),
+            read("XDG_CURRENT_DESKTOP"), read("QT_QPA_PLATFORM")};
 }
 
 void sayNoDisplay() {
-    QTextStream(stderr) << "vantaro: no X11 display to run on ($DISPLAY is not set)\n";
+    QTextStream(stderr) << "vantaro: no display to run on: neither a Wayland session "
+                           "($WAYLAND_DISPLAY) nor an X11 display ($DISPLAY)\n";
+}
+
+void report(const QString& failure) {
+    QTextStream(stderr) << "vantaro: " << failure << "\n";
+}
+
+// The X11 backend where an X11 display is there to serve it, else the stand-in, made with
+// `standInArguments`, that says the facility is missing.
+template <typename Interface, typename X11Backend, typename StandIn, typename... Arguments>
+std::unique_ptr<Interface> x11Or(bool x11, Arguments&&... standInArguments) {
+    if (x11)
+        return std::make_unique<X11Backend>();
+    return std::make_unique<StandIn>(std::forward<Arguments>(standInArguments)...);
 }
 
 // The ways a launch finds the Vantaro of its session: the session bus first, then a socket
@@ -192,9 +204,20 @@ int main(int argc, char** argv) {
     if (parser.isSet(kRenderPanel)) {
         // Rendering the panel needs no display either.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else if (withoutDisplay() && !onWaylandSession()) {
-        sayNoDisplay();
-        return 1;
+    } else {
+        switch (vantaro::DesktopSession::displayOf(sessionEnvironment())) {
+            case vantaro::DesktopSession::Display::wayland:
+                // A native Wayland client, even where the session type does not say Wayland
+                // (a compositor started from a console); X11 only where Qt cannot do Wayland.
+                if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+                break;
+            case vantaro::DesktopSession::Display::x11:
+                break;
+            case vantaro::DesktopSession::Display::none:
+                sayNoDisplay();
+                return 1;
+        }
     }
 
     QApplication app(argc, argv);
@@ -206,14 +229,17 @@ int main(int argc, char** argv) {
                                     tab.value_or(vantaro::SettingsTab::trail));
     }
 
-    // On Plasma Wayland the KWin effect draws the trail and captures the strokes; any other
-    // session needs X11.
-    const bool onKWinWayland = onWaylandSession() && vantaro::KWinTrailEffectLink::kwinIsRunning(
-                                                         QDBusConnection::sessionBus());
-    if (withoutDisplay() && !onKWinWayland) {
-        sayNoDisplay();
-        return 1;
-    }
+    // The session decides what serves the trail, the strokes and the actions. X11: the X11
+    // backends. Plasma Wayland: the KWin effect draws the trail and captures the strokes. Any
+    // other Wayland desktop: no trail and no strokes. On Wayland an action with no backend of
+    // its own uses X11 where Xwayland is there, else a stand-in that reports it cannot act.
+    const vantaro::DesktopSession desktop = vantaro::DesktopSession::detect(
+        sessionEnvironment(),
+        [] { return vantaro::KWinTrailEffectLink::kwinIsRunning(QDBusConnection::sessionBus()); });
+    using Kind = vantaro::DesktopSession::Kind;
+    const bool onX11 = desktop.kind == Kind::x11;
+    const bool onKWinWayland = desktop.kind == Kind::kwinWayland;
+    const bool x11Actions = desktop.hasX11Display;
 
     // One Vantaro per session: a second launch shows the first one's panel and ends.
     InstanceChannels channels;
@@ -240,9 +266,11 @@ int main(int argc, char** argv) {
     vantaro::GioDefaultApplications defaultApplications;
     vantaro::GestureSettings gestures(defaults, defaultApplications);
     vantaro::UpdateManager updates([](const QUrl& url) { QDesktopServices::openUrl(url); });
-    vantaro::X11CompositorMonitor compositor;
-    const auto followCompositor = [&] { state.setCompositorRunning(compositor.isRunning()); };
-    QObject::connect(&compositor, &vantaro::CompositorMonitor::changed, &state, followCompositor);
+    const auto compositor = x11Or<vantaro::CompositorMonitor, vantaro::X11CompositorMonitor,
+                                  vantaro::NullCompositorMonitor>(onX11);
+    const auto followCompositor = [&] { state.setCompositorRunning(compositor->isRunning()); };
+    QObject::connect(compositor.get(), &vantaro::CompositorMonitor::changed, &state,
+                     followCompositor);
     followCompositor();
     vantaro::LogindSessionWatcher session;
     vantaro::XdgAutostartLoginItem loginItem(QCoreApplication::applicationFilePath());
@@ -254,27 +282,29 @@ int main(int argc, char** argv) {
     vantaro::GioApplicationLauncher gioApplications;
     vantaro::CatalogueLauncher applications(installedApps, gioApplications);
     vantaro::GioUriOpener links;
-    vantaro::X11FrontmostAppCloser frontmostApp;
+    const auto frontmostApp = x11Or<vantaro::FrontmostAppCloser, vantaro::X11FrontmostAppCloser,
+                                    vantaro::NullFrontmostAppCloser>(x11Actions, report);
     vantaro::FolderShortcutRunner shortcuts;
-    vantaro::X11KeyInjector keys;
-    vantaro::X11ScreenCapture screen;
-    vantaro::ProcessSystemCommands commands(session, [](const QString& failure) {
-        QTextStream(stderr) << "vantaro: " << failure << "\n";
-    });
-    vantaro::X11AccessibilityTrust trust;
-    state.setAccessibilityTrusted(trust.isTrusted());
+    const auto keys =
+        x11Or<vantaro::KeyInjector, vantaro::X11KeyInjector, vantaro::NullKeyInjector>(x11Actions,
+                                                                                       report);
+    const auto screen =
+        x11Or<vantaro::ScreenCapture, vantaro::X11ScreenCapture, vantaro::NullScreenCapture>(
+            x11Actions, report);
+    vantaro::ProcessSystemCommands commands(session, report);
+    const auto trust = x11Or<vantaro::AccessibilityTrust, vantaro::X11AccessibilityTrust,
+                             vantaro::NullAccessibilityTrust>(x11Actions, report);
+    state.setAccessibilityTrusted(trust->isTrusted());
     vantaro::GestureActions actions(
-        {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust});
+        {applications, links, *frontmostApp, shortcuts, *keys, *screen, commands, *trust});
 
     // Letters drawn while the modifier is held, sampled here on X11; on Plasma Wayland the
     // effect samples them and the controller only recognises them.
-    const std::unique_ptr<vantaro::PointerQuery> pointer =
-        kwinEffect
-            ? std::unique_ptr<vantaro::PointerQuery>(std::make_unique<vantaro::NullPointerQuery>())
-            : std::make_unique<vantaro::X11PointerQuery>();
+    const auto pointer =
+        x11Or<vantaro::PointerQuery, vantaro::X11PointerQuery, vantaro::NullPointerQuery>(onX11);
     const std::unique_ptr<vantaro::ModifierMonitor> modifiers =
-        kwinEffect ? std::make_unique<vantaro::NullModifierMonitor>()
-                   : vantaro::makeModifierMonitor(*pointer);
+        onX11 ? vantaro::makeModifierMonitor(*pointer)
+              : std::make_unique<vantaro::NullModifierMonitor>();
     vantaro::GestureTemplateStore handwriting;
     vantaro::GestureController gestureController(
         *pointer, *modifiers, handwriting,
@@ -284,23 +314,28 @@ int main(int argc, char** argv) {
         &vantaro::mediaTime);
     // A letter drawn with Alt or Super held must not reach applications as a lone tap of it.
     // Where the keyboard map has no key to press for that, the panel says taps may get through.
-    state.setModifierTapSpoilable(keys.canSpoilModifierTap());
+    state.setModifierTapSpoilable(keys->canSpoilModifierTap());
     gestureController.setOnStrokeUnderWay(
-        [&keys, &state] { state.setModifierTapSpoilable(keys.spoilModifierTap()); });
+        [&keys, &state] { state.setModifierTapSpoilable(keys->spoilModifierTap()); });
     // Nothing is drawn or run behind a screen locker or a password prompt.
-    vantaro::X11ActiveWindowWatcher activeWindow;
-    vantaro::X11KeyboardGrabProbe keyboard;
-    vantaro::DesktopGestureSuspension suspension(session, activeWindow, keyboard, [] {
+    const auto activeWindow = x11Or<vantaro::ActiveWindowWatcher, vantaro::X11ActiveWindowWatcher,
+                                    vantaro::NullActiveWindowWatcher>(onX11);
+    const auto keyboard = x11Or<vantaro::KeyboardGrabProbe, vantaro::X11KeyboardGrabProbe,
+                                vantaro::NullKeyboardGrabProbe>(onX11);
+    vantaro::DesktopGestureSuspension suspension(session, *activeWindow, *keyboard, [] {
         return QApplication::activePopupWidget() != nullptr;
     });
     // The KWin effect itself reports no stroke while the screen is locked or a prompt is up.
-    if (!kwinEffect)
+    if (onX11)
         gestureController.setSuspension(&suspension);
 
-    vantaro::X11GlobalHotKey hotKeys;
-    vantaro::AppDelegate delegate(hotKeys, [&](vantaro::AppState& settings) {
-        return kwinEffect ? nullptr
-                          : std::make_unique<vantaro::LiveTrail>(settings, compositor, session);
+    // Xwayland would see the toggle key only while one of its own windows has the focus.
+    const auto hotKeys =
+        x11Or<vantaro::GlobalHotKey, vantaro::X11GlobalHotKey, vantaro::NullGlobalHotKey>(onX11);
+    // The overlays draw the trail on X11 only.
+    vantaro::AppDelegate delegate(*hotKeys, [&](vantaro::AppState& settings) {
+        return onX11 ? std::make_unique<vantaro::LiveTrail>(settings, *compositor, session)
+                     : nullptr;
     });
     // On Plasma Wayland the effect draws the trail instead of the overlays.
     std::unique_ptr<vantaro::CompositorTrail> compositorTrail;
@@ -310,7 +345,11 @@ int main(int argc, char** argv) {
                 const QScreen* primary = QGuiApplication::primaryScreen();
                 return primary ? QRectF(primary->geometry()) : QRectF();
             });
+        compositorTrail->checkEffect();
         compositorTrail->sendSettings();
+    } else if (const std::string notice = desktop.trailNotice(); !notice.empty()) {
+        report(QString::fromStdString(notice));
+        state.setTrailNotice(QString::fromStdString(notice));
     }
     delegate.applicationDidFinishLaunching(QApplication::arguments());
 

@@ -39,6 +39,24 @@ QString TrailToggleShortcut::missingKeyMessage(const KeyCombo& combo) {
            QStringLiteral(" key — choose another key");
 }
 
+QString TrailToggleShortcut::unsupportedMessage(const KeyCombo& combo) {
+    return QString::fromStdString(KeyNames::combination(combo.keyCode, combo.modifiers)) +
+           QStringLiteral(
+               " cannot be taken on this desktop — bind vantaro --toggle-trail in its "
+               "keyboard shortcut settings");
+}
+
+QString TrailToggleShortcut::failureMessage(const KeyCombo& combo, GlobalHotKey::Failure failure) {
+    switch (failure) {
+        case GlobalHotKey::Failure::missingKey:
+            return missingKeyMessage(combo);
+        case GlobalHotKey::Failure::unsupported:
+            return unsupportedMessage(combo);
+        default:
+            return inUseMessage(combo);
+    }
+}
+
 void TrailToggleShortcut::setHotKey(std::optional<HotKey> key) {
     if (key == hotKey_)
         return;

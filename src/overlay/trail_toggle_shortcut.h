@@ -28,6 +28,11 @@ public:
     static QString inUseMessage(const KeyCombo& combo);
     // "Ctrl+Alt+T: this keyboard has no T key — choose another key".
     static QString missingKeyMessage(const KeyCombo& combo);
+    // "Ctrl+Alt+T cannot be taken on this desktop — bind vantaro --toggle-trail in its keyboard
+    // shortcut settings".
+    static QString unsupportedMessage(const KeyCombo& combo);
+    // The message for a grab that failed this way.
+    static QString failureMessage(const KeyCombo& combo, GlobalHotKey::Failure failure);
 
     TrailToggleShortcut(GlobalHotKey& keys, std::function<void()> toggle,
                         QObject* parent = nullptr);

@@ -24,4 +24,14 @@ signals:
     void activeWindowChanged();
 };
 
+// Where no window system tells which window is active: none ever is.
+class NullActiveWindowWatcher final : public ActiveWindowWatcher {
+    Q_OBJECT
+
+public:
+    using ActiveWindowWatcher::ActiveWindowWatcher;
+    std::optional<std::string> activeWindowClass() const override { return std::nullopt; }
+    std::optional<qint64> activeWindowPid() const override { return std::nullopt; }
+};
+
 }  // namespace vantaro

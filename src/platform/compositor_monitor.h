@@ -20,4 +20,14 @@ signals:
     void changed();
 };
 
+// Where no X11 compositing manager is to be watched: on a Wayland session the display server
+// itself composites every window.
+class NullCompositorMonitor final : public CompositorMonitor {
+    Q_OBJECT
+
+public:
+    using CompositorMonitor::CompositorMonitor;
+    bool isRunning() const override { return true; }
+};
+
 }  // namespace vantaro

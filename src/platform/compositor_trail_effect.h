@@ -18,7 +18,19 @@ class CompositorTrailEffect : public QObject {
     Q_OBJECT
 
 public:
+    // Whether the compositor runs the plugin, as makeAvailable() found it.
+    enum class Availability {
+        running,     // it was running already
+        switchedOn,  // it was installed but switched off, and now runs (for this session)
+        missing,     // the compositor knows no such plugin: it is not installed
+        refused,     // the compositor has it but cannot load it (built for another version)
+        unanswered,  // the compositor did not answer
+    };
+
     using QObject::QObject;
+
+    // Asks the compositor whether the plugin runs, and has it loaded where it only is not.
+    virtual Availability makeAvailable() = 0;
 
     virtual void setEnabled(bool enabled) = 0;
     virtual void setStyle(const CompositorTrailSettings::Values& style) = 0;

@@ -2,7 +2,9 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +31,24 @@ public:
     // same client machine), or the active window alone when the process or its machine is
     // unknown. Desktop windows are never closed.
     virtual void close(const FrontmostApp& app) = 0;
+};
+
+// Where the session does not tell programs which window is active: there is no frontmost
+// application, and looking for one reports that.
+class NullFrontmostAppCloser final : public FrontmostAppCloser {
+public:
+    explicit NullFrontmostAppCloser(std::function<void(const QString&)> report)
+        : report_(std::move(report)) {}
+    std::optional<FrontmostApp> frontmost() override {
+        report_(
+            QStringLiteral("The current application was not closed: this session does not "
+                           "tell programs which window is active."));
+        return std::nullopt;
+    }
+    void close(const FrontmostApp&) override {}
+
+private:
+    std::function<void(const QString&)> report_;
 };
 
 }  // namespace vantaro

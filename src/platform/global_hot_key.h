@@ -27,8 +27,9 @@ public:
     // Why the last grab did not succeed.
     enum class Failure {
         none,
-        taken,       // another program owns the combination
-        missingKey,  // no key of the keyboard map carries the key's symbol
+        taken,        // another program owns the combination
+        missingKey,   // no key of the keyboard map carries the key's symbol
+        unsupported,  // the session lets no program take a key combination
     };
 
     using QObject::QObject;
@@ -53,6 +54,20 @@ protected:
 
 private:
     Failure lastFailure_ = Failure::none;
+};
+
+// Where the session lets no program take a key combination for itself: every grab fails with
+// Failure::unsupported, and no key is ever pressed.
+class NullGlobalHotKey final : public GlobalHotKey {
+    Q_OBJECT
+
+public:
+    using GlobalHotKey::GlobalHotKey;
+    bool grab(HotKey) override {
+        setLastFailure(Failure::unsupported);
+        return false;
+    }
+    void ungrab() override {}
 };
 
 }  // namespace vantaro

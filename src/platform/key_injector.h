@@ -2,7 +2,9 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace vantaro {
 
@@ -20,6 +22,23 @@ public:
     virtual bool spoilModifierTap() = 0;
     // Whether spoilModifierTap would find a key to press now.
     virtual bool canSpoilModifierTap() = 0;
+};
+
+// Where the session lets no program press keys: a press reports that nothing was pressed.
+class NullKeyInjector final : public KeyInjector {
+public:
+    explicit NullKeyInjector(std::function<void(const QString&)> report)
+        : report_(std::move(report)) {}
+    void press(std::uint16_t, std::uint64_t) override {
+        report_(
+            QStringLiteral("The keys were not pressed: this session lets no program press "
+                           "keys for you."));
+    }
+    bool spoilModifierTap() override { return false; }
+    bool canSpoilModifierTap() override { return false; }
+
+private:
+    std::function<void(const QString&)> report_;
 };
 
 }  // namespace vantaro

@@ -12,4 +12,10 @@ public:
     virtual bool keyboardGrabbedElsewhere() = 0;
 };
 
+// Where no window system can be asked about keyboard grabs: nobody holds one.
+class NullKeyboardGrabProbe final : public KeyboardGrabProbe {
+public:
+    bool keyboardGrabbedElsewhere() override { return false; }
+};
+
 }  // namespace vantaro

@@ -206,6 +206,9 @@ void AppState::setToggleShortcutAvailable(bool value) {
 void AppState::setToggleShortcutKeyMissing(bool value) {
     setFlag(toggleShortcutKeyMissing_, value);
 }
+void AppState::setToggleShortcutUnsupported(bool value) {
+    setFlag(toggleShortcutUnsupported_, value);
+}
 void AppState::setModifierTapSpoilable(bool value) {
     setFlag(modifierTapSpoilable_, value);
 }
@@ -223,6 +226,9 @@ void AppState::setCompositorRunning(bool value) {
 }
 void AppState::setAccessibilityTrusted(bool value) {
     setFlag(accessibilityTrusted_, value);
+}
+void AppState::setTrailNotice(QString value) {
+    setFlag(trailNotice_, std::move(value));
 }
 
 }  // namespace vantaro

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 #include <optional>
 #include <type_traits>
 
@@ -87,6 +88,8 @@ public:
     bool toggleShortcutAvailable() const { return toggleShortcutAvailable_; }
     // Not available because no key of the keyboard map carries it (rather than taken).
     bool toggleShortcutKeyMissing() const { return toggleShortcutKeyMissing_; }
+    // Not available because the session lets no program take a key combination.
+    bool toggleShortcutUnsupported() const { return toggleShortcutUnsupported_; }
     // Whether a lone tap of the gesture modifier can be spoiled (a key code without a symbol
     // exists to press); when not, the panel says taps may reach programs.
     bool modifierTapSpoilable() const { return modifierTapSpoilable_; }
@@ -97,14 +100,19 @@ public:
     // X server offers XTest); the program keeps both current from the platform.
     bool compositorRunning() const { return compositorRunning_; }
     bool accessibilityTrusted() const { return accessibilityTrusted_; }
+    // Why there is no trail and no letter gestures in this session, and what to do about it;
+    // empty while they work.
+    const QString& trailNotice() const { return trailNotice_; }
     void setToggleShortcutAvailable(bool value);
     void setToggleShortcutKeyMissing(bool value);
+    void setToggleShortcutUnsupported(bool value);
     void setModifierTapSpoilable(bool value);
     void setGestureStrokeActive(bool value);
     void setGestureFlash(std::optional<GestureFlash> value);
     void setOverlayHidden(bool value);
     void setCompositorRunning(bool value);
     void setAccessibilityTrusted(bool value);
+    void setTrailNotice(QString value);
 
 signals:
     // Sent after a call that changed anything (once per call, however much it changed).
@@ -136,12 +144,14 @@ private:
 
     bool toggleShortcutAvailable_ = false;
     bool toggleShortcutKeyMissing_ = false;
+    bool toggleShortcutUnsupported_ = false;
     bool modifierTapSpoilable_ = true;
     bool gestureStrokeActive_ = false;
     std::optional<GestureFlash> gestureFlash_;
     bool overlayHidden_ = false;
     bool compositorRunning_ = true;
     bool accessibilityTrusted_ = true;
+    QString trailNotice_;
 };
 
 }  // namespace vantaro

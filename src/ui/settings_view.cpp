@@ -138,6 +138,12 @@ QWidget* SettingsView::buildHeader() {
     compositorNotice_->setForegroundRole(PanelStyle::secondaryRole);
     compositorNotice_->setWordWrap(true);
     rows->addWidget(compositorNotice_);
+    // Where the session gives no trail and no letter gestures, the reason and the way out.
+    trailNotice_ = new QLabel(header);
+    trailNotice_->setFont(PanelStyle::caption());
+    trailNotice_->setForegroundRole(PanelStyle::secondaryRole);
+    trailNotice_->setWordWrap(true);
+    rows->addWidget(trailNotice_);
     return header;
 }
 
@@ -270,6 +276,8 @@ void SettingsView::refresh() {
     masterSwitch_->setToolTip(
         (enabled ? QStringLiteral("Turn trail off") : QStringLiteral("Turn trail on")) + hint);
     compositorNotice_->setVisible(!objects_.state.compositorRunning());
+    trailNotice_->setText(objects_.state.trailNotice());
+    trailNotice_->setVisible(!objects_.state.trailNotice().isEmpty());
 
     toggleTrailItem_->setText(
         (enabled ? QStringLiteral("Turn Trail Off") : QStringLiteral("Turn Trail On")) + hint);
@@ -280,9 +288,11 @@ void SettingsView::refresh() {
                                 QStringLiteral("…"));
     } else {
         // A refused grab: the key recorder is one click away.
-        toggleKeyItem_->setText(objects_.state.toggleShortcutKeyMissing()
-                                    ? TrailToggleShortcut::missingKeyMessage(*toggleKey)
-                                    : TrailToggleShortcut::inUseMessage(*toggleKey));
+        const GlobalHotKey::Failure failure =
+            objects_.state.toggleShortcutKeyMissing()    ? GlobalHotKey::Failure::missingKey
+            : objects_.state.toggleShortcutUnsupported() ? GlobalHotKey::Failure::unsupported
+                                                         : GlobalHotKey::Failure::taken;
+        toggleKeyItem_->setText(TrailToggleShortcut::failureMessage(*toggleKey, failure));
     }
     launchAtLoginItem_->setChecked(objects_.launchAtLogin.startsAtLogin());
     launchAtLoginNoteItem_->setVisible(objects_.launchAtLogin.isSwitchedOffInDesktop());

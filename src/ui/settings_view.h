@@ -50,6 +50,7 @@ public:
 
     ToggleSwitch& masterSwitch() const { return *masterSwitch_; }
     QLabel& compositorNotice() const { return *compositorNotice_; }
+    QLabel& trailNotice() const { return *trailNotice_; }
     QToolButton& moreButton() const { return *moreButton_; }
     QMenu& moreMenu() const { return *moreMenu_; }
     QAction& toggleTrailItem() const { return *toggleTrailItem_; }
@@ -82,6 +83,7 @@ private:
 
     ToggleSwitch* masterSwitch_ = nullptr;
     QLabel* compositorNotice_ = nullptr;
+    QLabel* trailNotice_ = nullptr;
     QToolButton* moreButton_ = nullptr;
     QMenu* moreMenu_ = nullptr;
     QAction* toggleTrailItem_ = nullptr;

@@ -24,6 +24,7 @@
 #include "e2e/kwin_session.h"
 #include "gestures/gesture_controller.h"
 #include "gestures/gesture_template_store.h"
+#include "platform/compositor_trail_effect.h"
 #include "platform/kwin/kwin_trail_effect_link.h"
 #include "platform/session_bus_service.h"
 #include "settings/app_state.h"
@@ -125,16 +126,14 @@ TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
 }
 
-TEST(KWinProgramTest, TheProgramOnPlasmaWaylandRunsAnAltDrawnP) {
-    KWinSession session;
-    if (!session.isUp())
-        GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
-    const QProcessEnvironment env = session.environment();
+// Starts the whole program as a client of the session (without Xwayland: no X11 display at
+// all) and waits until it serves its name on the bus.
+QProcess* startProgramAndWaitForItsName(KWinSession& session) {
     QProcess* vantaro = session.startProgram();
     const QString connection = QStringLiteral("vantaro-program-watch");
     {
         QDBusConnection bus = QDBusConnection::connectToBus(
-            env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connection);
+            session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connection);
         QDeadlineTimer deadline(15000);
         while (
             !bus.interface()->isServiceRegistered(QLatin1String(SessionBusService::serviceName)) &&
@@ -143,6 +142,14 @@ TEST(KWinProgramTest, TheProgramOnPlasmaWaylandRunsAnAltDrawnP) {
         }
     }
     QDBusConnection::disconnectFromBus(connection);
+    return vantaro;
+}
+
+// The whole program runs an Alt-drawn P: the next preset is saved.
+void expectTheProgramRunsAnAltDrawnP(KWinSession& session) {
+    const QProcessEnvironment env = session.environment();
+    ASSERT_FALSE(env.contains(QStringLiteral("DISPLAY")));
+    QProcess* vantaro = startProgramAndWaitForItsName(session);
     ASSERT_EQ(vantaro->state(), QProcess::Running) << vantaro->readAllStandardError().toStdString();
     // The settings reach the effect just after the name is taken: a P drawn before that runs
     // nothing, so it is drawn again while nothing has been saved.
@@ -164,6 +171,51 @@ TEST(KWinProgramTest, TheProgramOnPlasmaWaylandRunsAnAltDrawnP) {
         }
     }
     EXPECT_EQ(saved, next) << vantaro->readAllStandardError().toStdString();
+}
+
+TEST(KWinProgramTest, TheProgramOnPlasmaWaylandRunsAnAltDrawnP) {
+    KWinSession session;
+    if (!session.isUp())
+        GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
+    expectTheProgramRunsAnAltDrawnP(session);
+}
+
+// The effect installed but not switched on in Desktop Effects: the program has KWin load it.
+TEST(KWinProgramTest, TheProgramSwitchesOnTheEffectAndRunsAnAltDrawnP) {
+    KWinSession session({.effect = KWinSession::Effect::switchedOff});
+    if (!session.isUp())
+        GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
+    expectTheProgramRunsAnAltDrawnP(session);
+}
+
+// Without the effect the program's objects say it is missing and what to do, and the whole
+// program keeps running and says so on standard error.
+TEST(KWinProgramTest, WithoutTheEffectTheProgramRunsAndSaysItIsMissing) {
+    KWinSession session({.effect = KWinSession::Effect::absent});
+    if (!session.isUp())
+        GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
+    const QString missing =
+        CompositorTrail::effectNotice(CompositorTrailEffect::Availability::missing);
+    {
+        Program program(QDBusConnection::connectToBus(
+            session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+            QStringLiteral("vantaro-program-without-effect")));
+        program.trail.checkEffect();
+        EXPECT_EQ(program.state.trailNotice().toStdString(), missing.toStdString());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("vantaro-program-without-effect"));
+
+    QProcess* vantaro = startProgramAndWaitForItsName(session);
+    QString errors;
+    for (QDeadlineTimer deadline(10000); !errors.contains(missing) && !deadline.hasExpired() &&
+                                         vantaro->state() == QProcess::Running;
+         vantaro->waitForReadyRead(100)) {
+        errors += QString::fromUtf8(vantaro->readAllStandardError());
+    }
+    EXPECT_TRUE(errors.contains(QStringLiteral("vantaro: ") + missing)) << errors.toStdString();
+    // Still running once its panel and settings are up.
+    EXPECT_FALSE(vantaro->waitForFinished(1000)) << errors.toStdString();
+    EXPECT_EQ(vantaro->state(), QProcess::Running);
 }
 
 }  // namespace

@@ -40,8 +40,10 @@ KWinSession::KWinSession(Options options) : options_(options) {
     }
     QFile::setPermissions(kwin, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile config(root + "/home/.config/kwinrc");
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write("[Plugins]\nvantaro_trailEnabled=true\n") < 0) {
+    const QByteArray switchedOn = options_.effect == Effect::loaded
+                                      ? QByteArray("vantaro_trailEnabled=true\n")
+                                      : QByteArray();
+    if (!config.open(QIODevice::WriteOnly) || config.write("[Plugins]\n" + switchedOn) < 0) {
         error_ = QStringLiteral("cannot write kwinrc");
         return;
     }
@@ -67,7 +69,8 @@ KWinSession::KWinSession(Options options) : options_(options) {
     env_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus->readLine()).trimmed());
 
     QProcessEnvironment kwinEnv = env_;
-    kwinEnv.insert("QT_PLUGIN_PATH", QStringLiteral(VANTARO_KWIN_EFFECT_PLUGINS));
+    if (options_.effect != Effect::absent)
+        kwinEnv.insert("QT_PLUGIN_PATH", QStringLiteral(VANTARO_KWIN_EFFECT_PLUGINS));
     kwinEnv.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
     kwinEnv.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
     const QProcessEnvironment plain = env_;
@@ -90,9 +93,11 @@ KWinSession::KWinSession(Options options) : options_(options) {
         return;
     }
     env_.insert("WAYLAND_DISPLAY", kSocket);
-    // KWin loads the effect at start; its object is there once it has.
+    // KWin loads the effect at start; its object is there once it has. Without the effect,
+    // KWin is up once it answers about it.
     const QString connection = QStringLiteral("kwin-session-") + root;
     bool loaded = false;
+    bool answered = false;
     {
         QDBusConnection bus = QDBusConnection::connectToBus(
             env_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connection);
@@ -102,15 +107,17 @@ KWinSession::KWinSession(Options options) : options_(options) {
                 QStringLiteral("org.kde.kwin.Effects"), QStringLiteral("isEffectLoaded"));
             ask << QStringLiteral("vantaro_trail");
             const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
-            loaded =
-                reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+            answered = reply.type() == QDBusMessage::ReplyMessage;
+            loaded = answered && reply.arguments().value(0).toBool();
+            if (options_.effect != Effect::loaded && answered)
+                break;
             if (!loaded)
                 QThread::msleep(100);
         }
     }
     QDBusConnection::disconnectFromBus(connection);
-    if (!loaded)
-        error_ = QStringLiteral("the effect did not load");
+    if (options_.effect == Effect::loaded ? !loaded : !answered || loaded)
+        error_ = QStringLiteral("the effect is not as asked for");
 }
 
 KWinSession::~KWinSession() {

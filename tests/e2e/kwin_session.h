@@ -14,18 +14,26 @@
 namespace vantaro::e2e {
 
 // A private headless Plasma Wayland compositor for end-to-end tests: a private session bus and
-// kwin_wayland --virtual with the trail effect loaded. The installed kwin_wayland carries a file
-// capability that a sandbox may refuse to run, so a copy of it is started. KWin lets any client
-// use fake input and ScreenShot2 here. Everything it starts is stopped by PID when it is
-// destroyed, and dies with the test process.
+// kwin_wayland --virtual, without Xwayland, with the trail effect loaded (unless told otherwise).
+// The installed kwin_wayland carries a file capability that a sandbox may refuse to run, so a copy
+// of it is started. KWin lets any client use fake input and ScreenShot2 here. Everything it starts
+// is stopped by PID when it is destroyed, and dies with the test process.
 class KWinSession {
 public:
+    // Where KWin stands with the trail effect at start.
+    enum class Effect {
+        loaded,       // found and switched on: KWin loads it
+        switchedOff,  // found, but not switched on in kwinrc
+        absent,       // not installed where KWin looks
+    };
+
     // Each output's size in logical pixels; further outputs sit to the right of the first.
     struct Options {
         int width = 800;
         int height = 600;
         int outputs = 1;
         double scale = 1;
+        Effect effect = Effect::loaded;
     };
 
     KWinSession();

@@ -8,13 +8,15 @@
 
 namespace vantaro {
 
-// Records what the effect is told, one line an order; the tests emit its signals themselves.
+// Records what the effect is told, one line an order, and answers `availability` when asked
+// about itself; the tests emit its signals themselves.
 class FakeCompositorTrailEffect final : public CompositorTrailEffect {
     Q_OBJECT
 
 public:
     using CompositorTrailEffect::CompositorTrailEffect;
 
+    Availability makeAvailable() override { return availability; }
     void setEnabled(bool enabled) override {
         orders << QStringLiteral("enabled %1").arg(enabled ? "on" : "off");
     }
@@ -26,6 +28,7 @@ public:
         orders << QStringLiteral("modifier %1").arg(modifier);
     }
 
+    Availability availability = Availability::running;
     QStringList orders;
     CompositorTrailSettings::Values style;
 };

@@ -19,6 +19,9 @@
 namespace vantaro {
 namespace {
 
+// The effect's plugin id, read from kwin-effect/metadata.json by the build.
+constexpr char effectId[] = VANTARO_KWIN_EFFECT_ID;
+
 QVariant toVariant(const CompositorTrailSettings::Value& value) {
     if (const bool* b = std::get_if<bool>(&value))
         return *b;
@@ -90,6 +93,33 @@ bool KWinTrailEffectLink::kwinIsRunning(const QDBusConnection& bus) {
         return false;
     const QDBusReply<bool> reply = bus.interface()->isServiceRegistered(QLatin1String(kwinService));
     return reply.isValid() && reply.value();
+}
+
+CompositorTrailEffect::Availability KWinTrailEffectLink::makeAvailable() {
+    const auto ask = [this](const QString& interface, const QString& method,
+                            const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QLatin1String(kwinService), QStringLiteral("/Effects"), interface, method);
+        message.setArguments(arguments);
+        message.setAutoStartService(false);
+        const QDBusMessage reply = bus_.call(message, QDBus::Block, answerMilliseconds);
+        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0) : QVariant();
+    };
+    const QString effects = QStringLiteral("org.kde.kwin.Effects");
+    const QString id = QLatin1String(effectId);
+    const QVariant loaded = ask(effects, QStringLiteral("isEffectLoaded"), {id});
+    if (!loaded.isValid())
+        return Availability::unanswered;
+    if (loaded.toBool())
+        return Availability::running;
+    const QVariant known = ask(QStringLiteral("org.freedesktop.DBus.Properties"),
+                               QStringLiteral("Get"), {effects, QStringLiteral("listOfEffects")});
+    if (!known.isValid())
+        return Availability::unanswered;
+    if (!qvariant_cast<QDBusVariant>(known).variant().toStringList().contains(id))
+        return Availability::missing;
+    return ask(effects, QStringLiteral("loadEffect"), {id}).toBool() ? Availability::switchedOn
+                                                                     : Availability::refused;
 }
 
 void KWinTrailEffectLink::setEnabled(bool enabled) {

@@ -31,12 +31,17 @@ public:
     // Whether KWin owns its name on `bus`.
     static bool kwinIsRunning(const QDBusConnection& bus);
 
+    // KWin's org.kde.kwin.Effects on /Effects: isEffectLoaded, then listOfEffects (every
+    // effect whose metadata KWin found) and loadEffect, which fails for a plugin built for
+    // another KWin version (its factory's interface id carries the version it was built for).
+    Availability makeAvailable() override;
     void setEnabled(bool enabled) override;
     void setStyle(const CompositorTrailSettings::Values& style) override;
     void setGestureModifier(std::uint64_t modifier) override;
 
 private:
     class Handler;
+    static constexpr int answerMilliseconds = 5000;
 
     void call(const char* method, const QVariant& argument);
     void handle(const QDBusMessage& message);

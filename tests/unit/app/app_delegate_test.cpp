@@ -49,6 +49,18 @@ TEST(AppDelegateTest, AnOwnedHotKeyLeavesTheTrailRunning) {
     EXPECT_TRUE(state.enabled());
 }
 
+// A session that lets no program take keys: the settings say so, and not that it is in use.
+TEST(AppDelegateTest, ASessionWithoutKeyGrabsIsToldApart) {
+    MemorySettingsStore store;
+    AppState state(store);
+    NullGlobalHotKey keys;
+    AppDelegate delegate(keys, [](AppState&) { return nullptr; });
+    delegate.configure(state);
+    EXPECT_FALSE(state.toggleShortcutAvailable());
+    EXPECT_TRUE(state.toggleShortcutUnsupported());
+    EXPECT_FALSE(state.toggleShortcutKeyMissing());
+}
+
 // The keyboard map changes under the running program: the settings say at once whether the
 // key is still there, and why not.
 TEST(AppDelegateTest, TheToggleKeysStateFollowsTheKeyboardMap) {

@@ -71,5 +71,37 @@ TEST(CompositorTrailTest, OnlyTheChosenModifiersStrokeIsUnderWay) {
     EXPECT_FALSE(b.state.gestureStrokeActive());
 }
 
+// An effect the compositor cannot run leaves a notice saying why in the settings, which goes
+// once the effect reports itself loaded; one that runs, or was only switched off, leaves none.
+TEST(CompositorTrailTest, AnEffectThatCannotRunIsSaidSoUntilItIsLoaded) {
+    using Availability = CompositorTrailEffect::Availability;
+    const struct {
+        Availability availability;
+        const char* says;  // null: no notice
+    } cases[] = {
+        {Availability::running, nullptr},
+        {Availability::switchedOn, nullptr},
+        {Availability::missing, "Install Vantaro’s package"},
+        {Availability::refused, "built for another version of KWin"},
+        {Availability::unanswered, "Desktop Effects"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.availability));
+        Bench b;
+        b.effect.availability = c.availability;
+        b.trail.checkEffect();
+        const QString notice = b.state.trailNotice();
+        EXPECT_EQ(notice, CompositorTrail::effectNotice(c.availability));
+        if (!c.says) {
+            EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(c.says))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("no trail and no letter gestures")));
+        emit b.effect.ready();
+        EXPECT_TRUE(b.state.trailNotice().isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace vantaro

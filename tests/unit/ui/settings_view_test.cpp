@@ -77,6 +77,17 @@ TEST_F(SettingsViewTest, AToggleKeyMissingFromTheKeyboardIsSaidSo) {
               QStringLiteral("Ctrl+Alt+T: this keyboard has no T key — choose another key"));
 }
 
+// A session that lets no program take keys: the item says where to bind the toggle instead.
+TEST_F(SettingsViewTest, AToggleKeyTheSessionCannotGiveIsSaidSo) {
+    auto view = makeView();
+    state.setToggleShortcutAvailable(false);
+    state.setToggleShortcutUnsupported(true);
+    view->refresh();
+    EXPECT_EQ(view->toggleKeyItem().text(),
+              QStringLiteral("Ctrl+Alt+T cannot be taken on this desktop — bind vantaro "
+                             "--toggle-trail in its keyboard shortcut settings"));
+}
+
 TEST_F(SettingsViewTest, GesturesBadgeCountsActiveLetters) {
     GestureSettings::Bindings bindings;
     for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
@@ -183,6 +194,23 @@ TEST_F(SettingsViewTest, SaysWhenTheTrailIsDrawnWithoutACompositor) {
     EXPECT_TRUE(view->compositorNotice().isVisibleTo(view.get()));
     EXPECT_EQ(view->compositorNotice().text(),
               QStringLiteral("No compositor: the trail is drawn without glow"));
+}
+
+// Where the session gives no trail, the header says why, on either tab, until it does.
+TEST_F(SettingsViewTest, SaysWhyThereIsNoTrailWhileThereIsNone) {
+    auto view = makeView();
+    view->show();
+    EXPECT_FALSE(view->trailNotice().isVisibleTo(view.get()));
+    const QString notice = QStringLiteral("KWin has no Vantaro Trail effect.");
+    state.setTrailNotice(notice);
+    for (const SettingsTab tab : {SettingsTab::trail, SettingsTab::gestures}) {
+        view->setTab(tab);
+        EXPECT_TRUE(view->trailNotice().isVisible());
+        EXPECT_EQ(view->trailNotice().text(), notice);
+    }
+    state.setTrailNotice({});
+    view->refresh();
+    EXPECT_FALSE(view->trailNotice().isVisibleTo(view.get()));
 }
 
 // An entry the user switched off in the desktop's startup settings: shown off with a note; the
