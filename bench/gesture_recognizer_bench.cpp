@@ -25,7 +25,7 @@ Stroke handDrawn(const Stroke& letter, int count, double seed) {
 
 // Every letter competes, as in the program. Arg: the user's samples per letter, 0 (the
 // built-in strokes alone) or 3 (every letter trained); the counter "templates" says how many
-// templates that makes.
+// templates that makes, the look-alikes' included.
 void BM_BestMatch(benchmark::State& state) {
     LetterStrokes user;
     for (const auto& [letter, strokes] : GestureRecognizer::builtInStrokes()) {
@@ -39,7 +39,9 @@ void BM_BestMatch(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(recognizer.bestMatch(stroke));
     }
-    state.counters["templates"] = static_cast<double>(recognizer.templates().size());
+    // Every look-alike forwards and reversed competes too.
+    state.counters["templates"] = static_cast<double>(
+        recognizer.templates().size() + 2 * GestureRecognizer::builtInLookAlikes().size());
 }
 BENCHMARK(BM_BestMatch)->Arg(0)->Arg(3);
 

@@ -4,7 +4,8 @@
 // can see how their own strokes score. The file holds either an object of label to strokes
 // (the handwriting file's format, with any labels and any number of strokes) or a plain array
 // of strokes; points are [x, y] with y growing downward. One line per stroke: label, letter
-// and score, or the label and "-".
+// and score; the label, "-" and the score when a stroke that is no capital (a look-alike)
+// scores best; or the label and "-" when nothing matches.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -93,8 +94,10 @@ int main(int argc, char** argv) {
         "(-1 to 1), or \"-\" when nothing matches."));
     parser.addHelpOption();
     const QCommandLineOption allowedOption(
-        QStringLiteral("allowed"), QStringLiteral("Letters that may be recognised (default A-Z)."),
-        QStringLiteral("LETTERS"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        QStringLiteral("allowed"),
+        QStringLiteral("Letters that may be recognised (default: every letter and the strokes "
+                       "that are no letter compete, as in the program)."),
+        QStringLiteral("LETTERS"));
     const QCommandLineOption handwritingOption(
         QStringLiteral("handwriting"),
         QStringLiteral("A handwriting file whose samples are added to the built-in letters."),
@@ -143,20 +146,24 @@ int main(int argc, char** argv) {
     }
 
     const GestureRecognizer recognizer(userStrokes);
+    const bool everyLetter = !parser.isSet(allowedOption);
     const bool showThreshold = parser.isSet(thresholdOption);
     const bool showActs = parser.isSet(boundOption);
     for (const auto& [label, stroke] : *strokes) {
-        const auto match = recognizer.bestMatch(stroke, *allowed);
+        const auto match =
+            everyLetter ? recognizer.bestMatch(stroke) : recognizer.bestMatch(stroke, *allowed);
         QString line = label;
         if (match) {
             line += QStringLiteral(" %1 %2")
-                        .arg(QString::fromStdString(match->letter))
+                        .arg(match->letter.empty() ? QStringLiteral("-")
+                                                   : QString::fromStdString(match->letter))
                         .arg(match->score, 0, 'f', 4);
         } else {
             line += QStringLiteral(" -");
         }
         if (showThreshold) {
-            const bool accepted = match && match->score >= GestureRecognizer::kAcceptanceScore;
+            const bool accepted = match && !match->letter.empty() &&
+                                  match->score >= GestureRecognizer::kAcceptanceScore;
             line += accepted ? QStringLiteral(" accepted") : QStringLiteral(" rejected");
         }
         if (showActs) {

@@ -107,10 +107,34 @@ double directionSimilarity(const GestureRecognizer::Shape& s,
     return (da * alignment.cos + db * alignment.sin) / GestureRecognizer::kSegmentCount;
 }
 
+// Whether the template `t` scores above `bestScore` against the stroke `s`; if so, its score
+// becomes `bestScore`.
+bool beats(const GestureRecognizer::Shape& s, const GestureRecognizer::Shape& turned,
+           const GestureRecognizer::Shape& t, double& bestScore) {
+    const Alignment alignment = align(s, turned, t);
+    // The direction similarity adds at most 0.5 (a hair more with rounding): a template whose
+    // positions cannot carry it past the best so far is passed over.
+    if (0.5 * alignment.position + kDirectionShareCeiling <= bestScore) {
+        return false;
+    }
+    const double score =
+        0.5 * directionSimilarity(s, turned, t, alignment) + 0.5 * alignment.position;
+    if (score <= bestScore) {
+        return false;
+    }
+    bestScore = score;
+    return true;
+}
+
 }  // namespace
 
 const LetterStrokes& GestureRecognizer::builtInStrokes() {
     static const LetterStrokes strokes = makeBuiltInLetterStrokes();
+    return strokes;
+}
+
+const std::vector<Stroke>& GestureRecognizer::builtInLookAlikes() {
+    static const std::vector<Stroke> strokes = makeBuiltInLookAlikeStrokes();
     return strokes;
 }
 
@@ -212,6 +236,13 @@ GestureRecognizer::GestureRecognizer(const LetterStrokes& userStrokes) {
         runs_.back().end = i + 1;
         letters_.insert(templates_[i].letter);
     }
+    for (const Stroke& stroke : builtInLookAlikes()) {
+        for (const Stroke& drawn : {stroke, Stroke(stroke.rbegin(), stroke.rend())}) {
+            if (auto s = shape(drawn)) {
+                lookAlikes_.push_back(*s);
+            }
+        }
+    }
 }
 
 int GestureRecognizer::letterIndex(const std::string& letter) {
@@ -232,13 +263,8 @@ void GestureRecognizer::addTemplates(const LetterStrokes& strokes) {
     }
 }
 
-std::optional<GestureRecognizer::Match> GestureRecognizer::bestMatch(
-    std::span<const Point> stroke, const std::set<std::string>& allowed) const {
-    const std::optional<Shape> s = shape(stroke);
-    if (!s || allowed.empty()) {
-        return std::nullopt;
-    }
-    const Shape turned = turnedQuarter(*s);
+std::optional<GestureRecognizer::Match> GestureRecognizer::bestLetter(
+    const Shape& s, const Shape& turned, const std::set<std::string>& allowed) const {
     std::uint32_t allowedLetters = 0;  // bit i: letter 'A' + i
     for (const std::string& letter : allowed) {
         if (const int i = letterIndex(letter); i >= 0) {
@@ -255,31 +281,49 @@ std::optional<GestureRecognizer::Match> GestureRecognizer::bestMatch(
             continue;
         }
         for (std::size_t i = run.begin; i < run.end; ++i) {
-            const Shape& t = templates_[i].shape;
-            const Alignment alignment = align(*s, turned, t);
-            // The direction similarity adds at most 0.5 (a hair more with rounding): a template
-            // whose positions cannot carry it past the best so far is passed over.
-            if (0.5 * alignment.position + kDirectionShareCeiling <= bestScore) {
-                continue;
-            }
-            const double score =
-                0.5 * directionSimilarity(*s, turned, t, alignment) + 0.5 * alignment.position;
-            if (score > bestScore) {
+            if (beats(s, turned, templates_[i].shape, bestScore)) {
                 best = &templates_[i];
-                bestScore = score;
             }
         }
     }
     if (best == nullptr) {
         return std::nullopt;
     }
-    // Rounding can carry a perfect match a hair past 1.
-    return Match{best->letter, std::clamp(bestScore, -1.0, 1.0)};
+    return Match{best->letter, bestScore};
+}
+
+std::optional<GestureRecognizer::Match> GestureRecognizer::bestMatch(
+    std::span<const Point> stroke, const std::set<std::string>& allowed) const {
+    const std::optional<Shape> s = shape(stroke);
+    if (!s || allowed.empty()) {
+        return std::nullopt;
+    }
+    std::optional<Match> match = bestLetter(*s, turnedQuarter(*s), allowed);
+    if (match) {
+        // Rounding can carry a perfect match a hair past 1.
+        match->score = std::clamp(match->score, -1.0, 1.0);
+    }
+    return match;
 }
 
 std::optional<GestureRecognizer::Match> GestureRecognizer::bestMatch(
     std::span<const Point> stroke) const {
-    return bestMatch(stroke, letters_);
+    const std::optional<Shape> s = shape(stroke);
+    if (!s) {
+        return std::nullopt;
+    }
+    const Shape turned = turnedQuarter(*s);
+    std::optional<Match> match = bestLetter(*s, turned, letters_);
+    double bestScore = match ? match->score : -std::numeric_limits<double>::infinity();
+    for (const Shape& lookAlike : lookAlikes_) {
+        if (beats(*s, turned, lookAlike, bestScore)) {
+            match = Match{std::string(), bestScore};
+        }
+    }
+    if (match) {
+        match->score = std::clamp(match->score, -1.0, 1.0);
+    }
+    return match;
 }
 
 bool GestureRecognizer::acts(const std::optional<Match>& match,

@@ -20,8 +20,9 @@ using Stroke = std::vector<Point>;
 using LetterStrokes = std::map<std::string, std::vector<Stroke>>;
 
 // Matches one drawn stroke against single-stroke letter templates: the built-in strokes plus
-// the user's handwriting samples, each forwards and reversed. Immutable once built; rebuild it
-// when the samples change.
+// the user's handwriting samples, each forwards and reversed. When every letter competes, the
+// built-in look-alikes (strokes that are no capital, such as a lower-case e or a 7) compete too.
+// Immutable once built; rebuild it when the samples change.
 class GestureRecognizer {
 public:
     static constexpr int kSampleCount = 32;  // points every stroke is resampled to
@@ -48,7 +49,7 @@ public:
     };
 
     struct Match {
-        std::string letter;
+        std::string letter;  // empty when a look-alike, no capital, scores best
         double score = 0.0;  // -1 to 1
     };
 
@@ -56,6 +57,8 @@ public:
     // most people write it first. Built on first use, safe to reach from several threads at
     // once.
     static const LetterStrokes& builtInStrokes();
+    // Built-in strokes that are no capital, in the same square, built on first use likewise.
+    static const std::vector<Stroke>& builtInLookAlikes();
 
     // `count` points evenly spaced along the path; empty when the stroke has fewer than two
     // points, no length, or coordinates that are not finite or too large to measure.
@@ -72,7 +75,9 @@ public:
     // template.
     std::optional<Match> bestMatch(std::span<const Point> stroke,
                                    const std::set<std::string>& allowed) const;
-    // The best-scoring template among all of them: every letter competes.
+    // The best-scoring template among all of them: every letter competes, and so do the
+    // look-alikes, which come after every letter template. A look-alike that wins gives a
+    // match without a letter, which never acts.
     std::optional<Match> bestMatch(std::span<const Point> stroke) const;
 
     // Whether the program runs the action of `match`: a letter in `bound` that scores at least
@@ -90,8 +95,13 @@ private:
     // 0 for "A" to 25 for "Z"; -1 for any other letter.
     static int letterIndex(const std::string& letter);
     void addTemplates(const LetterStrokes& strokes);
+    // The best allowed letter template for the shape `s` (`turned` a quarter turn), score not
+    // yet clamped.
+    std::optional<Match> bestLetter(const Shape& s, const Shape& turned,
+                                    const std::set<std::string>& allowed) const;
 
     std::vector<Template> templates_;
+    std::vector<Shape> lookAlikes_;  // forwards and reversed
     std::vector<LetterRun> runs_;
     std::set<std::string> letters_;  // of all templates
 };

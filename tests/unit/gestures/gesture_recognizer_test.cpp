@@ -53,6 +53,26 @@ void expectNear(Point actual, Point expected) {
     EXPECT_NEAR(actual.y, expected.y, 1e-12);
 }
 
+// Every stroke fills the unit square along its longer side (an arc's points miss its top or
+// side by a hair).
+void expectFillsTheUnitSquare(const std::vector<Stroke>& list, const std::string& name) {
+    for (const Stroke& stroke : list) {
+        SCOPED_TRACE(name + " #" + std::to_string(&stroke - list.data()));
+        double left = 1, top = 1, right = 0, bottom = 0;
+        for (const Point& p : stroke) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+        EXPECT_GE(left, 0);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(right, 1);
+        EXPECT_LE(bottom, 1);
+        EXPECT_NEAR(std::max(right - left, bottom - top), 1, 0.01);
+    }
+}
+
 TEST(GestureRecognizerTest, BuiltInTableHasSeveralStrokesForEveryLetter) {
     const LetterStrokes& strokes = GestureRecognizer::builtInStrokes();
     ASSERT_EQ(strokes.size(), 26u);
@@ -62,27 +82,15 @@ TEST(GestureRecognizerTest, BuiltInTableHasSeveralStrokesForEveryLetter) {
         EXPECT_EQ(letter, std::string(1, expected++));
         EXPECT_GE(list.size(), 2u) << letter;
         total += list.size();
-        // Every stroke fills the unit square along its longer side (an arc's points miss its
-        // top or side by a hair).
-        for (const Stroke& stroke : list) {
-            SCOPED_TRACE(letter + " #" + std::to_string(&stroke - list.data()));
-            double left = 1, top = 1, right = 0, bottom = 0;
-            for (const Point& p : stroke) {
-                left = std::min(left, p.x);
-                top = std::min(top, p.y);
-                right = std::max(right, p.x);
-                bottom = std::max(bottom, p.y);
-            }
-            EXPECT_GE(left, 0);
-            EXPECT_GE(top, 0);
-            EXPECT_LE(right, 1);
-            EXPECT_LE(bottom, 1);
-            EXPECT_NEAR(std::max(right - left, bottom - top), 1, 0.01);
-        }
+        expectFillsTheUnitSquare(list, letter);
     }
-    EXPECT_EQ(total, 305u);
-    // The same table on every call.
+    EXPECT_EQ(total, 330u);
+    const std::vector<Stroke>& lookAlikes = GestureRecognizer::builtInLookAlikes();
+    EXPECT_EQ(lookAlikes.size(), 74u);
+    expectFillsTheUnitSquare(lookAlikes, "look-alike");
+    // The same tables on every call.
     EXPECT_EQ(&strokes, &GestureRecognizer::builtInStrokes());
+    EXPECT_EQ(&lookAlikes, &GestureRecognizer::builtInLookAlikes());
 }
 
 // 25 points from `from` to `to` degrees on an ellipse, y down, as the template table's curves
@@ -313,8 +321,8 @@ TEST(GestureRecognizerTest, ShapeIsAUnitVectorWithUnitDirections) {
 
 TEST(GestureRecognizerTest, TemplatesAreBuiltInsThenTwoPerUserSample) {
     const GestureRecognizer plain;
-    // Every built-in stroke forwards and reversed.
-    ASSERT_EQ(plain.templates().size(), 610u);
+    // Every built-in letter stroke forwards and reversed; the look-alikes are no letter's.
+    ASSERT_EQ(plain.templates().size(), 660u);
     EXPECT_EQ(plain.templates().front().letter, "A");
     EXPECT_EQ(plain.templates().back().letter, "Z");
 
@@ -325,14 +333,14 @@ TEST(GestureRecognizerTest, TemplatesAreBuiltInsThenTwoPerUserSample) {
     };
     const GestureRecognizer trained(user);
     const auto& templates = trained.templates();
-    ASSERT_EQ(templates.size(), 616u);
-    for (std::size_t i = 0; i < 610; ++i) {
+    ASSERT_EQ(templates.size(), 666u);
+    for (std::size_t i = 0; i < 660; ++i) {
         EXPECT_EQ(templates[i].letter, plain.templates()[i].letter);
         EXPECT_EQ(templates[i].shape.positions, plain.templates()[i].shape.positions);
     }
     const std::vector<std::string> added = {"A", "A", "B", "B", "é", "é"};
     for (std::size_t i = 0; i < added.size(); ++i) {
-        EXPECT_EQ(templates[610 + i].letter, added[i]);
+        EXPECT_EQ(templates[660 + i].letter, added[i]);
     }
 }
 
@@ -342,12 +350,36 @@ TEST(GestureRecognizerTest, EveryBuiltInStrokeMatchesItselfAnywhereAtAnySize) {
         for (const Stroke& stroke : strokes) {
             const Stroke drawn = transformed(stroke, 173.25, 173.25, {-512.5, 2048});
             for (const Stroke& s : {drawn, reversed(drawn)}) {
-                const auto match = recognizer.bestMatch(s, allLetters());
-                ASSERT_TRUE(match.has_value()) << letter;
-                EXPECT_EQ(match->letter, letter);
-                EXPECT_NEAR(match->score, 1, 1e-9) << letter;
-                EXPECT_LE(match->score, 1);
+                // No look-alike takes a letter's own stroke from it.
+                for (const auto& match :
+                     {recognizer.bestMatch(s, allLetters()), recognizer.bestMatch(s)}) {
+                    ASSERT_TRUE(match.has_value()) << letter;
+                    EXPECT_EQ(match->letter, letter);
+                    EXPECT_NEAR(match->score, 1, 1e-9) << letter;
+                    EXPECT_LE(match->score, 1);
+                }
             }
+        }
+    }
+}
+
+TEST(GestureRecognizerTest, LookAlikesCompeteOnlyWithEveryLetterAndNeverAct) {
+    const GestureRecognizer recognizer;
+    const std::set<std::string> bound = allLetters();
+    for (const Stroke& stroke : GestureRecognizer::builtInLookAlikes()) {
+        SCOPED_TRACE(std::to_string(&stroke - GestureRecognizer::builtInLookAlikes().data()));
+        const Stroke drawn = transformed(stroke, 250, 250, {40, -700});
+        for (const Stroke& s : {drawn, reversed(drawn)}) {
+            const auto every = recognizer.bestMatch(s);
+            ASSERT_TRUE(every.has_value());
+            EXPECT_EQ(every->letter, "");
+            EXPECT_NEAR(every->score, 1, 1e-9);
+            EXPECT_FALSE(GestureRecognizer::acts(every, bound));
+            // Among allowed letters a look-alike takes no part: the best letter is returned.
+            const auto letters = recognizer.bestMatch(s, allLetters());
+            ASSERT_TRUE(letters.has_value());
+            EXPECT_EQ(letters->letter.size(), 1u);
+            EXPECT_LT(letters->score, every->score);
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "gestures/gesture_recognizer.h"
+
 namespace vantaro {
 namespace {
 
@@ -67,6 +69,22 @@ TEST_F(RecognizeMainTest, BoundSaysWhetherTheProgramWouldAct) {
     const std::string both = run({"--bound", "", "--threshold", "--allowed", "V", strokes});
     EXPECT_TRUE(both.starts_with("none - rejected ignored\nslash V ")) << both;
     EXPECT_TRUE(both.ends_with("\nv V 1.0000 accepted ignored\n")) << both;
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(RecognizeMainTest, AStrokeThatIsNoLetterShowsItsScoreAndNeverActs) {
+    // A built-in look-alike (a lower-case letter or digit) drawn as it is: without --allowed it
+    // wins, with no letter; among allowed letters it takes no part.
+    QByteArray points;
+    for (const Point& p : GestureRecognizer::builtInLookAlikes().front()) {
+        points += (points.isEmpty() ? "[" : ",[") + QByteArray::number(100 * p.x) + "," +
+                  QByteArray::number(100 * p.y) + "]";
+    }
+    const QString strokes = writeFile("look-alike.json", "{\"e\":[[" + points + "]]}");
+    EXPECT_EQ(run({"--bound", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "--threshold", strokes}),
+              "e - 1.0000 rejected ignored\n");
+    const std::string letters = run({"--allowed", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", strokes});
+    EXPECT_TRUE(letters.starts_with("e ") && letters[2] >= 'A' && letters[2] <= 'Z') << letters;
     EXPECT_EQ(exitCode, 0);
 }
 
