@@ -34,6 +34,9 @@
 #include "platform/instance_channel.h"
 #include "platform/key_injector.h"
 #include "platform/keyboard_grab_probe.h"
+#include "platform/kwin/kglobalaccel_hot_key.h"
+#include "platform/kwin/kwin_frontmost_app_closer.h"
+#include "platform/kwin/screen_saver_system_commands.h"
 #include "platform/kwin_trail_effect_link.h"
 #include "platform/local_instance_socket.h"
 #include "platform/login_item.h"
@@ -254,17 +257,27 @@ int main(int argc, char** argv) {
     vantaro::GioApplicationLauncher gioApplications;
     vantaro::CatalogueLauncher applications(installedApps, gioApplications);
     vantaro::GioUriOpener links;
-    vantaro::X11FrontmostAppCloser frontmostApp;
+    // On Plasma Wayland KWin knows the active window and its screen locker locks.
+    const std::unique_ptr<vantaro::FrontmostAppCloser> frontmostApp =
+        kwinEffect
+            ? std::unique_ptr<vantaro::FrontmostAppCloser>(
+                  std::make_unique<vantaro::KWinFrontmostAppCloser>(QDBusConnection::sessionBus()))
+            : std::make_unique<vantaro::X11FrontmostAppCloser>();
     vantaro::FolderShortcutRunner shortcuts;
     vantaro::X11KeyInjector keys;
     vantaro::X11ScreenCapture screen;
-    vantaro::ProcessSystemCommands commands(session, [](const QString& failure) {
+    vantaro::ProcessSystemCommands processCommands(session, [](const QString& failure) {
         QTextStream(stderr) << "vantaro: " << failure << "\n";
     });
+    const std::unique_ptr<vantaro::SystemCommands> screenSaver =
+        kwinEffect ? std::make_unique<vantaro::ScreenSaverSystemCommands>(
+                         QDBusConnection::sessionBus(), processCommands)
+                   : nullptr;
+    vantaro::SystemCommands& commands = screenSaver ? *screenSaver : processCommands;
     vantaro::X11AccessibilityTrust trust;
     state.setAccessibilityTrusted(trust.isTrusted());
     vantaro::GestureActions actions(
-        {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust});
+        {applications, links, *frontmostApp, shortcuts, keys, screen, commands, trust});
 
     // Letters drawn while the modifier is held, sampled here on X11; on Plasma Wayland the
     // effect samples them and the controller only recognises them.
@@ -297,8 +310,13 @@ int main(int argc, char** argv) {
     if (!kwinEffect)
         gestureController.setSuspension(&suspension);
 
-    vantaro::X11GlobalHotKey hotKeys;
-    vantaro::AppDelegate delegate(hotKeys, [&](vantaro::AppState& settings) {
+    // The toggle key: KGlobalAccel keeps it on Plasma Wayland, where Plasma's settings show it.
+    const std::unique_ptr<vantaro::GlobalHotKey> hotKeys =
+        kwinEffect
+            ? std::unique_ptr<vantaro::GlobalHotKey>(
+                  std::make_unique<vantaro::KGlobalAccelHotKey>(QDBusConnection::sessionBus()))
+            : std::make_unique<vantaro::X11GlobalHotKey>();
+    vantaro::AppDelegate delegate(*hotKeys, [&](vantaro::AppState& settings) {
         return kwinEffect ? nullptr
                           : std::make_unique<vantaro::LiveTrail>(settings, compositor, session);
     });

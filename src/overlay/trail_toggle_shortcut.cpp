@@ -27,6 +27,16 @@ std::optional<HotKey> TrailToggleShortcut::hotKeyFor(const KeyCombo& combo) {
     return HotKey{*keysym, combo.modifiers & ModifierMask::relevant};
 }
 
+std::optional<KeyCombo> TrailToggleShortcut::comboFor(const HotKey& key) {
+    const std::optional<std::uint16_t> code = VirtualKeyTable::keyCode(key.keySym);
+    if (!code)
+        return std::nullopt;
+    std::uint64_t modifiers = key.modifierFlags & ModifierMask::relevant;
+    if (VirtualKeyTable::keysym(*code) != key.keySym)
+        modifiers |= ModifierMask::shift;
+    return KeyCombo{*code, modifiers, KeyNames::combination(*code, modifiers)};
+}
+
 QString TrailToggleShortcut::inUseMessage(const KeyCombo& combo) {
     return QString::fromStdString(KeyNames::combination(combo.keyCode, combo.modifiers)) +
            QStringLiteral(" is in use by another program — choose another key");

@@ -24,6 +24,9 @@ public:
 
     // The grab for a stored combination; none for a key code without a key.
     static std::optional<HotKey> hotKeyFor(const KeyCombo& combo);
+    // The stored combination for a key bound in the desktop's own settings: a shifted symbol
+    // ("!", "T") is its key with Shift. None when no key of the key table carries it.
+    static std::optional<KeyCombo> comboFor(const HotKey& key);
     // "Ctrl+Alt+T is in use by another program — choose another key".
     static QString inUseMessage(const KeyCombo& combo);
     // "Ctrl+Alt+T: this keyboard has no T key — choose another key".
