@@ -54,7 +54,14 @@ void AppDelegate::adoptDesktopToggleKey(AppState& state, const std::optional<Hot
     }
     const std::optional<KeyCombo> combo = TrailToggleShortcut::comboFor(*key);
     if (combo && ToggleKeyRule::allows(*combo)) {
+        // The desktop binds the key already; only one it names otherwise is bound again, as
+        // the setting's own.
+        if (TrailToggleShortcut::hotKeyFor(*combo) == key) {
+            toggleShortcut_->adoptHotKey(*key);
+            grabbedFor_ = combo;
+        }
         state.setToggleShortcut(combo);
+        reportToggleShortcut(state);
         return;
     }
     const std::optional<KeyCombo>& stored = state.toggleShortcut();

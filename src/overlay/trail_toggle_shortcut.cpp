@@ -56,6 +56,20 @@ void TrailToggleShortcut::setHotKey(std::optional<HotKey> key) {
     hotKey_ = key;
 }
 
+void TrailToggleShortcut::adoptHotKey(const HotKey& key) {
+    hotKey_ = key;
+    started_ = true;
+    if (registered_)
+        return;
+    listen();
+    registered_ = true;
+}
+
+void TrailToggleShortcut::listen() {
+    pressConnection_ = connect(&keys_, &GlobalHotKey::pressed, this, [this] { handle(true); });
+    releaseConnection_ = connect(&keys_, &GlobalHotKey::released, this, [this] { handle(false); });
+}
+
 bool TrailToggleShortcut::start() {
     started_ = true;
     return registerHotKey();
@@ -69,8 +83,7 @@ void TrailToggleShortcut::stop() {
 bool TrailToggleShortcut::registerHotKey() {
     if (registered_ || !hotKey_)
         return true;
-    pressConnection_ = connect(&keys_, &GlobalHotKey::pressed, this, [this] { handle(true); });
-    releaseConnection_ = connect(&keys_, &GlobalHotKey::released, this, [this] { handle(false); });
+    listen();
     registered_ = keys_.grab(*hotKey_);
     if (!registered_)
         unregister();

@@ -41,6 +41,10 @@ public:
     void setHotKey(std::optional<HotKey> key);
     const std::optional<HotKey>& currentHotKey() const { return hotKey_; }
 
+    // The desktop bound the action to `key` itself (GlobalHotKey::reboundByDesktop): it is the
+    // combination in force and registered from now on, without grabbing it again.
+    void adoptHotKey(const HotKey& key);
+
     // Registers the hot key. True when it is (or already was) registered, or when there is none
     // to register; false, with nothing left registered, when another program owns the
     // combination or no key carries it (failure() says which). A later call tries again, and
@@ -59,6 +63,7 @@ signals:
 private:
     void handle(bool pressed);
     bool registerHotKey();
+    void listen();
     void unregister();
     void followKeyboardMap();
 

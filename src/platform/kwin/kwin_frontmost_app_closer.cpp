@@ -15,10 +15,10 @@ KWinFrontmostAppCloser::KWinFrontmostAppCloser(QDBusConnection bus,
     : bus_(std::move(bus)), timeout_(timeout) {}
 
 QDBusMessage KWinFrontmostAppCloser::call(const QString& method, const QVariantList& arguments) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QLatin1String(KWinTrailEffectLink::kwinService),
-        QLatin1String(KWinTrailEffectLink::effectPath),
-        QLatin1String(KWinTrailEffectLink::effectInterface), method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QLatin1String(KWinTrailEffectLink::kwinService),
+                                       QLatin1String(KWinTrailEffectLink::effectPath),
+                                       QLatin1String(KWinTrailEffectLink::effectInterface), method);
     message.setArguments(arguments);
     message.setAutoStartService(false);
     return bus_.call(message, QDBus::Block, int(timeout_.count()));

@@ -66,7 +66,7 @@ constexpr std::uint32_t kFunctionOne = 0xffbe;
 constexpr int kFunctionKeys = 35;
 
 constexpr int kModifierBits = int(Qt::ShiftModifier) | int(Qt::ControlModifier) |
-                               int(Qt::AltModifier) | int(Qt::MetaModifier);
+                              int(Qt::AltModifier) | int(Qt::MetaModifier);
 
 // The capital of a Latin-1 small letter (a to z, à to þ but the division sign) lies this far
 // below it.

@@ -16,8 +16,7 @@ constexpr char kInterface[] = "org.freedesktop.ScreenSaver";
 
 }  // namespace
 
-ScreenSaverSystemCommands::ScreenSaverSystemCommands(QDBusConnection bus,
-                                                     SystemCommands& fallback,
+ScreenSaverSystemCommands::ScreenSaverSystemCommands(QDBusConnection bus, SystemCommands& fallback,
                                                      std::chrono::milliseconds lockConfirmation,
                                                      std::chrono::milliseconds timeout,
                                                      QObject* parent)
@@ -49,14 +48,13 @@ void ScreenSaverSystemCommands::followActive(bool active) {
 void ScreenSaverSystemCommands::lockScreen() {
     auto* watcher = new QDBusPendingCallWatcher(
         bus_.asyncCall(method(QStringLiteral("Lock")), int(timeout_.count())), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* w) {
-                w->deleteLater();
-                if (w->isError())
-                    fallback_.lockScreen();
-                else
-                    confirmLock();
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->isError())
+            fallback_.lockScreen();
+        else
+            confirmLock();
+    });
 }
 
 void ScreenSaverSystemCommands::confirmLock() {

@@ -49,9 +49,15 @@ TEST(QtKeyCodeTest, CombinationsAndTheirQtKeyCodes) {
         {"Ctrl+Insert", {0xff63, control}, code(Qt::CTRL | Qt::Key_Insert)},
         {"Mute", {0x1008ff12, 0}, code(Qt::Key_VolumeMute)},
         {"Ctrl+Volume Up", {0x1008ff13, control}, code(Qt::CTRL | Qt::Key_VolumeUp)},
-        {"Ctrl+keypad 7", {0xffb7, control}, code(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_7)},
-        {"Alt+keypad Enter", {0xff8d, option}, code(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter)},
-        {"Ctrl+keypad +", {0xffab, control}, code(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
+        {"Ctrl+keypad 7",
+         {0xffb7, control},
+         code(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_7)},
+        {"Alt+keypad Enter",
+         {0xff8d, option},
+         code(Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter)},
+        {"Ctrl+keypad +",
+         {0xffab, control},
+         code(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QtKeyCode::fromHotKey(c.key), c.code) << c.name;
@@ -74,7 +80,8 @@ TEST(QtKeyCodeTest, WhatOneSideHasNoNameForIsNone) {
 TEST(QtKeyCodeTest, ShiftedSymbolsFromPlasmaKeepTheirSymbol) {
     EXPECT_EQ(QtKeyCode::toHotKey(code(Qt::CTRL | Qt::SHIFT | Qt::Key_Exclam)),
               (HotKey{'!', control | shift}));
-    EXPECT_EQ(QtKeyCode::fromHotKey({'T', control | shift}), code(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    EXPECT_EQ(QtKeyCode::fromHotKey({'T', control | shift}),
+              code(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
 }
 
 }  // namespace
