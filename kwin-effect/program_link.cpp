@@ -30,18 +30,37 @@ ProgramLink::~ProgramLink() {
 }
 
 void ProgramLink::SetEnabled(bool enabled) {
-    answerIfFromProgram([this, enabled] { handlers_.setEnabled(enabled); });
+    answerIfFromProgram([this, enabled] {
+        handlers_.setEnabled(enabled);
+        return QVariantList();
+    });
 }
 
 void ProgramLink::SetStyle(const QVariantMap& values) {
-    answerIfFromProgram([this, values] { handlers_.setStyle(values); });
+    answerIfFromProgram([this, values] {
+        handlers_.setStyle(values);
+        return QVariantList();
+    });
 }
 
 void ProgramLink::SetGestureModifier(uint modifier) {
-    answerIfFromProgram([this, modifier] { handlers_.setGestureModifier(modifier); });
+    answerIfFromProgram([this, modifier] {
+        handlers_.setGestureModifier(modifier);
+        return QVariantList();
+    });
 }
 
-void ProgramLink::answerIfFromProgram(std::function<void()> apply) {
+QVariantMap ProgramLink::ActiveWindow() {
+    answerIfFromProgram([this] { return QVariantList{handlers_.activeWindow()}; });
+    return {};  // the answer goes later
+}
+
+bool ProgramLink::CloseActiveApp(qlonglong pid) {
+    answerIfFromProgram([this, pid] { return QVariantList{handlers_.closeActiveApp(pid)}; });
+    return false;  // the answer goes later
+}
+
+void ProgramLink::answerIfFromProgram(std::function<QVariantList()> answer) {
     setDelayedReply(true);
     const QDBusMessage call = message();
     QDBusConnection bus = connection();
@@ -51,17 +70,16 @@ void ProgramLink::answerIfFromProgram(std::function<void()> apply) {
     ask << QString::fromLatin1(kProgramName);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [call, bus, apply = std::move(apply)](QDBusPendingCallWatcher* w) mutable {
+            [call, bus, answer = std::move(answer)](QDBusPendingCallWatcher* w) mutable {
                 w->deleteLater();
                 const QDBusPendingReply<QString> owner = *w;
                 if (owner.isError() || owner.value() != call.service()) {
                     bus.send(call.createErrorReply(
                         QDBusError::AccessDenied,
-                        QStringLiteral("only %1 may set the trail").arg(kProgramName)));
+                        QStringLiteral("only %1 may call this").arg(kProgramName)));
                     return;
                 }
-                apply();
-                bus.send(call.createReply());
+                bus.send(call.createReply(answer()));
             });
 }
 

@@ -23,6 +23,17 @@ namespace vantaro {
 //   SetStyle(a{sv} values)            trail settings (see CompositorTrailSettings)
 //   SetGestureModifier(u modifier)    capture strokes drawn with this one ModifierMask bit
 //                                     held; 0 (as at first) or anything else: none
+//   ActiveWindow() -> a{sv}           the active window's process ("pid", x, 0 when unknown)
+//                                     and whether it is part of the desktop shell ("desktop",
+//                                     b: the desktop or a panel); empty when no window is
+//                                     active or the screen is locked
+//   CloseActiveApp(x pid) -> b        asks the application of the active window to close, as
+//                                     its close button would: every normal window of its
+//                                     process for a Wayland client, the active window alone
+//                                     for an X11 one, whose process may be another machine's.
+//                                     Only when that window still belongs to `pid` (0: any),
+//                                     and never the desktop, a panel, the lock screen or KWin.
+//                                     True when something was asked to close.
 // Each answers only a caller that owns kProgramName at the time of the call, as the bus says;
 // anyone else gets org.freedesktop.DBus.Error.AccessDenied and changes nothing. When the name
 // loses its owner (the program quit or crashed), the trail and the strokes stop as if the
@@ -48,6 +59,8 @@ public:
         std::function<void(bool)> setEnabled;
         std::function<void(const QVariantMap&)> setStyle;
         std::function<void(quint32)> setGestureModifier;
+        std::function<QVariantMap()> activeWindow;
+        std::function<bool(qint64)> closeActiveApp;
     };
 
     explicit ProgramLink(Handlers handlers, QObject* parent = nullptr);
@@ -60,11 +73,13 @@ public Q_SLOTS:
     Q_SCRIPTABLE void SetEnabled(bool enabled);
     Q_SCRIPTABLE void SetStyle(const QVariantMap& values);
     Q_SCRIPTABLE void SetGestureModifier(uint modifier);
+    Q_SCRIPTABLE QVariantMap ActiveWindow();
+    Q_SCRIPTABLE bool CloseActiveApp(qlonglong pid);
 
 private:
     // Answers the call being handled once the bus has said who owns the program's name: runs
-    // `apply` and replies if it is the caller, else replies with an error.
-    void answerIfFromProgram(std::function<void()> apply);
+    // `answer` and replies with what it returns if it is the caller, else replies with an error.
+    void answerIfFromProgram(std::function<QVariantList()> answer);
     void send(const QString& method, const QVariantList& arguments);
 
     Handlers handlers_;

@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <cmath>
 
+#include "active_app.h"
 #include "common/media_clock.h"
 #include "common/modifier_mask.h"
 #include "qpainter_trail_painter.h"
@@ -103,7 +104,8 @@ TrailEffect::TrailEffect()
                  const bool single = modifier != 0 && (modifier & (modifier - 1)) == 0 &&
                                      (modifier & ModifierMask::relevant) == modifier;
                  capture_.setGestureModifier(single ? modifier : 0);
-             }}) {
+             },
+             &ActiveApp::describe, &ActiveApp::close}) {
     connect(KWin::effects, &KWin::EffectsHandler::mouseChanged, this, &TrailEffect::onMouseChanged);
     connect(KWin::effects, &KWin::EffectsHandler::screenLockingChanged, this, [this](bool locked) {
         if (locked) {

@@ -9,8 +9,10 @@
 #include "app/live_trail.h"
 #include "app/welcome_launch_context.h"
 #include "app/welcome_window_controller.h"
+#include "common/key_names.h"
 #include "overlay/trail_toggle_shortcut.h"
 #include "settings/app_state.h"
+#include "settings/toggle_key_rule.h"
 
 namespace vantaro {
 
@@ -40,6 +42,43 @@ void AppDelegate::configure(AppState& state) {
     connect(&state, &AppState::changed, this, [this, &state] { grabToggleShortcut(state); });
     connect(toggleShortcut_.get(), &TrailToggleShortcut::registrationChanged, this,
             [this, &state] { reportToggleShortcut(state); });
+    connect(
+        &hotKeys_, &GlobalHotKey::reboundByDesktop, this,
+        [this, &state](const std::optional<HotKey>& key) { adoptDesktopToggleKey(state, key); });
+}
+
+void AppDelegate::adoptDesktopToggleKey(AppState& state, const std::optional<HotKey>& key) {
+    if (!key) {
+        state.setToggleShortcut(std::nullopt);
+        return;
+    }
+    const std::optional<KeyCombo> combo = TrailToggleShortcut::comboFor(*key);
+    if (combo && ToggleKeyRule::allows(*combo)) {
+        // The desktop binds the key already; only one it names otherwise is bound again, as
+        // the setting's own.
+        if (TrailToggleShortcut::hotKeyFor(*combo) == key) {
+            toggleShortcut_->adoptHotKey(*key);
+            grabbedFor_ = combo;
+        }
+        state.setToggleShortcut(combo);
+        reportToggleShortcut(state);
+        return;
+    }
+    const std::optional<KeyCombo>& stored = state.toggleShortcut();
+    const QString kept =
+        stored ? QString::fromStdString(KeyNames::combination(stored->keyCode, stored->modifiers))
+               : QStringLiteral("no key");
+    QTextStream(stderr) << "vantaro: "
+                        << (combo ? QString::fromStdString(
+                                        KeyNames::combination(combo->keyCode, combo->modifiers)) +
+                                        QStringLiteral(" alone would be taken from every program")
+                                  : QStringLiteral("The key chosen in the desktop's shortcut "
+                                                   "settings is not one Vantaro can use"))
+                        << "; the trail's toggle key stays " << kept << "\n";
+    // The desktop holds the refused key for now: the stored one replaces it.
+    toggleShortcut_->stop();
+    grabbedFor_.reset();
+    grabToggleShortcut(state);
 }
 
 void AppDelegate::grabToggleShortcut(AppState& state) {

@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "common/key_combo.h"
+#include "platform/global_hot_key.h"
 
 class QWidget;
 
 namespace vantaro {
 
 class AppState;
-class GlobalHotKey;
 class LiveTrail;
 class TrailToggleShortcut;
 class SettingsStore;
@@ -55,6 +55,9 @@ private:
     // Grabs the toggle key the settings name, when it is not the one grabbed already, and
     // says whether it is available.
     void grabToggleShortcut(AppState& state);
+    // Takes a toggle key chosen in the desktop's own shortcut settings into the settings when
+    // the toggle key dialog would take it too; otherwise says so and binds the stored one again.
+    void adoptDesktopToggleKey(AppState& state, const std::optional<HotKey>& key);
     // Puts whether the toggle key is grabbed (and if not, why) into the settings and on
     // standard error.
     void reportToggleShortcut(AppState& state);

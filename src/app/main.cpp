@@ -28,7 +28,10 @@
 #include "platform/default_applications.h"
 #include "platform/desktop_entry_reader.h"
 #include "platform/instance_channel.h"
+#include "platform/kwin/kglobalaccel_hot_key.h"
+#include "platform/kwin/kwin_frontmost_app_closer.h"
 #include "platform/kwin/kwin_trail_effect_link.h"
+#include "platform/kwin/screen_saver_system_commands.h"
 #include "platform/local_instance_socket.h"
 #include "platform/login_item.h"
 #include "platform/session_bus_service.h"
@@ -282,8 +285,12 @@ int main(int argc, char** argv) {
     vantaro::GioApplicationLauncher gioApplications;
     vantaro::CatalogueLauncher applications(installedApps, gioApplications);
     vantaro::GioUriOpener links;
-    const auto frontmostApp = x11Or<vantaro::FrontmostAppCloser, vantaro::X11FrontmostAppCloser,
-                                    vantaro::NullFrontmostAppCloser>(x11Actions, report);
+    // On Plasma Wayland KWin knows the active window and its screen locker locks.
+    const std::unique_ptr<vantaro::FrontmostAppCloser> frontmostApp =
+        kwinEffect
+            ? std::make_unique<vantaro::KWinFrontmostAppCloser>(QDBusConnection::sessionBus())
+            : x11Or<vantaro::FrontmostAppCloser, vantaro::X11FrontmostAppCloser,
+                    vantaro::NullFrontmostAppCloser>(x11Actions, report);
     vantaro::FolderShortcutRunner shortcuts;
     const auto keys =
         x11Or<vantaro::KeyInjector, vantaro::X11KeyInjector, vantaro::NullKeyInjector>(x11Actions,
@@ -291,7 +298,12 @@ int main(int argc, char** argv) {
     const auto screen =
         x11Or<vantaro::ScreenCapture, vantaro::X11ScreenCapture, vantaro::NullScreenCapture>(
             x11Actions, report);
-    vantaro::ProcessSystemCommands commands(session, report);
+    vantaro::ProcessSystemCommands processCommands(session, report);
+    const std::unique_ptr<vantaro::SystemCommands> screenSaver =
+        kwinEffect ? std::make_unique<vantaro::ScreenSaverSystemCommands>(
+                         QDBusConnection::sessionBus(), processCommands)
+                   : nullptr;
+    vantaro::SystemCommands& commands = screenSaver ? *screenSaver : processCommands;
     const auto trust = x11Or<vantaro::AccessibilityTrust, vantaro::X11AccessibilityTrust,
                              vantaro::NullAccessibilityTrust>(x11Actions, report);
     state.setAccessibilityTrusted(trust->isTrusted());
@@ -329,9 +341,13 @@ int main(int argc, char** argv) {
     if (onX11)
         gestureController.setSuspension(&suspension);
 
-    // Xwayland would see the toggle key only while one of its own windows has the focus.
-    const auto hotKeys =
-        x11Or<vantaro::GlobalHotKey, vantaro::X11GlobalHotKey, vantaro::NullGlobalHotKey>(onX11);
+    // The toggle key: KGlobalAccel keeps it on Plasma Wayland, where Plasma's settings show it;
+    // elsewhere on Wayland, Xwayland would see it only while one of its own windows has the focus.
+    const std::unique_ptr<vantaro::GlobalHotKey> hotKeys =
+        kwinEffect
+            ? std::make_unique<vantaro::KGlobalAccelHotKey>(QDBusConnection::sessionBus())
+            : x11Or<vantaro::GlobalHotKey, vantaro::X11GlobalHotKey, vantaro::NullGlobalHotKey>(
+                  onX11);
     // The overlays draw the trail on X11 only.
     vantaro::AppDelegate delegate(*hotKeys, [&](vantaro::AppState& settings) {
         return onX11 ? std::make_unique<vantaro::LiveTrail>(settings, *compositor, session)

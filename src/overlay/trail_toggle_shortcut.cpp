@@ -27,6 +27,16 @@ std::optional<HotKey> TrailToggleShortcut::hotKeyFor(const KeyCombo& combo) {
     return HotKey{*keysym, combo.modifiers & ModifierMask::relevant};
 }
 
+std::optional<KeyCombo> TrailToggleShortcut::comboFor(const HotKey& key) {
+    const std::optional<std::uint16_t> code = VirtualKeyTable::keyCode(key.keySym);
+    if (!code)
+        return std::nullopt;
+    std::uint64_t modifiers = key.modifierFlags & ModifierMask::relevant;
+    if (VirtualKeyTable::keysym(*code) != key.keySym)
+        modifiers |= ModifierMask::shift;
+    return KeyCombo{*code, modifiers, KeyNames::combination(*code, modifiers)};
+}
+
 QString TrailToggleShortcut::inUseMessage(const KeyCombo& combo) {
     return QString::fromStdString(KeyNames::combination(combo.keyCode, combo.modifiers)) +
            QStringLiteral(" is in use by another program — choose another key");
@@ -64,6 +74,20 @@ void TrailToggleShortcut::setHotKey(std::optional<HotKey> key) {
     hotKey_ = key;
 }
 
+void TrailToggleShortcut::adoptHotKey(const HotKey& key) {
+    hotKey_ = key;
+    started_ = true;
+    if (registered_)
+        return;
+    listen();
+    registered_ = true;
+}
+
+void TrailToggleShortcut::listen() {
+    pressConnection_ = connect(&keys_, &GlobalHotKey::pressed, this, [this] { handle(true); });
+    releaseConnection_ = connect(&keys_, &GlobalHotKey::released, this, [this] { handle(false); });
+}
+
 bool TrailToggleShortcut::start() {
     started_ = true;
     return registerHotKey();
@@ -77,8 +101,7 @@ void TrailToggleShortcut::stop() {
 bool TrailToggleShortcut::registerHotKey() {
     if (registered_ || !hotKey_)
         return true;
-    pressConnection_ = connect(&keys_, &GlobalHotKey::pressed, this, [this] { handle(true); });
-    releaseConnection_ = connect(&keys_, &GlobalHotKey::released, this, [this] { handle(false); });
+    listen();
     registered_ = keys_.grab(*hotKey_);
     if (!registered_)
         unregister();

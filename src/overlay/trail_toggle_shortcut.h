@@ -24,6 +24,9 @@ public:
 
     // The grab for a stored combination; none for a key code without a key.
     static std::optional<HotKey> hotKeyFor(const KeyCombo& combo);
+    // The stored combination for a key bound in the desktop's own settings: a shifted symbol
+    // ("!", "T") is its key with Shift. None when no key of the key table carries it.
+    static std::optional<KeyCombo> comboFor(const HotKey& key);
     // "Ctrl+Alt+T is in use by another program — choose another key".
     static QString inUseMessage(const KeyCombo& combo);
     // "Ctrl+Alt+T: this keyboard has no T key — choose another key".
@@ -43,6 +46,10 @@ public:
     void setHotKey(std::optional<HotKey> key);
     const std::optional<HotKey>& currentHotKey() const { return hotKey_; }
 
+    // The desktop bound the action to `key` itself (GlobalHotKey::reboundByDesktop): it is the
+    // combination in force and registered from now on, without grabbing it again.
+    void adoptHotKey(const HotKey& key);
+
     // Registers the hot key. True when it is (or already was) registered, or when there is none
     // to register; false, with nothing left registered, when another program owns the
     // combination or no key carries it (failure() says which). A later call tries again, and
@@ -61,6 +68,7 @@ signals:
 private:
     void handle(bool pressed);
     bool registerHotKey();
+    void listen();
     void unregister();
     void followKeyboardMap();
 

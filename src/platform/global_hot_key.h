@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace vantaro {
 
@@ -48,6 +50,11 @@ signals:
     // The keyboard map changed, and a grab held has been taken again for it: when that failed,
     // nothing is grabbed any more and lastFailure() says why.
     void keyboardMapChanged();
+    // Where the desktop keeps the key itself and the user can change it in the desktop's own
+    // shortcut settings (KGlobalAccel on Plasma), the user bound the grabbed action to `key`
+    // instead (none: to no key), and presses of that key are what arrive now. A key the
+    // desktop names but that has no keysym here comes with keySym 0.
+    void reboundByDesktop(std::optional<HotKey> key);
 
 protected:
     void setLastFailure(Failure failure) { lastFailure_ = failure; }

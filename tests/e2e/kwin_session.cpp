@@ -75,11 +75,20 @@ KWinSession::KWinSession(Options options) : options_(options) {
     kwinEnv.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
     const QProcessEnvironment plain = env_;
     env_ = kwinEnv;
-    QProcess* compositor =
-        start(kwin, {"--virtual", "--socket", kSocket, "--no-lockscreen", "--width",
-                     QString::number(options_.width), "--height", QString::number(options_.height),
-                     "--output-count", QString::number(options_.outputs), "--scale",
-                     QString::number(options_.scale)});
+    QStringList kwinArgs = {"--virtual",
+                            "--socket",
+                            kSocket,
+                            "--width",
+                            QString::number(options_.width),
+                            "--height",
+                            QString::number(options_.height),
+                            "--output-count",
+                            QString::number(options_.outputs),
+                            "--scale",
+                            QString::number(options_.scale)};
+    if (!options_.screenLocker)
+        kwinArgs << "--no-lockscreen";
+    QProcess* compositor = start(kwin, kwinArgs);
     env_ = plain;
     const QString socket = root + "/runtime/" + kSocket;
     for (int i = 0; i < 200 && !QFile::exists(socket); ++i) {
@@ -136,6 +145,15 @@ QProcess* KWinSession::startProgram(const QStringList& args) {
     QProcess* program = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro"), args);
     env_ = plain;
     return program;
+}
+
+QProcess* KWinSession::startWindows(int windows) {
+    const QProcessEnvironment plain = env_;
+    env_.insert("QT_QPA_PLATFORM", "wayland");
+    QProcess* client = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-window-probe"),
+                             {QString::number(windows)});
+    env_ = plain;
+    return client;
 }
 
 QProcess* KWinSession::startProbe(const QStringList& commands) {

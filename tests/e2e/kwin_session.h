@@ -34,6 +34,9 @@ public:
         int outputs = 1;
         double scale = 1;
         Effect effect = Effect::loaded;
+        // KWin's screen locker runs and serves org.freedesktop.ScreenSaver; its greeter finds
+        // no Plasma theme here, so a locked session stays locked.
+        bool screenLocker = false;
     };
 
     KWinSession();
@@ -52,6 +55,9 @@ public:
     // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
     // for a Plasma Wayland session.
     QProcess* startProgram(const QStringList& args = {});
+    // Starts a Qt 6 Wayland client showing `windows` windows
+    // (tests/probes/wayland_window_main.cpp).
+    QProcess* startWindows(int windows);
     // Starts the session probe (tests/probes/kwin_session_probe_main.cpp) with these commands.
     QProcess* startProbe(const QStringList& commands);
     // Runs the probe to completion (at most `timeoutMs`) and returns its standard output.

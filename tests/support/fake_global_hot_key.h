@@ -36,6 +36,12 @@ public:
         emit keyboardMapChanged();
     }
 
+    // The user binds the action to another key in the desktop's settings.
+    void rebindFromDesktop(std::optional<HotKey> key) {
+        grabbed = key;
+        emit reboundByDesktop(key);
+    }
+
     void press() {
         if (grabbed)
             emit pressed();

@@ -133,6 +133,52 @@ TEST(AppDelegateTest, AStoredToggleKeyIsTheOneGrabbedAtStart) {
     EXPECT_EQ(keys.grabbed, (HotKey{'y', ModifierMask::control | ModifierMask::option}));
 }
 
+// The user binds the toggle action to another key in the desktop's own shortcut settings: the
+// settings take it when the toggle key dialog would, else the stored key is bound again.
+TEST(AppDelegateTest, AKeyChosenInTheDesktopsSettingsIsTakenAsTheDialogWould) {
+    using namespace ModifierMask;
+    const KeyCombo stored = AppState::defaultToggleShortcut();
+    struct Case {
+        const char* name;
+        std::optional<HotKey> chosen;
+        std::optional<KeyCombo> setting;
+        int grabs;  // of the program's own afterwards: none where the desktop's key stands
+    };
+    const Case cases[] = {
+        {"Ctrl+Alt+Y", HotKey{'y', control | option}, KeyCombo{16, control | option, "Ctrl+Alt+Y"},
+         0},
+        {"Ctrl+! is Ctrl+Shift+1", HotKey{'!', control | shift},
+         KeyCombo{18, control | shift, "Ctrl+Shift+1"}, 1},
+        {"F5", HotKey{0xffc2, 0}, KeyCombo{96, 0, "F5"}, 0},
+        {"no key", std::nullopt, std::nullopt, 0},
+        {"a bare letter", HotKey{'y', 0}, stored, 1},
+        {"Shift+Y", HotKey{'Y', shift}, stored, 1},
+        {"a key with no keysym here", HotKey{0, control}, stored, 1},
+        {"a key the key table lacks", HotKey{0xe4 /* ä */, control}, stored, 1},
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore store;
+        AppState state(store);
+        FakeGlobalHotKey keys;
+        AppDelegate delegate(keys, [](AppState&) { return nullptr; });
+        delegate.configure(state);
+        const int grabs = keys.grabCalls;
+        keys.rebindFromDesktop(c.chosen);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(state.toggleShortcut(), c.setting) << c.name;
+        EXPECT_EQ(keys.grabCalls - grabs, c.grabs) << c.name;
+        const std::optional<HotKey> grab =
+            c.setting ? TrailToggleShortcut::hotKeyFor(*c.setting) : std::nullopt;
+        EXPECT_EQ(keys.grabbed, grab) << c.name;
+        EXPECT_TRUE(state.toggleShortcutAvailable()) << c.name;
+        if (grab) {
+            keys.press();
+            keys.release();
+            EXPECT_FALSE(state.enabled()) << c.name << ": the key in force toggles";
+        }
+    }
+}
+
 TEST(AppDelegateTest, LaunchKindComesFromTheArguments) {
     FakeGlobalHotKey keys;
     AppDelegate delegate(keys, [](AppState&) { return nullptr; });

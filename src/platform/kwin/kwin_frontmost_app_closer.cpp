@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#include "platform/kwin/kwin_frontmost_app_closer.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QVariantMap>
+
+#include "platform/kwin/kwin_trail_effect_link.h"
+
+namespace vantaro {
+
+KWinFrontmostAppCloser::KWinFrontmostAppCloser(QDBusConnection bus,
+                                               std::chrono::milliseconds timeout)
+    : bus_(std::move(bus)), timeout_(timeout) {}
+
+QDBusMessage KWinFrontmostAppCloser::call(const QString& method, const QVariantList& arguments) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QLatin1String(KWinTrailEffectLink::kwinService),
+                                       QLatin1String(KWinTrailEffectLink::effectPath),
+                                       QLatin1String(KWinTrailEffectLink::effectInterface), method);
+    message.setArguments(arguments);
+    message.setAutoStartService(false);
+    return bus_.call(message, QDBus::Block, int(timeout_.count()));
+}
+
+std::optional<FrontmostApp> KWinFrontmostAppCloser::frontmost() {
+    const QDBusMessage reply = call(QStringLiteral("ActiveWindow"), {});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a{sv}"))
+        return std::nullopt;
+    const QVariantMap window = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+    if (window.isEmpty())
+        return std::nullopt;
+    FrontmostApp app;
+    const qint64 pid = window.value(QStringLiteral("pid")).toLongLong();
+    if (pid > 0)
+        app.pid = pid;
+    app.isDesktop = window.value(QStringLiteral("desktop")).toBool();
+    return app;
+}
+
+void KWinFrontmostAppCloser::close(const FrontmostApp& app) {
+    if (app.isDesktop)
+        return;
+    call(QStringLiteral("CloseActiveApp"), {qlonglong(app.pid.value_or(0))});
+}
+
+}  // namespace vantaro

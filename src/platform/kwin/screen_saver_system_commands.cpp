@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#include "platform/kwin/screen_saver_system_commands.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QTimer>
+#include <memory>
+
+namespace vantaro {
+
+namespace {
+
+constexpr char kInterface[] = "org.freedesktop.ScreenSaver";
+
+}  // namespace
+
+ScreenSaverSystemCommands::ScreenSaverSystemCommands(QDBusConnection bus, SystemCommands& fallback,
+                                                     std::chrono::milliseconds lockConfirmation,
+                                                     std::chrono::milliseconds timeout,
+                                                     QObject* parent)
+    : QObject(parent),
+      bus_(std::move(bus)),
+      fallback_(fallback),
+      lockConfirmation_(lockConfirmation),
+      timeout_(timeout) {
+    bus_.connect(QLatin1String(service), QLatin1String(path), QLatin1String(kInterface),
+                 QStringLiteral("ActiveChanged"), this, SLOT(followActive(bool)));
+}
+
+void ScreenSaverSystemCommands::toggleMute() {
+    fallback_.toggleMute();
+}
+
+QDBusMessage ScreenSaverSystemCommands::method(const QString& name) const {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QLatin1String(service), QLatin1String(path), QLatin1String(kInterface), name);
+    message.setAutoStartService(false);
+    return message;
+}
+
+void ScreenSaverSystemCommands::followActive(bool active) {
+    if (active)
+        emit activated();
+}
+
+void ScreenSaverSystemCommands::lockScreen() {
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus_.asyncCall(method(QStringLiteral("Lock")), int(timeout_.count())), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->isError())
+            fallback_.lockScreen();
+        else
+            confirmLock();
+    });
+}
+
+void ScreenSaverSystemCommands::confirmLock() {
+    // Whichever comes first decides once: the screen saver saying it is active (asked, or
+    // told), or the time running out. The connection, the call and the timer go with the
+    // guard.
+    auto* guard = new QObject(this);
+    auto decided = std::make_shared<bool>(false);
+    auto decide = [this, guard, decided](bool locked) {
+        if (*decided)
+            return;
+        *decided = true;
+        guard->deleteLater();
+        if (!locked)
+            fallback_.lockScreen();
+    };
+    connect(this, &ScreenSaverSystemCommands::activated, guard, [decide] { decide(true); });
+    QTimer::singleShot(lockConfirmation_, guard, [decide] { decide(false); });
+    auto* ask = new QDBusPendingCallWatcher(
+        bus_.asyncCall(method(QStringLiteral("GetActive")), int(timeout_.count())), guard);
+    connect(ask, &QDBusPendingCallWatcher::finished, guard, [decide](QDBusPendingCallWatcher* w) {
+        const QDBusPendingReply<bool> active = *w;
+        if (active.isValid() && active.value())
+            decide(true);
+    });
+}
+
+}  // namespace vantaro
