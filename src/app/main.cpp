@@ -34,6 +34,10 @@
 #include "platform/instance_channel.h"
 #include "platform/key_injector.h"
 #include "platform/keyboard_grab_probe.h"
+#include "platform/kwin/kwin_fake_input.h"
+#include "platform/kwin/kwin_input_trust.h"
+#include "platform/kwin/kwin_key_injector.h"
+#include "platform/kwin/kwin_screen_capture.h"
 #include "platform/kwin_trail_effect_link.h"
 #include "platform/local_instance_socket.h"
 #include "platform/login_item.h"
@@ -256,15 +260,31 @@ int main(int argc, char** argv) {
     vantaro::GioUriOpener links;
     vantaro::X11FrontmostAppCloser frontmostApp;
     vantaro::FolderShortcutRunner shortcuts;
-    vantaro::X11KeyInjector keys;
-    vantaro::X11ScreenCapture screen;
-    vantaro::ProcessSystemCommands commands(session, [](const QString& failure) {
+    const auto report = [](const QString& failure) {
         QTextStream(stderr) << "vantaro: " << failure << "\n";
-    });
-    vantaro::X11AccessibilityTrust trust;
-    state.setAccessibilityTrusted(trust.isTrusted());
+    };
+    // On Plasma Wayland keys go through KWin's fake input and pictures come from KWin.
+    const std::unique_ptr<vantaro::KWinFakeInput> fakeInput =
+        kwinEffect ? std::make_unique<vantaro::KWinFakeInput>(
+                         QStringLiteral("Vantaro"), QStringLiteral("Press keys bound to letters"))
+                   : nullptr;
+    const std::unique_ptr<vantaro::KeyInjector> keys =
+        kwinEffect ? std::unique_ptr<vantaro::KeyInjector>(
+                         std::make_unique<vantaro::KWinKeyInjector>(*fakeInput))
+                   : std::make_unique<vantaro::X11KeyInjector>();
+    const std::unique_ptr<vantaro::ScreenCapture> screen =
+        kwinEffect
+            ? std::unique_ptr<vantaro::ScreenCapture>(std::make_unique<vantaro::KWinScreenCapture>(
+                  QDBusConnection::sessionBus(), report))
+            : std::make_unique<vantaro::X11ScreenCapture>();
+    vantaro::ProcessSystemCommands commands(session, report);
+    const std::unique_ptr<vantaro::AccessibilityTrust> trust =
+        kwinEffect ? std::unique_ptr<vantaro::AccessibilityTrust>(
+                         std::make_unique<vantaro::KWinInputTrust>(*fakeInput, report))
+                   : std::make_unique<vantaro::X11AccessibilityTrust>();
+    state.setAccessibilityTrusted(trust->isTrusted());
     vantaro::GestureActions actions(
-        {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust});
+        {applications, links, frontmostApp, shortcuts, *keys, *screen, commands, *trust});
 
     // Letters drawn while the modifier is held, sampled here on X11; on Plasma Wayland the
     // effect samples them and the controller only recognises them.
@@ -284,9 +304,16 @@ int main(int argc, char** argv) {
         &vantaro::mediaTime);
     // A letter drawn with Alt or Super held must not reach applications as a lone tap of it.
     // Where the keyboard map has no key to press for that, the panel says taps may get through.
-    state.setModifierTapSpoilable(keys.canSpoilModifierTap());
-    gestureController.setOnStrokeUnderWay(
-        [&keys, &state] { state.setModifierTapSpoilable(keys.spoilModifierTap()); });
+    state.setModifierTapSpoilable(keys->canSpoilModifierTap());
+    const auto spoilModifierTap = [&keys, &state] {
+        state.setModifierTapSpoilable(keys->spoilModifierTap());
+    };
+    gestureController.setOnStrokeUnderWay(spoilModifierTap);
+    // On Plasma Wayland the effect says when a stroke gets under way.
+    if (kwinEffect) {
+        QObject::connect(kwinEffect.get(), &vantaro::CompositorTrailEffect::strokeUnderWay, &state,
+                         spoilModifierTap);
+    }
     // Nothing is drawn or run behind a screen locker or a password prompt.
     vantaro::X11ActiveWindowWatcher activeWindow;
     vantaro::X11KeyboardGrabProbe keyboard;

@@ -39,19 +39,19 @@ mode_t currentUmask() {
 
 }  // namespace
 
-QString X11ScreenCapture::defaultFolder() {
+QString ScreenCapture::defaultFolder() {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
         return pictures;
     return QDir::homePath();
 }
 
-QString X11ScreenCapture::fileName(const QDateTime& takenAt) {
+QString ScreenCapture::fileName(const QDateTime& takenAt) {
     return takenAt.toString(QStringLiteral("'Screenshot 'yyyy-MM-dd' at 'HH.mm.ss'.png'"));
 }
 
-QString X11ScreenCapture::saveWithoutReplacing(const QImage& image, const QString& folder,
-                                               const QString& name) {
+QString ScreenCapture::saveWithoutReplacing(const QImage& image, const QString& folder,
+                                            const QString& name) {
     // Written in full under a temporary name, then moved to a free name: a rename that
     // would replace an existing file fails, so a file appearing meanwhile is never lost.
     QTemporaryFile file(folder + QStringLiteral("/.screenshot-XXXXXX.png"));

@@ -11,18 +11,14 @@ namespace vantaro {
 
 class XcbConnection;
 
-// Takes a picture of every screen and keeps it as a file.
+// Takes a picture of every screen and keeps it as a PNG in the pictures folder, or in the home
+// folder when there is none. A file of the same name is never replaced.
 class ScreenCapture {
 public:
     virtual ~ScreenCapture() = default;
     // Saves a picture of all screens; a failure leaves nothing behind.
     virtual void saveScreenshot() = 0;
-};
 
-// Grabs the whole root window and saves it as a PNG in the pictures folder, or in the home
-// folder when there is none. A file of the same name is never replaced.
-class X11ScreenCapture final : public ScreenCapture {
-public:
     // The XDG pictures folder when it exists, else the home folder.
     static QString defaultFolder();
     // "Screenshot YYYY-MM-DD at HH.MM.SS.png"
@@ -32,7 +28,11 @@ public:
     // an empty text when nothing could be written.
     static QString saveWithoutReplacing(const QImage& image, const QString& folder,
                                         const QString& name);
+};
 
+// Grabs the whole root window.
+class X11ScreenCapture final : public ScreenCapture {
+public:
     // An empty display name means $DISPLAY.
     explicit X11ScreenCapture(const QString& displayName = {});
     ~X11ScreenCapture() override;
