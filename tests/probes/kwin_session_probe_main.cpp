@@ -7,6 +7,7 @@
 // pixels back through ScreenShot2. Commands run in order, events are handled in between:
 //
 //   own                        take the program's bus name and receive strokes
+//   tray                       be the session's StatusNotifier watcher, with a host: a tray
 //   reload-effect              have KWin unload the effect and load it again
 //   call METHOD ARG            call the effect: SetEnabled 0|1, SetGestureModifier N,
 //                              SetStyle name=value,... (true/false, numbers, else text)
@@ -20,7 +21,8 @@
 //   shot X Y W H FILE          save the area as a PNG
 //
 // Prints "effect-ready", "stroke-under-way MODIFIER", "stroke MODIFIER N X0 Y0 XN YN",
-// "called METHOD ok" or "called METHOD ERROR-NAME" on standard output. Exits 2 if a command
+// "called METHOD ok" or "called METHOD ERROR-NAME", and "tray-item" when an icon joins the
+// tray, on standard output. Exits 2 if a command
 // fails.
 
 #include <QCoreApplication>
@@ -63,6 +65,31 @@ public Q_SLOTS:
                     xyt[1], xyt[3 * (n - 1)], xyt[3 * (n - 1) + 1]);
         std::fflush(stdout);
     }
+};
+
+// A StatusNotifier watcher that says a host (a tray) is there, as a Plasma panel's is.
+class TrayWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return items_; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service) {
+        items_ << service;
+        std::printf("tray-item\n");
+        std::fflush(stdout);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+private:
+    QStringList items_;
 };
 
 void wait(int ms) {
@@ -125,6 +152,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     ProgramStub stub;
+    TrayWatcher tray;
     vantaro::KWinFakeInput input(QStringLiteral("vantaro-kwin-session-probe"),
                                  QStringLiteral("test input"));
     bool inputReady = false;
@@ -142,6 +170,12 @@ int main(int argc, char** argv) {
             ok = bus.registerObject(QStringLiteral("/invalid/vantaro/Vantaro"), &stub,
                                     QDBusConnection::ExportScriptableSlots) &&
                  bus.registerService(QStringLiteral("invalid.vantaro.Vantaro"));
+        } else if (c == QLatin1String("tray")) {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            ok = bus.registerObject(
+                     QStringLiteral("/StatusNotifierWatcher"), &tray,
+                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) &&
+                 bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
         } else if (c == QLatin1String("reload-effect")) {
             for (const char* method : {"unloadEffect", "loadEffect"}) {
                 QDBusMessage call = QDBusMessage::createMethodCall(

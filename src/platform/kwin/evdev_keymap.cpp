@@ -63,9 +63,9 @@ std::optional<EvdevKeymap> EvdevKeymap::fromText(const std::string& text) {
     const Context context = newContext();
     if (!context)
         return std::nullopt;
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(context.get(), text.data(), text.size(),
-                                                    XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap =
+        xkb_keymap_new_from_buffer(context.get(), text.data(), text.size(),
+                                   XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap)
         return std::nullopt;
     return EvdevKeymap(keymap);

@@ -59,17 +59,16 @@ struct KWinFakeInput::Connection {
             wl_display_disconnect(display);
     }
 
-    static void global(void* data, wl_registry* registry, std::uint32_t name,
-                       const char* interface, std::uint32_t version) {
+    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version) {
         auto* c = static_cast<Connection*>(data);
         if (!c->fake && std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 &&
             version >= kFakeInputVersion) {
-            c->fake = static_cast<org_kde_kwin_fake_input*>(
-                wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface,
-                                 kFakeInputVersion));
+            c->fake = static_cast<org_kde_kwin_fake_input*>(wl_registry_bind(
+                registry, name, &org_kde_kwin_fake_input_interface, kFakeInputVersion));
         } else if (!c->seat && std::strcmp(interface, wl_seat_interface.name) == 0) {
-            c->seat = static_cast<wl_seat*>(wl_registry_bind(
-                registry, name, &wl_seat_interface, std::min(version, kSeatVersion)));
+            c->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface,
+                                                             std::min(version, kSeatVersion)));
             static const wl_seat_listener seatListener = {&capabilities, [](auto...) {}};
             wl_seat_add_listener(c->seat, &seatListener, c);
         }
@@ -88,8 +87,8 @@ struct KWinFakeInput::Connection {
                 [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
                 [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
                    std::uint32_t) {},
-                [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
-                   std::uint32_t, std::uint32_t) {},
+                [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                   std::uint32_t) {},
                 [](void*, wl_keyboard*, std::int32_t, std::int32_t) {}};
             wl_keyboard_add_listener(c->keyboard, &keyboardListener, c);
         } else if (!hasKeyboard && c->keyboard) {
@@ -133,8 +132,8 @@ bool KWinFakeInput::connect() {
         if (!c->roundtrip())
             return false;
     }
-    c->incoming = std::make_unique<QSocketNotifier>(wl_display_get_fd(c->display),
-                                                    QSocketNotifier::Read);
+    c->incoming =
+        std::make_unique<QSocketNotifier>(wl_display_get_fd(c->display), QSocketNotifier::Read);
     QObject::connect(c->incoming.get(), &QSocketNotifier::activated, this,
                      &KWinFakeInput::readEvents);
     connection_ = std::move(c);
@@ -154,18 +153,17 @@ void KWinFakeInput::readEvents() {
 void KWinFakeInput::movePointer(QPointF position) {
     if (!connect())
         return;
-    org_kde_kwin_fake_input_pointer_motion_absolute(connection_->fake,
-                                                    wl_fixed_from_double(position.x()),
-                                                    wl_fixed_from_double(position.y()));
+    org_kde_kwin_fake_input_pointer_motion_absolute(
+        connection_->fake, wl_fixed_from_double(position.x()), wl_fixed_from_double(position.y()));
     wl_display_flush(connection_->display);
 }
 
 void KWinFakeInput::button(std::uint32_t code, bool pressed) {
     if (!connect())
         return;
-    org_kde_kwin_fake_input_button(connection_->fake, code,
-                                   pressed ? WL_POINTER_BUTTON_STATE_PRESSED
-                                           : WL_POINTER_BUTTON_STATE_RELEASED);
+    org_kde_kwin_fake_input_button(
+        connection_->fake, code,
+        pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     wl_display_flush(connection_->display);
 }
 

@@ -26,8 +26,7 @@ QDBusMessage screenShotCall(const char* method) {
 }
 
 QVariantMap options() {
-    return {{QStringLiteral("native-resolution"), true},
-            {QStringLiteral("include-cursor"), false}};
+    return {{QStringLiteral("native-resolution"), true}, {QStringLiteral("include-cursor"), false}};
 }
 
 }  // namespace
@@ -67,8 +66,7 @@ KWinScreenShot::KWinScreenShot(const QDBusConnection& bus, QDBusMessage call, QO
     // message's own copy and the one the pending call keeps of the message it sent.
     call << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
     ::close(fds[1]);
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus.asyncCall(call, int(deadline.count())), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, int(deadline.count())), this);
     call = QDBusMessage();
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &KWinScreenShot::takeReply);
 }

@@ -21,10 +21,16 @@ TEST(EvdevKeymapTest, AStoredKeyIsTheKeyGivingItsSymbolInTheLayout) {
         std::uint32_t code;
     };
     const Case cases[] = {
-        {"us", 13, kW},      {"us", 0, kA},     {"us", 18, k1},     {"us", 36, kEnter},
+        {"us", 13, kW},
+        {"us", 0, kA},
+        {"us", 18, k1},
+        {"us", 36, kEnter},
         {"us", VirtualKeyTable::escape, kEsc},
         // Z and Y change places on a German keyboard, A and Q on a French one.
-        {"de", 6, kY},       {"de", 16, kZ},    {"fr", 0, kQ},      {"fr", 12, kA},
+        {"de", 6, kY},
+        {"de", 16, kZ},
+        {"fr", 0, kQ},
+        {"fr", 12, kA},
     };
     for (const Case& c : cases) {
         const std::optional<EvdevKeymap> map = EvdevKeymap::fromNames(c.layout);
@@ -53,8 +59,9 @@ TEST(EvdevKeymapTest, AKeyWithoutSymbolIsOneX11ClientsCanBeToldOf) {
     EXPECT_LE(*key + 8, 255u);
     // It gives nothing a stored key could ask for.
     for (std::uint16_t virtualKey = 0; virtualKey < 256; ++virtualKey) {
-        if (const std::optional<std::uint32_t> keysym = VirtualKeyTable::keysym(virtualKey))
+        if (const std::optional<std::uint32_t> keysym = VirtualKeyTable::keysym(virtualKey)) {
             EXPECT_NE(map->code(*keysym), key) << virtualKey;
+        }
     }
 }
 
