@@ -76,7 +76,8 @@ void CompositorTrail::sendSettings() {
     settings.linger = state.linger();
     settings.trailLength = state.trailLength();
     settings.sparks = state.sparks();
-    const Sent now{settings.values(), state.enabled(),
+    // Hidden while a screenshot is taken, as the overlays are.
+    const Sent now{settings.values(), state.enabled() && !state.overlayHidden(),
                    shared_.gestures.enabled() ? flags(shared_.gestures.modifier()) : 0};
     if (!sent_ || sent_->style != now.style)
         shared_.effect.setStyle(now.style);

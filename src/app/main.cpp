@@ -29,7 +29,11 @@
 #include "platform/desktop_entry_reader.h"
 #include "platform/instance_channel.h"
 #include "platform/kwin/kglobalaccel_hot_key.h"
+#include "platform/kwin/kwin_fake_input.h"
 #include "platform/kwin/kwin_frontmost_app_closer.h"
+#include "platform/kwin/kwin_input_trust.h"
+#include "platform/kwin/kwin_key_injector.h"
+#include "platform/kwin/kwin_screen_capture.h"
 #include "platform/kwin/kwin_trail_effect_link.h"
 #include "platform/kwin/screen_saver_system_commands.h"
 #include "platform/local_instance_socket.h"
@@ -292,20 +296,30 @@ int main(int argc, char** argv) {
             : x11Or<vantaro::FrontmostAppCloser, vantaro::X11FrontmostAppCloser,
                     vantaro::NullFrontmostAppCloser>(x11Actions, report);
     vantaro::FolderShortcutRunner shortcuts;
-    const auto keys =
-        x11Or<vantaro::KeyInjector, vantaro::X11KeyInjector, vantaro::NullKeyInjector>(x11Actions,
-                                                                                       report);
-    const auto screen =
-        x11Or<vantaro::ScreenCapture, vantaro::X11ScreenCapture, vantaro::NullScreenCapture>(
-            x11Actions, report);
+    // On Plasma Wayland keys go through KWin's fake input and pictures come from KWin.
+    const std::unique_ptr<vantaro::KWinFakeInput> fakeInput =
+        kwinEffect ? std::make_unique<vantaro::KWinFakeInput>(
+                         QStringLiteral("Vantaro"), QStringLiteral("Press keys bound to letters"))
+                   : nullptr;
+    const std::unique_ptr<vantaro::KeyInjector> keys =
+        kwinEffect ? std::make_unique<vantaro::KWinKeyInjector>(*fakeInput)
+                   : x11Or<vantaro::KeyInjector, vantaro::X11KeyInjector, vantaro::NullKeyInjector>(
+                         x11Actions, report);
+    const std::unique_ptr<vantaro::ScreenCapture> screen =
+        kwinEffect
+            ? std::make_unique<vantaro::KWinScreenCapture>(QDBusConnection::sessionBus(), report)
+            : x11Or<vantaro::ScreenCapture, vantaro::X11ScreenCapture, vantaro::NullScreenCapture>(
+                  x11Actions, report);
     vantaro::ProcessSystemCommands processCommands(session, report);
     const std::unique_ptr<vantaro::SystemCommands> screenSaver =
         kwinEffect ? std::make_unique<vantaro::ScreenSaverSystemCommands>(
                          QDBusConnection::sessionBus(), processCommands)
                    : nullptr;
     vantaro::SystemCommands& commands = screenSaver ? *screenSaver : processCommands;
-    const auto trust = x11Or<vantaro::AccessibilityTrust, vantaro::X11AccessibilityTrust,
-                             vantaro::NullAccessibilityTrust>(x11Actions, report);
+    const std::unique_ptr<vantaro::AccessibilityTrust> trust =
+        kwinEffect ? std::make_unique<vantaro::KWinInputTrust>(*fakeInput, report)
+                   : x11Or<vantaro::AccessibilityTrust, vantaro::X11AccessibilityTrust,
+                           vantaro::NullAccessibilityTrust>(x11Actions, report);
     state.setAccessibilityTrusted(trust->isTrusted());
     vantaro::GestureActions actions(
         {applications, links, *frontmostApp, shortcuts, *keys, *screen, commands, *trust});
@@ -327,8 +341,15 @@ int main(int argc, char** argv) {
     // A letter drawn with Alt or Super held must not reach applications as a lone tap of it.
     // Where the keyboard map has no key to press for that, the panel says taps may get through.
     state.setModifierTapSpoilable(keys->canSpoilModifierTap());
-    gestureController.setOnStrokeUnderWay(
-        [&keys, &state] { state.setModifierTapSpoilable(keys->spoilModifierTap()); });
+    const auto spoilModifierTap = [&keys, &state] {
+        state.setModifierTapSpoilable(keys->spoilModifierTap());
+    };
+    gestureController.setOnStrokeUnderWay(spoilModifierTap);
+    // On Plasma Wayland the effect says when a stroke gets under way.
+    if (kwinEffect) {
+        QObject::connect(kwinEffect.get(), &vantaro::CompositorTrailEffect::strokeUnderWay, &state,
+                         spoilModifierTap);
+    }
     // Nothing is drawn or run behind a screen locker or a password prompt.
     const auto activeWindow = x11Or<vantaro::ActiveWindowWatcher, vantaro::X11ActiveWindowWatcher,
                                     vantaro::NullActiveWindowWatcher>(onX11);

@@ -85,7 +85,7 @@ TEST_F(KWinEffectTest, AReloadedEffectTellsTheProgramAndDrawsNothingUntilTold) {
 }
 
 TEST(KWinEffectOutputsTest, EachOutputDrawsItsOwnTrailAtItsScale) {
-    KWinSession session({800, 600, 2, 2});
+    KWinSession session({.width = 800, .height = 600, .outputs = 2, .scale = 2});
     if (!session.isUp())
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     QTemporaryDir files;

@@ -37,28 +37,6 @@
 namespace vantaro::e2e {
 namespace {
 
-// A P in one stroke, in global logical pixels with y down: down the stem, back up it and
-// round the bowl.
-const std::vector<QPointF> kLetterP = {{206, 163}, {200, 430}, {200, 271}, {212, 181}, {224, 154},
-                                       {269, 130}, {293, 136}, {314, 154}, {326, 181}, {323, 211},
-                                       {290, 256}, {263, 271}, {212, 274}};
-
-// The probe's commands that draw the P with Alt (evdev 56) held.
-QStringList drawLetterP() {
-    QStringList commands = {"move", "206", "163", "sleep", "100", "key", "56", "1", "sleep", "50"};
-    for (std::size_t i = 1; i < kLetterP.size(); ++i) {
-        commands << "line" << QString::number(kLetterP[i - 1].x())
-                 << QString::number(kLetterP[i - 1].y()) << QString::number(kLetterP[i].x())
-                 << QString::number(kLetterP[i].y()) << "6"
-                 << "60";
-    }
-    return commands << "key"
-                    << "56"
-                    << "0"
-                    << "sleep"
-                    << "300";
-}
-
 // The program's objects over the session's bus, with the platform's actions faked; the pointer
 // and modifiers of X11 are not there, so the controller samples nothing itself.
 struct Program : FakeGesturePlatform {
@@ -126,33 +104,13 @@ TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
 }
 
-// Starts the whole program as a client of the session (without Xwayland: no X11 display at
-// all) and waits until it serves its name on the bus.
-QProcess* startProgramAndWaitForItsName(KWinSession& session) {
-    QProcess* vantaro = session.startProgram();
-    const QString connection = QStringLiteral("vantaro-program-watch");
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(
-            session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connection);
-        QDeadlineTimer deadline(15000);
-        while (
-            !bus.interface()->isServiceRegistered(QLatin1String(SessionBusService::serviceName)) &&
-            !deadline.hasExpired() && vantaro->state() == QProcess::Running) {
-            QThread::msleep(100);
-        }
-    }
-    QDBusConnection::disconnectFromBus(connection);
-    return vantaro;
-}
-
-// The whole program runs an Alt-drawn P: the next preset is saved.
+// The whole program, a client of the session without Xwayland (no X11 display at all), runs an
+// Alt-drawn P: the next preset is saved.
 void expectTheProgramRunsAnAltDrawnP(KWinSession& session) {
     const QProcessEnvironment env = session.environment();
     ASSERT_FALSE(env.contains(QStringLiteral("DISPLAY")));
-    QProcess* vantaro = startProgramAndWaitForItsName(session);
+    QProcess* vantaro = session.startServingProgram();
     ASSERT_EQ(vantaro->state(), QProcess::Running) << vantaro->readAllStandardError().toStdString();
-    // The settings reach the effect just after the name is taken: a P drawn before that runs
-    // nothing, so it is drawn again while nothing has been saved.
     MemorySettingsStore fresh;
     const Preset next = nextPreset(AppState(fresh).currentPreset());
     const QString file =
@@ -161,15 +119,8 @@ void expectTheProgramRunsAnAltDrawnP(KWinSession& session) {
         FileSettingsStore store(file);
         return AppState(store).currentPreset();
     };
-    const std::optional<Preset> before = savedPreset();
-    std::optional<Preset> saved = before;
-    for (int attempt = 0; attempt < 3 && saved == before; ++attempt) {
-        session.runProbe(drawLetterP());
-        for (QDeadlineTimer deadline(3000); saved == before && !deadline.hasExpired();
-             QThread::msleep(100)) {
-            saved = savedPreset();
-        }
-    }
+    std::optional<Preset> saved;
+    session.drawLetterPUntil([&] { return (saved = savedPreset()) == next; });
     EXPECT_EQ(saved, next) << vantaro->readAllStandardError().toStdString();
 }
 
@@ -205,7 +156,7 @@ TEST(KWinProgramTest, WithoutTheEffectTheProgramRunsAndSaysItIsMissing) {
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("vantaro-program-without-effect"));
 
-    QProcess* vantaro = startProgramAndWaitForItsName(session);
+    QProcess* vantaro = session.startServingProgram();
     QString errors;
     for (QDeadlineTimer deadline(10000); !errors.contains(missing) && !deadline.hasExpired() &&
                                          vantaro->state() == QProcess::Running;

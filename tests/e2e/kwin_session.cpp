@@ -5,7 +5,9 @@
 #include "e2e/child_process.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -17,6 +19,33 @@ namespace {
 constexpr const char* kSocket = "vantaro-test";
 
 }  // namespace
+
+const std::vector<QPointF> kLetterP = {{206, 163}, {200, 430}, {200, 271}, {212, 181}, {224, 154},
+                                       {269, 130}, {293, 136}, {314, 154}, {326, 181}, {323, 211},
+                                       {290, 256}, {263, 271}, {212, 274}};
+
+QStringList drawLetterP() {
+    QStringList commands = {"move", "206", "163", "sleep", "100", "key", "56", "1", "sleep", "50"};
+    for (std::size_t i = 1; i < kLetterP.size(); ++i) {
+        commands << "line" << QString::number(kLetterP[i - 1].x())
+                 << QString::number(kLetterP[i - 1].y()) << QString::number(kLetterP[i].x())
+                 << QString::number(kLetterP[i].y()) << "6"
+                 << "60";
+    }
+    return commands << "key"
+                    << "56"
+                    << "0"
+                    << "sleep"
+                    << "300";
+}
+
+QString KWinSession::programPath() {
+    return QStringLiteral(VANTARO_BIN_DIR "/vantaro");
+}
+
+QString KWinSession::probePath() {
+    return QStringLiteral(VANTARO_BIN_DIR "/vantaro-kwin-session-probe");
+}
 
 KWinSession::KWinSession() : KWinSession(Options{}) {}
 
@@ -48,6 +77,10 @@ KWinSession::KWinSession(Options options) : options_(options) {
         return;
     }
     config.close();
+    if (!writeDesktopEntries()) {
+        error_ = QStringLiteral("cannot write the desktop entries");
+        return;
+    }
 
     env_ = QProcessEnvironment::systemEnvironment();
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
@@ -71,8 +104,10 @@ KWinSession::KWinSession(Options options) : options_(options) {
     QProcessEnvironment kwinEnv = env_;
     if (options_.effect != Effect::absent)
         kwinEnv.insert("QT_PLUGIN_PATH", QStringLiteral(VANTARO_KWIN_EFFECT_PLUGINS));
-    kwinEnv.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
-    kwinEnv.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
+    if (options_.granted.isEmpty()) {
+        kwinEnv.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
+        kwinEnv.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
+    }
     const QProcessEnvironment plain = env_;
     env_ = kwinEnv;
     QStringList kwinArgs = {"--virtual",
@@ -129,6 +164,22 @@ KWinSession::KWinSession(Options options) : options_(options) {
         error_ = QStringLiteral("the effect is not as asked for");
 }
 
+bool KWinSession::writeDesktopEntries() {
+    const QString folder = tmp_.path() + "/home/.local/share/applications";
+    QDir().mkpath(folder);
+    for (qsizetype i = 0; i < options_.granted.size(); ++i) {
+        QFile entry(folder + QStringLiteral("/granted-%1.desktop").arg(i));
+        const QByteArray text = "[Desktop Entry]\nType=Application\nName=Granted\nExec=" +
+                                options_.granted[i].toUtf8() +
+                                "\nNoDisplay=true\n"
+                                "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n"
+                                "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n";
+        if (!entry.open(QIODevice::WriteOnly) || entry.write(text) != text.size())
+            return false;
+    }
+    return true;
+}
+
 KWinSession::~KWinSession() {
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
         stopChildProcess(it->get());
@@ -142,7 +193,7 @@ QProcess* KWinSession::start(const QString& program, const QStringList& args) {
 QProcess* KWinSession::startProgram(const QStringList& args) {
     const QProcessEnvironment plain = env_;
     env_.insert("XDG_SESSION_TYPE", "wayland");
-    QProcess* program = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro"), args);
+    QProcess* program = start(programPath(), args);
     env_ = plain;
     return program;
 }
@@ -156,8 +207,50 @@ QProcess* KWinSession::startWindows(int windows) {
     return client;
 }
 
+bool KWinSession::waitForName(const QString& name, QProcess* owner, int timeoutMs) {
+    const QString connection = QStringLiteral("vantaro-name-watch-") + tmp_.path();
+    bool there = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(
+            env_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connection);
+        QDeadlineTimer deadline(timeoutMs);
+        while (!(there = bus.interface()->isServiceRegistered(name)) && !deadline.hasExpired() &&
+               owner->state() == QProcess::Running) {
+            QThread::msleep(50);
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return there;
+}
+
+QProcess* KWinSession::startServingProgram(const QStringList& args) {
+    QProcess* program = startProgram(args);
+    waitForName(QStringLiteral("invalid.vantaro.Vantaro"), program, 15000);
+    return program;
+}
+
+QProcess* KWinSession::startTray() {
+    QProcess* tray = startProbe({"tray", "sleep", "3600000"});
+    return waitForName(QStringLiteral("org.kde.StatusNotifierWatcher"), tray, 5000) ? tray
+                                                                                    : nullptr;
+}
+
+bool KWinSession::drawLetterPUntil(const std::function<bool()>& done) {
+    bool held = done();
+    for (int attempt = 0; attempt < 3 && !held; ++attempt) {
+        runProbe(drawLetterP());
+        for (QDeadlineTimer deadline(3000); !(held = done()) && !deadline.hasExpired();)
+            QThread::msleep(100);
+    }
+    return held;
+}
+
+QProcess* KWinSession::startClient(const QString& program, const QStringList& args) {
+    return start(program, args);
+}
+
 QProcess* KWinSession::startProbe(const QStringList& commands) {
-    return start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-kwin-session-probe"), commands);
+    return start(probePath(), commands);
 }
 
 QString KWinSession::runProbe(const QStringList& commands, int timeoutMs) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,8 +18,9 @@ namespace vantaro::e2e {
 // A private headless Plasma Wayland compositor for end-to-end tests: a private session bus and
 // kwin_wayland --virtual, without Xwayland, with the trail effect loaded (unless told otherwise).
 // The installed kwin_wayland carries a file capability that a sandbox may refuse to run, so a copy
-// of it is started. KWin lets any client use fake input and ScreenShot2 here. Everything it starts
-// is stopped by PID when it is destroyed, and dies with the test process.
+// of it is started. KWin lets any client use fake input and ScreenShot2 here, unless told which
+// programs it grants them to. Everything it starts is stopped by PID when it is destroyed, and
+// dies with the test process.
 class KWinSession {
 public:
     // Where KWin stands with the trail effect at start.
@@ -27,8 +30,12 @@ public:
         absent,       // not installed where KWin looks
     };
 
-    // Each output's size in logical pixels; further outputs sit to the right of the first.
     struct Options {
+        // The programs (absolute paths) that KWin grants fake input and ScreenShot2, through
+        // desktop entries in the session's data folder that name them as the installed
+        // program's entry does; with none, KWin grants them to every client.
+        QStringList granted = {};
+        // Each output's size in logical pixels; further outputs sit to the right of the first.
         int width = 800;
         int height = 600;
         int outputs = 1;
@@ -38,6 +45,10 @@ public:
         // no Plasma theme here, so a locked session stays locked.
         bool screenLocker = false;
     };
+
+    // The program and the session probe that the session starts.
+    static QString programPath();
+    static QString probePath();
 
     KWinSession();
     explicit KWinSession(Options options);
@@ -58,6 +69,19 @@ public:
     // Starts a Qt 6 Wayland client showing `windows` windows
     // (tests/probes/wayland_window_main.cpp).
     QProcess* startWindows(int windows);
+    // Starts the program and waits (up to 15 s) until it owns its name on the session's bus;
+    // it may have ended meanwhile.
+    QProcess* startServingProgram(const QStringList& args = {});
+    // Draws the P with Alt held until `done` holds, for at most 3 s after each of up to three
+    // tries: the program tells the effect its gesture modifier just after taking its name, and
+    // a P drawn before that runs nothing. Whether `done` held in the end.
+    bool drawLetterPUntil(const std::function<bool()>& done);
+    // Gives the session a tray (a StatusNotifier watcher with a host, played by the probe, which
+    // prints "tray-item" when an icon joins it), so that the program opens no window of its
+    // own; waits (up to 5 s) until it is there. Null if it did not come.
+    QProcess* startTray();
+    // Starts another client of the session.
+    QProcess* startClient(const QString& program, const QStringList& args = {});
     // Starts the session probe (tests/probes/kwin_session_probe_main.cpp) with these commands.
     QProcess* startProbe(const QStringList& commands);
     // Runs the probe to completion (at most `timeoutMs`) and returns its standard output.
@@ -66,6 +90,9 @@ public:
     QImage shot(int x, int y, int width, int height);
 
 private:
+    bool writeDesktopEntries();
+    // Whether `name` got an owner on the session's bus within `timeoutMs`, while `owner` ran.
+    bool waitForName(const QString& name, QProcess* owner, int timeoutMs);
     QProcess* start(const QString& program, const QStringList& args);
 
     Options options_;
@@ -74,5 +101,11 @@ private:
     QProcessEnvironment env_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
+
+// A P in one stroke, in global logical pixels with y down: down the stem, back up it and round
+// the bowl.
+extern const std::vector<QPointF> kLetterP;
+// The probe's commands that draw the P with Alt (evdev 56) held.
+QStringList drawLetterP();
 
 }  // namespace vantaro::e2e

@@ -7,6 +7,7 @@
 // pixels back through ScreenShot2. Commands run in order, events are handled in between:
 //
 //   own                        take the program's bus name and receive strokes
+//   tray                       be the session's StatusNotifier watcher, with a host: a tray
 //   reload-effect              have KWin unload the effect and load it again
 //   call METHOD ARG            call the effect: SetEnabled 0|1, SetGestureModifier N,
 //                              SetStyle name=value,... (true/false, numbers, else text)
@@ -20,27 +21,25 @@
 //   shot X Y W H FILE          save the area as a PNG
 //
 // Prints "effect-ready", "stroke-under-way MODIFIER", "stroke MODIFIER N X0 Y0 XN YN",
-// "called METHOD ok" or "called METHOD ERROR-NAME" on standard output. Exits 2 if a command
+// "called METHOD ok" or "called METHOD ERROR-NAME", and "tray-item" when an icon joins the
+// tray, on standard output. Exits 2 if a command
 // fails.
-
-#include <unistd.h>
-#include <wayland-client.h>
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QRect>
 #include <QTimer>
 #include <QVariantMap>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
-#include "fake-input-client-protocol.h"
+#include "platform/kwin/kwin_fake_input.h"
+#include "platform/kwin/kwin_screen_shot.h"
 
 namespace {
 
@@ -68,46 +67,29 @@ public Q_SLOTS:
     }
 };
 
-// KWin's fake input, which moves its pointer and presses keys as a device would.
-class FakeInput {
+// A StatusNotifier watcher that says a host (a tray) is there, as a Plasma panel's is.
+class TrayWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
 public:
-    bool connect() {
-        display_ = wl_display_connect(nullptr);
-        if (!display_)
-            return false;
-        wl_registry* registry = wl_display_get_registry(display_);
-        static const wl_registry_listener listener = {
-            [](void* data, wl_registry* r, uint32_t name, const char* interface, uint32_t) {
-                if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0)
-                    static_cast<FakeInput*>(data)->fake_ = static_cast<org_kde_kwin_fake_input*>(
-                        wl_registry_bind(r, name, &org_kde_kwin_fake_input_interface, 4));
-            },
-            [](void*, wl_registry*, uint32_t) {}};
-        wl_registry_add_listener(registry, &listener, this);
-        wl_display_roundtrip(display_);
-        if (!fake_)
-            return false;
-        org_kde_kwin_fake_input_authenticate(fake_, "vantaro-kwin-session-probe", "test input");
-        return wl_display_roundtrip(display_) >= 0;
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return items_; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service) {
+        items_ << service;
+        std::printf("tray-item\n");
+        std::fflush(stdout);
     }
-    void move(double x, double y) {
-        org_kde_kwin_fake_input_pointer_motion_absolute(fake_, wl_fixed_from_double(x),
-                                                        wl_fixed_from_double(y));
-        wl_display_flush(display_);
-    }
-    void key(uint32_t code, uint32_t pressed) {
-        org_kde_kwin_fake_input_keyboard_key(fake_, code, pressed);
-        wl_display_flush(display_);
-    }
-    void button(uint32_t code, uint32_t pressed) {
-        org_kde_kwin_fake_input_button(fake_, code, pressed);
-        wl_display_flush(display_);
-    }
-    void sync() { wl_display_roundtrip(display_); }
+    void RegisterStatusNotifierHost(const QString&) {}
 
 private:
-    wl_display* display_ = nullptr;
-    org_kde_kwin_fake_input* fake_ = nullptr;
+    QStringList items_;
 };
 
 void wait(int ms) {
@@ -149,40 +131,19 @@ bool callEffect(const QString& method, const QString& argument) {
 }
 
 bool shot(int x, int y, int w, int h, const QString& file) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
-        QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureArea"));
-    call << x << y << uint(w) << uint(h)
-         << QVariantMap{{QStringLiteral("native-resolution"), true},
-                        {QStringLiteral("include-cursor"), false}}
-         << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
-    ::close(fds[1]);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
-    // The message holds a copy of the pipe's write end: without dropping it, no end of data.
-    call = QDBusMessage();
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        std::fprintf(stderr, "shot: %s\n", qPrintable(reply.errorMessage()));
-        ::close(fds[0]);
-        return false;
-    }
-    const QVariantMap r = qdbus_cast<QVariantMap>(reply.arguments().value(0));
-    QByteArray data;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        data.append(buffer, n);
-    ::close(fds[0]);
-    const int width = r.value(QStringLiteral("width")).toInt();
-    const int height = r.value(QStringLiteral("height")).toInt();
-    const int stride = r.value(QStringLiteral("stride")).toInt();
-    const auto format = QImage::Format(r.value(QStringLiteral("format")).toInt());
-    if (width <= 0 || height <= 0 || data.size() < qint64(stride) * height)
-        return false;
-    const QImage image(reinterpret_cast<const uchar*>(data.constData()), width, height, stride,
-                       format);
-    return image.copy().save(file);
+    bool saved = false;
+    QEventLoop loop;
+    auto* shot =
+        vantaro::KWinScreenShot::captureArea(QDBusConnection::sessionBus(), QRect(x, y, w, h));
+    QObject::connect(shot, &vantaro::KWinScreenShot::finished, &loop,
+                     [&](const QImage& image, const QString& failure) {
+                         if (image.isNull())
+                             std::fprintf(stderr, "shot: %s\n", qPrintable(failure));
+                         saved = !image.isNull() && image.save(file);
+                         loop.quit();
+                     });
+    loop.exec();
+    return saved;
 }
 
 }  // namespace
@@ -191,11 +152,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     ProgramStub stub;
-    FakeInput input;
+    TrayWatcher tray;
+    vantaro::KWinFakeInput input(QStringLiteral("vantaro-kwin-session-probe"),
+                                 QStringLiteral("test input"));
     bool inputReady = false;
     auto needInput = [&] {
         if (!inputReady)
-            inputReady = input.connect();
+            inputReady = input.isOffered();
         return inputReady;
     };
     auto arg = [&](qsizetype i) { return i < a.size() ? a[i] : QString(); };
@@ -207,6 +170,12 @@ int main(int argc, char** argv) {
             ok = bus.registerObject(QStringLiteral("/invalid/vantaro/Vantaro"), &stub,
                                     QDBusConnection::ExportScriptableSlots) &&
                  bus.registerService(QStringLiteral("invalid.vantaro.Vantaro"));
+        } else if (c == QLatin1String("tray")) {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            ok = bus.registerObject(
+                     QStringLiteral("/StatusNotifierWatcher"), &tray,
+                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) &&
+                 bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
         } else if (c == QLatin1String("reload-effect")) {
             for (const char* method : {"unloadEffect", "loadEffect"}) {
                 QDBusMessage call = QDBusMessage::createMethodCall(
@@ -222,7 +191,7 @@ int main(int argc, char** argv) {
             i += 2;
         } else if (c == QLatin1String("move")) {
             if ((ok = needInput()))
-                input.move(arg(i + 1).toDouble(), arg(i + 2).toDouble());
+                input.movePointer({arg(i + 1).toDouble(), arg(i + 2).toDouble()});
             i += 2;
         } else if (c == QLatin1String("line")) {
             const double x0 = arg(i + 1).toDouble(), y0 = arg(i + 2).toDouble();
@@ -231,7 +200,7 @@ int main(int argc, char** argv) {
             const double hz = arg(i + 6).toDouble();
             if ((ok = needInput() && hz > 0)) {
                 for (int k = 1; k <= n; ++k) {
-                    input.move(x0 + (x1 - x0) * k / n, y0 + (y1 - y0) * k / n);
+                    input.movePointer({x0 + (x1 - x0) * k / n, y0 + (y1 - y0) * k / n});
                     wait(int(1000 / hz));
                 }
             }
@@ -246,7 +215,7 @@ int main(int argc, char** argv) {
                 // Paced by the clock, so that the rate holds whatever each move costs.
                 for (long k = 0; clock.elapsed() < seconds * 1000; ++k) {
                     const double angle = M_PI * double(k) / hz;
-                    input.move(cx + r * std::cos(angle), cy + r * std::sin(angle));
+                    input.movePointer({cx + r * std::cos(angle), cy + r * std::sin(angle)});
                     const double next = (double(k) + 1) / hz * 1000 - double(clock.elapsed());
                     if (next > 0)
                         wait(int(next));
@@ -256,9 +225,9 @@ int main(int argc, char** argv) {
         } else if (c == QLatin1String("key") || c == QLatin1String("button")) {
             if ((ok = needInput())) {
                 if (c == QLatin1String("key"))
-                    input.key(arg(i + 1).toUInt(), arg(i + 2).toUInt());
+                    input.key(arg(i + 1).toUInt(), arg(i + 2).toUInt() != 0);
                 else
-                    input.button(arg(i + 1).toUInt(), arg(i + 2).toUInt());
+                    input.button(arg(i + 1).toUInt(), arg(i + 2).toUInt() != 0);
             }
             i += 2;
         } else if (c == QLatin1String("sleep")) {

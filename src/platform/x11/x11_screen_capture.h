@@ -2,7 +2,6 @@
 // Copyright The Vantaro developers
 #pragma once
 
-#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -13,20 +12,9 @@ namespace vantaro {
 
 class XcbConnection;
 
-// Grabs the whole root window and saves it as a PNG in the pictures folder, or in the home
-// folder when there is none. A file of the same name is never replaced.
+// Grabs the whole root window.
 class X11ScreenCapture final : public ScreenCapture {
 public:
-    // The XDG pictures folder when it exists, else the home folder.
-    static QString defaultFolder();
-    // "Screenshot YYYY-MM-DD at HH.MM.SS.png"
-    static QString fileName(const QDateTime& takenAt);
-    // Writes `image` as a PNG under `name` in `folder` without replacing a file: when the
-    // name is taken, " (2)", " (3)" ... go before the extension. Returns the path written, or
-    // an empty text when nothing could be written.
-    static QString saveWithoutReplacing(const QImage& image, const QString& folder,
-                                        const QString& name);
-
     // An empty display name means $DISPLAY.
     explicit X11ScreenCapture(const QString& displayName = {});
     ~X11ScreenCapture() override;

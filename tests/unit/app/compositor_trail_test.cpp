@@ -53,6 +53,14 @@ TEST(CompositorTrailTest, TheEffectIsToldWhatChangedAndEverythingAfterAReload) {
     EXPECT_EQ(b.effect.orders, QStringList({"style", "enabled off", "modifier 0"}));
     EXPECT_EQ(std::get<double>(b.effect.style.at("baseWidth")), b.state.baseWidth());
 
+    // A screenshot hides the trail, and it comes back after.
+    b.state.setEnabled(true);
+    b.effect.orders.clear();
+    b.state.setOverlayHidden(true);
+    b.state.setOverlayHidden(false);
+    EXPECT_EQ(b.effect.orders, QStringList({"enabled off", "enabled on"}));
+
+    b.state.setEnabled(false);
     b.effect.orders.clear();
     emit b.effect.ready();
     EXPECT_EQ(b.effect.orders, QStringList({"style", "enabled off", "modifier 0"}));

@@ -17,24 +17,24 @@ using testing::readFile;
 using testing::TemporaryHome;
 using testing::writeExecutable;
 
-TEST(X11ScreenCaptureTest, NamesCarryTheLocalTimeOfTheShot) {
-    EXPECT_EQ(X11ScreenCapture::fileName(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2))),
+TEST(ScreenCaptureTest, NamesCarryTheLocalTimeOfTheShot) {
+    EXPECT_EQ(ScreenCapture::fileName(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2))),
               "Screenshot 2026-03-07 at 09.05.02.png");
 }
 
-TEST(X11ScreenCaptureTest, ThePicturesFolderWhenThereIsOneElseHome) {
+TEST(ScreenCaptureTest, ThePicturesFolderWhenThereIsOneElseHome) {
     TemporaryHome home;
-    EXPECT_EQ(X11ScreenCapture::defaultFolder(), home.home());
+    EXPECT_EQ(ScreenCapture::defaultFolder(), home.home());
     ASSERT_TRUE(QDir().mkpath(home.home() + "/Pictures"));
-    EXPECT_EQ(X11ScreenCapture::defaultFolder(), home.home() + "/Pictures");
+    EXPECT_EQ(ScreenCapture::defaultFolder(), home.home() + "/Pictures");
     ASSERT_TRUE(writeExecutable(home.configHome() + "/user-dirs.dirs",
                                 "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"));
-    EXPECT_EQ(X11ScreenCapture::defaultFolder(), home.home());
+    EXPECT_EQ(ScreenCapture::defaultFolder(), home.home());
     ASSERT_TRUE(QDir().mkpath(home.home() + "/Bilder"));
-    EXPECT_EQ(X11ScreenCapture::defaultFolder(), home.home() + "/Bilder");
+    EXPECT_EQ(ScreenCapture::defaultFolder(), home.home() + "/Bilder");
 }
 
-TEST(X11ScreenCaptureTest, AnExistingFileIsNeverReplaced) {
+TEST(ScreenCaptureTest, AnExistingFileIsNeverReplaced) {
     TemporaryHome home;
     QImage image(8, 4, QImage::Format_RGB32);
     image.fill(Qt::green);
@@ -42,9 +42,9 @@ TEST(X11ScreenCaptureTest, AnExistingFileIsNeverReplaced) {
     ASSERT_TRUE(writeExecutable(home.home() + "/" + name, "precious"));
     ASSERT_TRUE(writeExecutable(home.home() + "/Screenshot 2026-03-07 at 09.05.02 (2).png", "too"));
 
-    EXPECT_EQ(X11ScreenCapture::saveWithoutReplacing(image, home.home(), name),
+    EXPECT_EQ(ScreenCapture::saveWithoutReplacing(image, home.home(), name),
               home.home() + "/Screenshot 2026-03-07 at 09.05.02 (3).png");
-    EXPECT_EQ(X11ScreenCapture::saveWithoutReplacing(image, home.home(), name),
+    EXPECT_EQ(ScreenCapture::saveWithoutReplacing(image, home.home(), name),
               home.home() + "/Screenshot 2026-03-07 at 09.05.02 (4).png");
     EXPECT_EQ(readFile(home.home() + "/" + name), "precious");
     EXPECT_EQ(QImage(home.home() + "/Screenshot 2026-03-07 at 09.05.02 (4).png").size(),
@@ -55,14 +55,14 @@ TEST(X11ScreenCaptureTest, AnExistingFileIsNeverReplaced) {
 
 // A picture is created as any new file is: 0666 less the user's umask, so under umask 077 no
 // one else can read it.
-TEST(X11ScreenCaptureTest, PicturesGetTheModeTheUmaskGives) {
+TEST(ScreenCaptureTest, PicturesGetTheModeTheUmaskGives) {
     TemporaryHome home;
     QImage image(8, 4, QImage::Format_RGB32);
     image.fill(Qt::green);
     for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
         SCOPED_TRACE(mask);
         const mode_t previous = ::umask(mask);
-        const QString path = X11ScreenCapture::saveWithoutReplacing(image, home.home(), "shot.png");
+        const QString path = ScreenCapture::saveWithoutReplacing(image, home.home(), "shot.png");
         ::umask(previous);
         ASSERT_FALSE(path.isEmpty());
         struct stat info {};
@@ -71,10 +71,10 @@ TEST(X11ScreenCaptureTest, PicturesGetTheModeTheUmaskGives) {
     }
 }
 
-TEST(X11ScreenCaptureTest, AFolderThatCannotBeWrittenGetsNothing) {
+TEST(ScreenCaptureTest, AFolderThatCannotBeWrittenGetsNothing) {
     TemporaryHome home;
     QImage image(8, 4, QImage::Format_RGB32);
-    EXPECT_EQ(X11ScreenCapture::saveWithoutReplacing(image, home.root() + "/missing", "a.png"), "");
+    EXPECT_EQ(ScreenCapture::saveWithoutReplacing(image, home.root() + "/missing", "a.png"), "");
     EXPECT_FALSE(QFile::exists(home.root() + "/missing"));
 }
 
