@@ -24,6 +24,7 @@
 #include "e2e/kwin_session.h"
 #include "gestures/gesture_controller.h"
 #include "gestures/gesture_template_store.h"
+#include "platform/compositor_call_receiver.h"
 #include "platform/kwin_trail_effect_link.h"
 #include "platform/session_bus_service.h"
 #include "settings/app_state.h"
@@ -112,7 +113,7 @@ TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     QDBusConnection stranger = QDBusConnection::connectToBus(address, QStringLiteral("stranger"));
     QDBusMessage call = QDBusMessage::createMethodCall(
         QLatin1String(SessionBusService::serviceName), QLatin1String(SessionBusService::objectPath),
-        QLatin1String(KWinTrailEffectLink::programInterface), QStringLiteral("StrokeFinished"));
+        QLatin1String(CompositorCallReceiver::programInterface), QStringLiteral("StrokeFinished"));
     call << uint(ModifierMask::option) << QVariant::fromValue(xyt);
     const QDBusMessage refused = stranger.call(call, QDBus::BlockWithGui, 5000);
     EXPECT_EQ(refused.errorName().toStdString(), "org.freedesktop.DBus.Error.AccessDenied");
