@@ -31,6 +31,7 @@
 #include "platform/desktop_entry_reader.h"
 #include "platform/frontmost_app_closer.h"
 #include "platform/global_hot_key.h"
+#include "platform/gnome/gnome_shell_extension_link.h"
 #include "platform/instance_channel.h"
 #include "platform/key_injector.h"
 #include "platform/keyboard_grab_probe.h"
@@ -206,23 +207,44 @@ int main(int argc, char** argv) {
                                     tab.value_or(vantaro::SettingsTab::trail));
     }
 
-    // On Plasma Wayland the KWin effect draws the trail and captures the strokes; any other
-    // session needs X11.
+    // On Plasma Wayland the KWin effect draws the trail and captures the strokes; on GNOME
+    // Wayland the Shell extension captures the strokes and nothing draws the trail yet; any
+    // other session needs X11.
     const bool onKWinWayland = onWaylandSession() && vantaro::KWinTrailEffectLink::kwinIsRunning(
                                                          QDBusConnection::sessionBus());
-    if (withoutDisplay() && !onKWinWayland) {
+    const bool onGnomeWayland =
+        onWaylandSession() && !onKWinWayland &&
+        vantaro::GnomeShellExtensionLink::shellIsRunning(QDBusConnection::sessionBus());
+    const bool withShellExtension =
+        onGnomeWayland &&
+        vantaro::GnomeShellExtensionLink::extensionAnswers(QDBusConnection::sessionBus());
+    if (withShellExtension) {
+        QTextStream(stderr) << "vantaro: on GNOME the trail is not drawn yet; letter gestures "
+                               "work through Vantaro's Shell extension\n";
+    } else if (onGnomeWayland) {
+        QTextStream(stderr) << "vantaro: on GNOME Wayland letter gestures need Vantaro's Shell "
+                               "extension: run `gnome-extensions enable "
+                            << vantaro::GnomeShellExtensionLink::extensionUuid
+                            << "` (log out and in again if GNOME does not know it yet), then "
+                               "start Vantaro again\n";
+    }
+    if (withoutDisplay() && !onKWinWayland && !withShellExtension) {
         sayNoDisplay();
         return 1;
     }
 
     // One Vantaro per session: a second launch shows the first one's panel and ends.
     InstanceChannels channels;
-    // The effect's calls arrive on the program's object, served from the moment the name is
-    // claimed.
-    const std::unique_ptr<vantaro::KWinTrailEffectLink> kwinEffect =
-        onKWinWayland ? std::make_unique<vantaro::KWinTrailEffectLink>(
-                            channels.bus, QDBusConnection::sessionBus())
-                      : nullptr;
+    // The compositor's calls arrive on the program's object, served from the moment the name
+    // is claimed.
+    std::unique_ptr<vantaro::CompositorTrailEffect> compositorEffect;
+    if (onKWinWayland) {
+        compositorEffect = std::make_unique<vantaro::KWinTrailEffectLink>(
+            channels.bus, QDBusConnection::sessionBus());
+    } else if (withShellExtension) {
+        compositorEffect = std::make_unique<vantaro::GnomeShellExtensionLink>(
+            channels.bus, QDBusConnection::sessionBus());
+    }
     vantaro::SingleInstance& instance = channels.instance;
     switch (instance.claim()) {
         case vantaro::SingleInstance::Claim::first:
@@ -237,6 +259,7 @@ int main(int argc, char** argv) {
     // The shared objects, one of each, handed by reference to whoever needs them.
     vantaro::FileSettingsStore defaults;
     vantaro::AppState state(defaults);
+    state.setTrailDrawable(!withShellExtension);
     vantaro::GioDefaultApplications defaultApplications;
     vantaro::GestureSettings gestures(defaults, defaultApplications);
     vantaro::UpdateManager updates([](const QUrl& url) { QDesktopServices::openUrl(url); });
@@ -266,15 +289,15 @@ int main(int argc, char** argv) {
     vantaro::GestureActions actions(
         {applications, links, frontmostApp, shortcuts, keys, screen, commands, trust});
 
-    // Letters drawn while the modifier is held, sampled here on X11; on Plasma Wayland the
-    // effect samples them and the controller only recognises them.
+    // Letters drawn while the modifier is held, sampled here on X11; on Wayland the compositor's
+    // plugin samples them and the controller only recognises them.
     const std::unique_ptr<vantaro::PointerQuery> pointer =
-        kwinEffect
+        compositorEffect
             ? std::unique_ptr<vantaro::PointerQuery>(std::make_unique<vantaro::NullPointerQuery>())
             : std::make_unique<vantaro::X11PointerQuery>();
     const std::unique_ptr<vantaro::ModifierMonitor> modifiers =
-        kwinEffect ? std::make_unique<vantaro::NullModifierMonitor>()
-                   : vantaro::makeModifierMonitor(*pointer);
+        compositorEffect ? std::make_unique<vantaro::NullModifierMonitor>()
+                         : vantaro::makeModifierMonitor(*pointer);
     vantaro::GestureTemplateStore handwriting;
     vantaro::GestureController gestureController(
         *pointer, *modifiers, handwriting,
@@ -293,20 +316,24 @@ int main(int argc, char** argv) {
     vantaro::DesktopGestureSuspension suspension(session, activeWindow, keyboard, [] {
         return QApplication::activePopupWidget() != nullptr;
     });
-    // The KWin effect itself reports no stroke while the screen is locked or a prompt is up.
-    if (!kwinEffect)
+    // The KWin effect reports no stroke while the screen is locked or a prompt is up, and GNOME
+    // Shell turns its extension off while the screen is locked.
+    if (!compositorEffect)
         gestureController.setSuspension(&suspension);
 
     vantaro::X11GlobalHotKey hotKeys;
     vantaro::AppDelegate delegate(hotKeys, [&](vantaro::AppState& settings) {
-        return kwinEffect ? nullptr
-                          : std::make_unique<vantaro::LiveTrail>(settings, compositor, session);
+        return compositorEffect
+                   ? nullptr
+                   : std::make_unique<vantaro::LiveTrail>(settings, compositor, session);
     });
-    // On Plasma Wayland the effect draws the trail instead of the overlays.
+    // On Wayland the compositor's plugin draws the trail (KWin) instead of the overlays, or none
+    // does (GNOME).
     std::unique_ptr<vantaro::CompositorTrail> compositorTrail;
-    if (kwinEffect) {
+    if (compositorEffect) {
         compositorTrail = std::make_unique<vantaro::CompositorTrail>(
-            vantaro::CompositorTrail::Shared{*kwinEffect, state, gestures, gestureController}, [] {
+            vantaro::CompositorTrail::Shared{*compositorEffect, state, gestures, gestureController},
+            [] {
                 const QScreen* primary = QGuiApplication::primaryScreen();
                 return primary ? QRectF(primary->geometry()) : QRectF();
             });

@@ -83,7 +83,8 @@ void CompositorCallReceiver::handle(const QDBusMessage& message) {
     if (!owner.isValid() || owner.value() != message.service()) {
         if (message.isReplyRequired()) {
             bus_.send(message.createErrorReply(
-                QDBusError::AccessDenied, QStringLiteral("Only %1 calls this").arg(compositorName_)));
+                QDBusError::AccessDenied,
+                QStringLiteral("Only %1 calls this").arg(compositorName_)));
         }
         return;
     }

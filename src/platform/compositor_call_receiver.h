@@ -33,8 +33,8 @@ public:
 
     // Serves the interface on `service`'s object, hearing only the owner of `compositorName`;
     // create it before the service claims its name.
-    CompositorCallReceiver(SessionBusService& service, QDBusConnection bus,
-                           QString compositorName, QObject* parent = nullptr);
+    CompositorCallReceiver(SessionBusService& service, QDBusConnection bus, QString compositorName,
+                           QObject* parent = nullptr);
     ~CompositorCallReceiver() override;
 
 signals:

@@ -225,5 +225,8 @@ void AppState::setCompositorRunning(bool value) {
 void AppState::setAccessibilityTrusted(bool value) {
     setFlag(accessibilityTrusted_, value);
 }
+void AppState::setTrailDrawable(bool value) {
+    setFlag(trailDrawable_, value);
+}
 
 }  // namespace vantaro

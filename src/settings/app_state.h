@@ -97,6 +97,9 @@ public:
     // X server offers XTest); the program keeps both current from the platform.
     bool compositorRunning() const { return compositorRunning_; }
     bool accessibilityTrusted() const { return accessibilityTrusted_; }
+    // Whether this desktop shows the trail at all (GNOME Shell does not draw it yet; the
+    // gestures work there all the same).
+    bool trailDrawable() const { return trailDrawable_; }
     void setToggleShortcutAvailable(bool value);
     void setToggleShortcutKeyMissing(bool value);
     void setModifierTapSpoilable(bool value);
@@ -105,6 +108,7 @@ public:
     void setOverlayHidden(bool value);
     void setCompositorRunning(bool value);
     void setAccessibilityTrusted(bool value);
+    void setTrailDrawable(bool value);
 
 signals:
     // Sent after a call that changed anything (once per call, however much it changed).
@@ -142,6 +146,7 @@ private:
     bool overlayHidden_ = false;
     bool compositorRunning_ = true;
     bool accessibilityTrusted_ = true;
+    bool trailDrawable_ = true;
 };
 
 }  // namespace vantaro

@@ -130,10 +130,9 @@ QWidget* SettingsView::buildHeader() {
     row->addWidget(masterSwitch_);
     rows->addLayout(row);
 
-    // Without a compositing manager the trail is drawn solid, without its glow; say so, or the
-    // user cannot tell why it looks plainer.
-    compositorNotice_ =
-        new QLabel(QStringLiteral("No compositor: the trail is drawn without glow"), header);
+    // Without a compositing manager the trail is drawn solid, without its glow, and on GNOME
+    // not at all yet; say so, or the user cannot tell why it looks plainer or is missing.
+    compositorNotice_ = new QLabel(header);
     compositorNotice_->setFont(PanelStyle::caption());
     compositorNotice_->setForegroundRole(PanelStyle::secondaryRole);
     compositorNotice_->setWordWrap(true);
@@ -269,7 +268,12 @@ void SettingsView::refresh() {
     masterSwitch_->setCheckedSilently(enabled);
     masterSwitch_->setToolTip(
         (enabled ? QStringLiteral("Turn trail off") : QStringLiteral("Turn trail on")) + hint);
-    compositorNotice_->setVisible(!objects_.state.compositorRunning());
+    compositorNotice_->setText(
+        objects_.state.trailDrawable()
+            ? QStringLiteral("No compositor: the trail is drawn without glow")
+            : QStringLiteral("On GNOME the trail is not drawn yet; letter gestures work"));
+    compositorNotice_->setVisible(!objects_.state.trailDrawable() ||
+                                  !objects_.state.compositorRunning());
 
     toggleTrailItem_->setText(
         (enabled ? QStringLiteral("Turn Trail Off") : QStringLiteral("Turn Trail On")) + hint);

@@ -16,32 +16,14 @@
 #include <QThread>
 #include <QTimer>
 
-#include "actions/gesture_actions.h"
-#include "actions/gesture_settings.h"
-#include "app/compositor_trail.h"
-#include "common/media_clock.h"
 #include "common/modifier_mask.h"
+#include "e2e/compositor_program.h"
 #include "e2e/kwin_session.h"
-#include "gestures/gesture_controller.h"
-#include "gestures/gesture_template_store.h"
 #include "platform/compositor_call_receiver.h"
 #include "platform/kwin_trail_effect_link.h"
-#include "platform/session_bus_service.h"
-#include "settings/app_state.h"
-#include "settings/settings_store.h"
-#include "support/fake_default_applications.h"
-#include "support/fake_gesture_platform.h"
-#include "support/fake_modifier_monitor.h"
-#include "support/fake_pointer_query.h"
 
 namespace vantaro::e2e {
 namespace {
-
-// A P in one stroke, in global logical pixels with y down: down the stem, back up it and
-// round the bowl.
-const std::vector<QPointF> kLetterP = {{206, 163}, {200, 430}, {200, 271}, {212, 181}, {224, 154},
-                                       {269, 130}, {293, 136}, {314, 154}, {326, 181}, {323, 211},
-                                       {290, 256}, {263, 271}, {212, 274}};
 
 // The probe's commands that draw the P with Alt (evdev 56) held.
 QStringList drawLetterP() {
@@ -59,29 +41,7 @@ QStringList drawLetterP() {
                     << "300";
 }
 
-// The program's objects over the session's bus, with the platform's actions faked; the pointer
-// and modifiers of X11 are not there, so the controller samples nothing itself.
-struct Program : FakeGesturePlatform {
-    explicit Program(const QDBusConnection& bus) : bus(bus) {}
-
-    QDBusConnection bus;
-    SessionBusService service{bus, "kwin-test"};
-    KWinTrailEffectLink effect{service, bus};
-    MemorySettingsStore defaults;
-    AppState state{defaults};
-    FakeDefaultApplications defaultApplications;
-    GestureSettings gestures{defaults, defaultApplications};
-    FakePointerQuery pointer;
-    FakeModifierMonitor modifiers;
-    GestureTemplateStore handwriting{QString()};
-    GestureController controller{pointer, modifiers, handwriting,
-                                 [this](const GestureBinding& binding, AppState& target) {
-                                     actions.perform(binding, target);
-                                 },
-                                 &mediaTime};
-    CompositorTrail trail{{effect, state, gestures, controller},
-                          [] { return QRectF(0, 0, 800, 600); }};
-};
+using Program = CompositorProgram<KWinTrailEffectLink>;
 
 // Runs the event loop until `process` ends, then a little longer for the calls it caused.
 void serveUntilFinished(QProcess* process) {
@@ -90,9 +50,7 @@ void serveUntilFinished(QProcess* process) {
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     if (process->state() != QProcess::NotRunning)
         loop.exec();
-    QDeadlineTimer settle(500);
-    while (!settle.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    serveFor(500);
 }
 
 TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
@@ -100,7 +58,8 @@ TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     if (!session.isUp())
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     const QString address = session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    Program program(QDBusConnection::connectToBus(address, QStringLiteral("vantaro-program")));
+    Program program(QDBusConnection::connectToBus(address, QStringLiteral("vantaro-program")),
+                    QRectF(0, 0, 800, 600));
     ASSERT_EQ(program.service.claim(), InstanceChannel::Claim::ours);
     program.controller.start(program.state, program.gestures);
     program.trail.sendSettings();

@@ -175,14 +175,31 @@ TEST_F(SettingsViewTest, StoredTabIsReadStrictlyAndSwitchingKeepsTheSize) {
     EXPECT_EQ(view->width(), SettingsView::panelWidth);
 }
 
-TEST_F(SettingsViewTest, SaysWhenTheTrailIsDrawnWithoutACompositor) {
+// Without a compositor the trail is drawn plainer; where the desktop cannot show it at all, that
+// is what the panel says, compositor or not.
+TEST_F(SettingsViewTest, SaysWhenTheTrailIsDrawnWithoutGlowOrNotAtAll) {
+    const struct {
+        bool compositor;
+        bool drawable;
+        const char* notice;  // none: hidden
+    } cases[] = {
+        {true, true, nullptr},
+        {false, true, "No compositor: the trail is drawn without glow"},
+        {true, false, "On GNOME the trail is not drawn yet; letter gestures work"},
+        {false, false, "On GNOME the trail is not drawn yet; letter gestures work"},
+    };
     auto view = makeView();
-    EXPECT_FALSE(view->compositorNotice().isVisibleTo(view.get()));
-    state.setCompositorRunning(false);
-    view->refresh();
-    EXPECT_TRUE(view->compositorNotice().isVisibleTo(view.get()));
-    EXPECT_EQ(view->compositorNotice().text(),
-              QStringLiteral("No compositor: the trail is drawn without glow"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "compositor " << c.compositor << ", drawable " << c.drawable);
+        state.setCompositorRunning(c.compositor);
+        state.setTrailDrawable(c.drawable);
+        view->refresh();
+        EXPECT_EQ(view->compositorNotice().isVisibleTo(view.get()), c.notice != nullptr);
+        if (c.notice) {
+            EXPECT_EQ(view->compositorNotice().text(), QString::fromLatin1(c.notice));
+        }
+    }
 }
 
 // An entry the user switched off in the desktop's startup settings: shown off with a note; the
