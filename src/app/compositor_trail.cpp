@@ -19,7 +19,11 @@ CompositorTrail::CompositorTrail(Shared shared, PrimaryScreen primaryScreen, QOb
     connect(&shared_.gestures, &GestureSettings::changed, this, &CompositorTrail::sendSettings);
     connect(&shared_.effect, &CompositorTrailEffect::ready, this, [this] {
         sent_.reset();
-        shared_.state.setTrailNotice({});
+        // Loaded now, whatever was wrong with it before; a plugin that draws no trail still
+        // draws none.
+        if (availability_ != CompositorTrailEffect::Availability::strokesOnly)
+            availability_ = CompositorTrailEffect::Availability::running;
+        shared_.state.setTrailNotice(effectNotice(availability_));
         sendSettings();
     });
     connect(&shared_.effect, &CompositorTrailEffect::strokeUnderWay, this,
@@ -47,6 +51,8 @@ QString CompositorTrail::effectNotice(CompositorTrailEffect::Availability availa
                 "KWin cannot load the Vantaro Trail effect: it was built for another version of "
                 "KWin, so there is no trail and no letter gestures. Reinstall Vantaro built for "
                 "this KWin, then start Vantaro again.");
+        case Availability::strokesOnly:
+            return QStringLiteral("On GNOME the trail is not drawn yet; letter gestures work.");
         case Availability::unanswered:
             break;
     }
@@ -56,13 +62,13 @@ QString CompositorTrail::effectNotice(CompositorTrailEffect::Availability availa
 }
 
 void CompositorTrail::checkEffect() {
-    const CompositorTrailEffect::Availability availability = shared_.effect.makeAvailable();
-    if (availability == CompositorTrailEffect::Availability::switchedOn) {
+    availability_ = shared_.effect.makeAvailable();
+    if (availability_ == CompositorTrailEffect::Availability::switchedOn) {
         QTextStream(stderr) << "vantaro: the Vantaro Trail effect was off in KWin; it is on now, "
                                "for this session. To keep it on, turn on “Vantaro Trail” in "
                                "Plasma’s Desktop Effects settings.\n";
     }
-    const QString notice = effectNotice(availability);
+    const QString notice = effectNotice(availability_);
     if (!notice.isEmpty())
         QTextStream(stderr) << "vantaro: " << notice << "\n";
     shared_.state.setTrailNotice(notice);

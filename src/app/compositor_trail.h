@@ -39,8 +39,8 @@ public:
 
     CompositorTrail(Shared shared, PrimaryScreen primaryScreen, QObject* parent = nullptr);
 
-    // Why the trail and the strokes are missing, and what to do, for an effect found so; empty
-    // where it runs.
+    // Why the trail or the strokes are missing, and what to do, for an effect found so; empty
+    // where both work.
     static QString effectNotice(CompositorTrailEffect::Availability availability);
 
     // Asks the compositor whether the effect runs, loading it where it is only switched off;
@@ -63,6 +63,9 @@ private:
     Shared shared_;
     PrimaryScreen primaryScreen_;
     std::optional<Sent> sent_;  // none: the effect knows nothing
+    // What the plugin was found to be at the last check.
+    CompositorTrailEffect::Availability availability_ =
+        CompositorTrailEffect::Availability::running;
 };
 
 }  // namespace vantaro

@@ -27,6 +27,7 @@
 #include "platform/application_launcher.h"
 #include "platform/default_applications.h"
 #include "platform/desktop_entry_reader.h"
+#include "platform/gnome/gnome_shell_extension_link.h"
 #include "platform/instance_channel.h"
 #include "platform/kwin/kglobalaccel_hot_key.h"
 #include "platform/kwin/kwin_fake_input.h"
@@ -133,6 +134,15 @@ void sayNoDisplay() {
                            "($WAYLAND_DISPLAY) nor an X11 display ($DISPLAY)\n";
 }
 
+// What GNOME Shell needs before it hands the program any stroke.
+QString shellExtensionNotice() {
+    return QStringLiteral(
+               "On GNOME, letter gestures need Vantaro’s Shell extension: run “gnome-extensions "
+               "enable %1” (log out and in again if GNOME does not know it yet), then start "
+               "Vantaro again.")
+        .arg(QLatin1String(vantaro::GnomeShellExtensionLink::extensionUuid));
+}
+
 void report(const QString& failure) {
     QTextStream(stderr) << "vantaro: " << failure << "\n";
 }
@@ -237,7 +247,8 @@ int main(int argc, char** argv) {
     }
 
     // The session decides what serves the trail, the strokes and the actions. X11: the X11
-    // backends. Plasma Wayland: the KWin effect draws the trail and captures the strokes. Any
+    // backends. Plasma Wayland: the KWin effect draws the trail and captures the strokes. GNOME
+    // Wayland: the Shell extension captures the strokes, and nothing draws the trail yet. Any
     // other Wayland desktop: no trail and no strokes. On Wayland an action with no backend of
     // its own uses X11 where Xwayland is there, else a stand-in that reports it cannot act.
     const vantaro::DesktopSession desktop = vantaro::DesktopSession::detect(
@@ -246,16 +257,26 @@ int main(int argc, char** argv) {
     using Kind = vantaro::DesktopSession::Kind;
     const bool onX11 = desktop.kind == Kind::x11;
     const bool onKWinWayland = desktop.kind == Kind::kwinWayland;
+    const bool onGnomeWayland =
+        desktop.kind == Kind::otherWayland &&
+        vantaro::GnomeShellExtensionLink::shellIsRunning(QDBusConnection::sessionBus());
+    const bool withShellExtension =
+        onGnomeWayland &&
+        vantaro::GnomeShellExtensionLink::extensionAnswers(QDBusConnection::sessionBus());
     const bool x11Actions = desktop.hasX11Display;
 
     // One Vantaro per session: a second launch shows the first one's panel and ends.
     InstanceChannels channels;
-    // The effect's calls arrive on the program's object, served from the moment the name is
-    // claimed.
-    const std::unique_ptr<vantaro::KWinTrailEffectLink> kwinEffect =
-        onKWinWayland ? std::make_unique<vantaro::KWinTrailEffectLink>(
-                            channels.bus, QDBusConnection::sessionBus())
-                      : nullptr;
+    // The compositor's calls arrive on the program's object, served from the moment the name
+    // is claimed.
+    std::unique_ptr<vantaro::CompositorTrailEffect> compositorEffect;
+    if (onKWinWayland) {
+        compositorEffect = std::make_unique<vantaro::KWinTrailEffectLink>(
+            channels.bus, QDBusConnection::sessionBus());
+    } else if (withShellExtension) {
+        compositorEffect = std::make_unique<vantaro::GnomeShellExtensionLink>(
+            channels.bus, QDBusConnection::sessionBus());
+    }
     vantaro::SingleInstance& instance = channels.instance;
     switch (instance.claim()) {
         case vantaro::SingleInstance::Claim::first:
@@ -291,41 +312,43 @@ int main(int argc, char** argv) {
     vantaro::GioUriOpener links;
     // On Plasma Wayland KWin knows the active window and its screen locker locks.
     const std::unique_ptr<vantaro::FrontmostAppCloser> frontmostApp =
-        kwinEffect
+        onKWinWayland
             ? std::make_unique<vantaro::KWinFrontmostAppCloser>(QDBusConnection::sessionBus())
             : x11Or<vantaro::FrontmostAppCloser, vantaro::X11FrontmostAppCloser,
                     vantaro::NullFrontmostAppCloser>(x11Actions, report);
     vantaro::FolderShortcutRunner shortcuts;
     // On Plasma Wayland keys go through KWin's fake input and pictures come from KWin.
     const std::unique_ptr<vantaro::KWinFakeInput> fakeInput =
-        kwinEffect ? std::make_unique<vantaro::KWinFakeInput>(
-                         QStringLiteral("Vantaro"), QStringLiteral("Press keys bound to letters"))
-                   : nullptr;
+        onKWinWayland
+            ? std::make_unique<vantaro::KWinFakeInput>(
+                  QStringLiteral("Vantaro"), QStringLiteral("Press keys bound to letters"))
+            : nullptr;
     const std::unique_ptr<vantaro::KeyInjector> keys =
-        kwinEffect ? std::make_unique<vantaro::KWinKeyInjector>(*fakeInput)
-                   : x11Or<vantaro::KeyInjector, vantaro::X11KeyInjector, vantaro::NullKeyInjector>(
-                         x11Actions, report);
+        onKWinWayland
+            ? std::make_unique<vantaro::KWinKeyInjector>(*fakeInput)
+            : x11Or<vantaro::KeyInjector, vantaro::X11KeyInjector, vantaro::NullKeyInjector>(
+                  x11Actions, report);
     const std::unique_ptr<vantaro::ScreenCapture> screen =
-        kwinEffect
+        onKWinWayland
             ? std::make_unique<vantaro::KWinScreenCapture>(QDBusConnection::sessionBus(), report)
             : x11Or<vantaro::ScreenCapture, vantaro::X11ScreenCapture, vantaro::NullScreenCapture>(
                   x11Actions, report);
     vantaro::ProcessSystemCommands processCommands(session, report);
     const std::unique_ptr<vantaro::SystemCommands> screenSaver =
-        kwinEffect ? std::make_unique<vantaro::ScreenSaverSystemCommands>(
-                         QDBusConnection::sessionBus(), processCommands)
-                   : nullptr;
+        onKWinWayland ? std::make_unique<vantaro::ScreenSaverSystemCommands>(
+                            QDBusConnection::sessionBus(), processCommands)
+                      : nullptr;
     vantaro::SystemCommands& commands = screenSaver ? *screenSaver : processCommands;
     const std::unique_ptr<vantaro::AccessibilityTrust> trust =
-        kwinEffect ? std::make_unique<vantaro::KWinInputTrust>(*fakeInput, report)
-                   : x11Or<vantaro::AccessibilityTrust, vantaro::X11AccessibilityTrust,
-                           vantaro::NullAccessibilityTrust>(x11Actions, report);
+        onKWinWayland ? std::make_unique<vantaro::KWinInputTrust>(*fakeInput, report)
+                      : x11Or<vantaro::AccessibilityTrust, vantaro::X11AccessibilityTrust,
+                              vantaro::NullAccessibilityTrust>(x11Actions, report);
     state.setAccessibilityTrusted(trust->isTrusted());
     vantaro::GestureActions actions(
         {applications, links, *frontmostApp, shortcuts, *keys, *screen, commands, *trust});
 
-    // Letters drawn while the modifier is held, sampled here on X11; on Plasma Wayland the
-    // effect samples them and the controller only recognises them.
+    // Letters drawn while the modifier is held, sampled here on X11; on Wayland the
+    // compositor's plugin samples them and the controller only recognises them.
     const auto pointer =
         x11Or<vantaro::PointerQuery, vantaro::X11PointerQuery, vantaro::NullPointerQuery>(onX11);
     const std::unique_ptr<vantaro::ModifierMonitor> modifiers =
@@ -346,9 +369,9 @@ int main(int argc, char** argv) {
     };
     gestureController.setOnStrokeUnderWay(spoilModifierTap);
     // On Plasma Wayland the effect says when a stroke gets under way.
-    if (kwinEffect) {
-        QObject::connect(kwinEffect.get(), &vantaro::CompositorTrailEffect::strokeUnderWay, &state,
-                         spoilModifierTap);
+    if (onKWinWayland) {
+        QObject::connect(compositorEffect.get(), &vantaro::CompositorTrailEffect::strokeUnderWay,
+                         &state, spoilModifierTap);
     }
     // Nothing is drawn or run behind a screen locker or a password prompt.
     const auto activeWindow = x11Or<vantaro::ActiveWindowWatcher, vantaro::X11ActiveWindowWatcher,
@@ -358,14 +381,15 @@ int main(int argc, char** argv) {
     vantaro::DesktopGestureSuspension suspension(session, *activeWindow, *keyboard, [] {
         return QApplication::activePopupWidget() != nullptr;
     });
-    // The KWin effect itself reports no stroke while the screen is locked or a prompt is up.
+    // The KWin effect reports no stroke while the screen is locked or a prompt is up, and GNOME
+    // Shell turns its extension off while the screen is locked.
     if (onX11)
         gestureController.setSuspension(&suspension);
 
     // The toggle key: KGlobalAccel keeps it on Plasma Wayland, where Plasma's settings show it;
     // elsewhere on Wayland, Xwayland would see it only while one of its own windows has the focus.
     const std::unique_ptr<vantaro::GlobalHotKey> hotKeys =
-        kwinEffect
+        onKWinWayland
             ? std::make_unique<vantaro::KGlobalAccelHotKey>(QDBusConnection::sessionBus())
             : x11Or<vantaro::GlobalHotKey, vantaro::X11GlobalHotKey, vantaro::NullGlobalHotKey>(
                   onX11);
@@ -374,19 +398,24 @@ int main(int argc, char** argv) {
         return onX11 ? std::make_unique<vantaro::LiveTrail>(settings, *compositor, session)
                      : nullptr;
     });
-    // On Plasma Wayland the effect draws the trail instead of the overlays.
+    // On Wayland the compositor's plugin draws the trail (KWin) instead of the overlays, or none
+    // does (GNOME).
     std::unique_ptr<vantaro::CompositorTrail> compositorTrail;
-    if (kwinEffect) {
+    if (compositorEffect) {
         compositorTrail = std::make_unique<vantaro::CompositorTrail>(
-            vantaro::CompositorTrail::Shared{*kwinEffect, state, gestures, gestureController}, [] {
+            vantaro::CompositorTrail::Shared{*compositorEffect, state, gestures, gestureController},
+            [] {
                 const QScreen* primary = QGuiApplication::primaryScreen();
                 return primary ? QRectF(primary->geometry()) : QRectF();
             });
         compositorTrail->checkEffect();
         compositorTrail->sendSettings();
-    } else if (const std::string notice = desktop.trailNotice(); !notice.empty()) {
-        report(QString::fromStdString(notice));
-        state.setTrailNotice(QString::fromStdString(notice));
+    } else if (const QString notice = onGnomeWayland
+                                          ? shellExtensionNotice()
+                                          : QString::fromStdString(desktop.trailNotice());
+               !notice.isEmpty()) {
+        report(notice);
+        state.setTrailNotice(notice);
     }
     delegate.applicationDidFinishLaunching(QApplication::arguments());
 

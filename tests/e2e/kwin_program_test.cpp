@@ -16,50 +16,20 @@
 #include <QThread>
 #include <QTimer>
 
-#include "actions/gesture_actions.h"
-#include "actions/gesture_settings.h"
-#include "app/compositor_trail.h"
-#include "common/media_clock.h"
 #include "common/modifier_mask.h"
+#include "e2e/compositor_program.h"
 #include "e2e/kwin_session.h"
-#include "gestures/gesture_controller.h"
-#include "gestures/gesture_template_store.h"
+#include "platform/compositor_call_receiver.h"
 #include "platform/compositor_trail_effect.h"
 #include "platform/kwin/kwin_trail_effect_link.h"
 #include "platform/session_bus_service.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
-#include "support/fake_default_applications.h"
-#include "support/fake_gesture_platform.h"
-#include "support/fake_modifier_monitor.h"
-#include "support/fake_pointer_query.h"
 
 namespace vantaro::e2e {
 namespace {
 
-// The program's objects over the session's bus, with the platform's actions faked; the pointer
-// and modifiers of X11 are not there, so the controller samples nothing itself.
-struct Program : FakeGesturePlatform {
-    explicit Program(const QDBusConnection& bus) : bus(bus) {}
-
-    QDBusConnection bus;
-    SessionBusService service{bus, "kwin-test"};
-    KWinTrailEffectLink effect{service, bus};
-    MemorySettingsStore defaults;
-    AppState state{defaults};
-    FakeDefaultApplications defaultApplications;
-    GestureSettings gestures{defaults, defaultApplications};
-    FakePointerQuery pointer;
-    FakeModifierMonitor modifiers;
-    GestureTemplateStore handwriting{QString()};
-    GestureController controller{pointer, modifiers, handwriting,
-                                 [this](const GestureBinding& binding, AppState& target) {
-                                     actions.perform(binding, target);
-                                 },
-                                 &mediaTime};
-    CompositorTrail trail{{effect, state, gestures, controller},
-                          [] { return QRectF(0, 0, 800, 600); }};
-};
+using Program = CompositorProgram<KWinTrailEffectLink>;
 
 // Runs the event loop until `process` ends, then a little longer for the calls it caused.
 void serveUntilFinished(QProcess* process) {
@@ -68,9 +38,7 @@ void serveUntilFinished(QProcess* process) {
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     if (process->state() != QProcess::NotRunning)
         loop.exec();
-    QDeadlineTimer settle(500);
-    while (!settle.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    serveFor(500);
 }
 
 TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
@@ -78,7 +46,8 @@ TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     if (!session.isUp())
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     const QString address = session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    Program program(QDBusConnection::connectToBus(address, QStringLiteral("vantaro-program")));
+    Program program(QDBusConnection::connectToBus(address, QStringLiteral("vantaro-program")),
+                    QRectF(0, 0, 800, 600));
     ASSERT_EQ(program.service.claim(), InstanceChannel::Claim::ours);
     program.controller.start(program.state, program.gestures);
     program.trail.sendSettings();
@@ -91,7 +60,7 @@ TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     QDBusConnection stranger = QDBusConnection::connectToBus(address, QStringLiteral("stranger"));
     QDBusMessage call = QDBusMessage::createMethodCall(
         QLatin1String(SessionBusService::serviceName), QLatin1String(SessionBusService::objectPath),
-        QLatin1String(KWinTrailEffectLink::programInterface), QStringLiteral("StrokeFinished"));
+        QLatin1String(CompositorCallReceiver::programInterface), QStringLiteral("StrokeFinished"));
     call << uint(ModifierMask::option) << QVariant::fromValue(xyt);
     const QDBusMessage refused = stranger.call(call, QDBus::BlockWithGui, 5000);
     EXPECT_EQ(refused.errorName().toStdString(), "org.freedesktop.DBus.Error.AccessDenied");
@@ -149,8 +118,9 @@ TEST(KWinProgramTest, WithoutTheEffectTheProgramRunsAndSaysItIsMissing) {
         CompositorTrail::effectNotice(CompositorTrailEffect::Availability::missing);
     {
         Program program(QDBusConnection::connectToBus(
-            session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
-            QStringLiteral("vantaro-program-without-effect")));
+                            session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                            QStringLiteral("vantaro-program-without-effect")),
+                        QRectF(0, 0, 800, 600));
         program.trail.checkEffect();
         EXPECT_EQ(program.state.trailNotice().toStdString(), missing.toStdString());
     }

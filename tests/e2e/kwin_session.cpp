@@ -20,10 +20,6 @@ constexpr const char* kSocket = "vantaro-test";
 
 }  // namespace
 
-const std::vector<QPointF> kLetterP = {{206, 163}, {200, 430}, {200, 271}, {212, 181}, {224, 154},
-                                       {269, 130}, {293, 136}, {314, 154}, {326, 181}, {323, 211},
-                                       {290, 256}, {263, 271}, {212, 274}};
-
 QStringList drawLetterP() {
     QStringList commands = {"move", "206", "163", "sleep", "100", "key", "56", "1", "sleep", "50"};
     for (std::size_t i = 1; i < kLetterP.size(); ++i) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "e2e/letter_p.h"
+
 namespace vantaro::e2e {
 
 // A private headless Plasma Wayland compositor for end-to-end tests: a private session bus and
@@ -102,9 +104,6 @@ private:
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
-// A P in one stroke, in global logical pixels with y down: down the stem, back up it and round
-// the bowl.
-extern const std::vector<QPointF> kLetterP;
 // The probe's commands that draw the P with Alt (evdev 56) held.
 QStringList drawLetterP();
 

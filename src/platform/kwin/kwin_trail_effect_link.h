@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <memory>
 
+#include "platform/compositor_call_receiver.h"
 #include "platform/compositor_trail_effect.h"
 
 namespace vantaro {
@@ -21,12 +21,9 @@ public:
     static constexpr char kwinService[] = "org.kde.KWin";
     static constexpr char effectPath[] = "/invalid/vantaro/Vantaro/TrailEffect";
     static constexpr char effectInterface[] = "invalid.vantaro.Vantaro.TrailEffect1";
-    // The interface the effect calls on the program's object.
-    static constexpr char programInterface[] = "invalid.vantaro.Vantaro.Compositor1";
 
     // Serves the program's side on `service`'s object; call before the service claims its name.
     KWinTrailEffectLink(SessionBusService& service, QDBusConnection bus, QObject* parent = nullptr);
-    ~KWinTrailEffectLink() override;
 
     // Whether KWin owns its name on `bus`.
     static bool kwinIsRunning(const QDBusConnection& bus);
@@ -40,15 +37,12 @@ public:
     void setGestureModifier(std::uint64_t modifier) override;
 
 private:
-    class Handler;
     static constexpr int answerMilliseconds = 5000;
 
     void call(const char* method, const QVariant& argument);
-    void handle(const QDBusMessage& message);
 
     QDBusConnection bus_;
-    std::unique_ptr<Handler> handler_;
-    SessionBusService& service_;
+    CompositorCallReceiver calls_;
 };
 
 }  // namespace vantaro

@@ -81,7 +81,7 @@ TEST(CompositorTrailTest, OnlyTheChosenModifiersStrokeIsUnderWay) {
 
 // An effect the compositor cannot run leaves a notice saying why in the settings, which goes
 // once the effect reports itself loaded; one that runs, or was only switched off, leaves none.
-TEST(CompositorTrailTest, AnEffectThatCannotRunIsSaidSoUntilItIsLoaded) {
+TEST(CompositorTrailTest, WhatTheEffectCannotDoIsSaidSoUntilItIsLoaded) {
     using Availability = CompositorTrailEffect::Availability;
     const struct {
         Availability availability;
@@ -92,6 +92,7 @@ TEST(CompositorTrailTest, AnEffectThatCannotRunIsSaidSoUntilItIsLoaded) {
         {Availability::missing, "Install Vantaro’s package"},
         {Availability::refused, "built for another version of KWin"},
         {Availability::unanswered, "Desktop Effects"},
+        {Availability::strokesOnly, "trail is not drawn yet; letter gestures work"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.availability));
@@ -105,8 +106,13 @@ TEST(CompositorTrailTest, AnEffectThatCannotRunIsSaidSoUntilItIsLoaded) {
             continue;
         }
         EXPECT_TRUE(notice.contains(QString::fromUtf8(c.says))) << notice.toStdString();
-        EXPECT_TRUE(notice.contains(QStringLiteral("no trail and no letter gestures")));
         emit b.effect.ready();
+        // A plugin that draws no trail still draws none once it is loaded again.
+        if (c.availability == Availability::strokesOnly) {
+            EXPECT_EQ(b.state.trailNotice(), notice);
+            continue;
+        }
+        EXPECT_TRUE(notice.contains(QStringLiteral("no trail and no letter gestures")));
         EXPECT_TRUE(b.state.trailNotice().isEmpty());
     }
 }

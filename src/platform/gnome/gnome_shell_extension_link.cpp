@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#include "platform/gnome/gnome_shell_extension_link.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+#include "gestures/stroke_capture.h"
+#include "gestures/stroke_limits.h"
+
+namespace vantaro {
+
+GnomeShellExtensionLink::GnomeShellExtensionLink(SessionBusService& service, QDBusConnection bus,
+                                                 QObject* parent)
+    : CompositorTrailEffect(parent), bus_(bus), calls_(service, bus, QLatin1String(shellService)) {
+    connect(&calls_, &CompositorCallReceiver::ready, this, &CompositorTrailEffect::ready);
+    connect(&calls_, &CompositorCallReceiver::strokeUnderWay, this,
+            &CompositorTrailEffect::strokeUnderWay);
+    connect(&calls_, &CompositorCallReceiver::strokeFinished, this,
+            &CompositorTrailEffect::strokeFinished);
+}
+
+bool GnomeShellExtensionLink::shellIsRunning(const QDBusConnection& bus) {
+    if (!bus.isConnected())
+        return false;
+    const QDBusReply<bool> reply =
+        bus.interface()->isServiceRegistered(QLatin1String(shellService));
+    return reply.isValid() && reply.value();
+}
+
+bool GnomeShellExtensionLink::extensionAnswers(const QDBusConnection& bus) {
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QLatin1String(shellService), QLatin1String(extensionPath),
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    ask.setAutoStartService(false);
+    const QDBusReply<QString> reply = bus.call(ask, QDBus::Block, 5000);
+    return reply.isValid() &&
+           reply.value().contains(QLatin1String("\"") + QLatin1String(extensionInterface) +
+                                  QLatin1String("\""));
+}
+
+void GnomeShellExtensionLink::setEnabled(bool) {}
+
+void GnomeShellExtensionLink::setStyle(const CompositorTrailSettings::Values&) {}
+
+void GnomeShellExtensionLink::setGestureModifier(std::uint64_t modifier) {
+    // The extension is told when a stroke is under way and how many samples one may hold, by
+    // the rules the program samples by. No answer is awaited: an extension enabled later says
+    // TrailEffectReady.
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QLatin1String(shellService), QLatin1String(extensionPath),
+        QLatin1String(extensionInterface), QStringLiteral("SetGestureModifier"));
+    message << uint(modifier) << StrokeLimits::activeLength << uint(StrokeCapture::kMaximumSamples);
+    message.setAutoStartService(false);
+    bus_.send(message);
+}
+
+}  // namespace vantaro

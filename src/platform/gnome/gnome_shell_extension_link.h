@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#pragma once
+
+#include <QDBusConnection>
+
+#include "platform/compositor_call_receiver.h"
+#include "platform/compositor_trail_effect.h"
+
+namespace vantaro {
+
+class SessionBusService;
+
+// Vantaro's GNOME Shell extension (gnome-extension/), over the session bus: the gesture modifier
+// goes to the extension's object on the Shell's connection; its strokes arrive on the program's
+// own object, and only those from the current owner of the Shell's name are heard. The extension
+// draws no trail yet, so the trail's settings go nowhere.
+class GnomeShellExtensionLink final : public CompositorTrailEffect {
+    Q_OBJECT
+
+public:
+    static constexpr char shellService[] = "org.gnome.Shell";
+    static constexpr char extensionUuid[] = "vantaro@invalid.vantaro";
+    static constexpr char extensionPath[] = "/invalid/vantaro/Vantaro/ShellExtension";
+    static constexpr char extensionInterface[] = "invalid.vantaro.Vantaro.ShellExtension1";
+
+    // Serves the program's side on `service`'s object; call before the service claims its name.
+    GnomeShellExtensionLink(SessionBusService& service, QDBusConnection bus,
+                            QObject* parent = nullptr);
+
+    // Whether GNOME Shell owns its name on `bus`.
+    static bool shellIsRunning(const QDBusConnection& bus);
+    // Whether the extension's object answers in the running Shell (it is installed and enabled).
+    static bool extensionAnswers(const QDBusConnection& bus);
+
+    // The extension is only made when it answers; it draws no trail.
+    Availability makeAvailable() override { return Availability::strokesOnly; }
+    void setEnabled(bool enabled) override;
+    void setStyle(const CompositorTrailSettings::Values& style) override;
+    void setGestureModifier(std::uint64_t modifier) override;
+
+private:
+    QDBusConnection bus_;
+    CompositorCallReceiver calls_;
+};
+
+}  // namespace vantaro

@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#include "e2e/gnome_session.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "e2e/child_process.h"
+
+namespace vantaro::e2e {
+
+namespace {
+
+constexpr char kShell[] = "org.gnome.Shell";
+
+// GSettings read from a key file instead of dconf: no settings service to start.
+constexpr char kSettings[] =
+    "[org/gnome/shell]\n"
+    "enabled-extensions=['" VANTARO_GNOME_EXTENSION_UUID
+    "']\n"
+    "welcome-dialog-last-shown-version='999'\n"
+    "[org/gnome/desktop/interface]\n"
+    "enable-animations=false\n";
+
+bool writeFile(const QString& path, const QByteArray& contents) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+}  // namespace
+
+GnomeSession::GnomeSession() : GnomeSession(Options{}) {}
+
+GnomeSession::GnomeSession(Options options) : options_(options) {
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("gnome-shell"));
+    if (shell.isEmpty()) {
+        error_ = QStringLiteral("gnome-shell is not installed (scripts/install-deps installs it)");
+        return;
+    }
+    if (!tmp_.isValid()) {
+        error_ = QStringLiteral("no temporary folder");
+        return;
+    }
+    const QString root = tmp_.path();
+    for (const char* sub : {"home", "home/.config", "home/.local/share", "home/.cache", "runtime"})
+        QDir().mkpath(root + "/" + sub);
+    QFile::setPermissions(root + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!writeFile(root + "/home/.config/glib-2.0/settings/keyfile", kSettings)) {
+        error_ = QStringLiteral("cannot write the settings");
+        return;
+    }
+    if (options_.extension) {
+        const QString to = root + "/home/.local/share/gnome-shell/extensions/" +
+                           QStringLiteral(VANTARO_GNOME_EXTENSION_UUID);
+        QDir().mkpath(to);
+        for (const char* file : {"/extension.js", "/metadata.json"}) {
+            if (!QFile::copy(QStringLiteral(VANTARO_GNOME_EXTENSION) + file, to + file)) {
+                error_ = QStringLiteral("the extension is not built in " VANTARO_GNOME_EXTENSION);
+                return;
+            }
+        }
+    }
+
+    env_ = QProcessEnvironment::systemEnvironment();
+    for (const char* var :
+         {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS",
+          "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORM", "GSETTINGS_BACKEND"}) {
+        env_.remove(var);
+    }
+    env_.insert("HOME", root + "/home");
+    env_.insert("XDG_CONFIG_HOME", root + "/home/.config");
+    env_.insert("XDG_DATA_HOME", root + "/home/.local/share");
+    env_.insert("XDG_CACHE_HOME", root + "/home/.cache");
+    env_.insert("XDG_RUNTIME_DIR", root + "/runtime");
+    env_.insert("GSETTINGS_BACKEND", "keyfile");
+
+    QProcess* bus = start(QStringLiteral("dbus-daemon"),
+                          {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+    if (!bus->waitForReadyRead(5000)) {
+        error_ = QStringLiteral("dbus-daemon did not start");
+        return;
+    }
+    env_.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus->readLine()).trimmed());
+    // The Shell asks the system bus for logind and friends, and gives up without one; a second
+    // private bus answers for it (no one owns those names there).
+    QProcess* systemBus = start(QStringLiteral("dbus-daemon"),
+                                {"--session", "--nofork", "--nopidfile", "--print-address=1",
+                                 "--address=unix:path=" + root + "/runtime/fake_system_bus"});
+    if (!systemBus->waitForReadyRead(5000)) {
+        error_ = QStringLiteral("the stand-in system bus did not start");
+        return;
+    }
+    env_.insert("DBUS_SYSTEM_BUS_ADDRESS", QString::fromUtf8(systemBus->readLine()).trimmed());
+
+    // Its output goes to a file: nothing would read a pipe, and a full one would stop the Shell.
+    shellLog_ = root + "/shell.log";
+    start(QStringLiteral("sh"),
+          {"-c", "exec \"$0\" --headless --wayland --no-x11 --virtual-monitor \"$1\" > \"$2\" 2>&1",
+           shell, QStringLiteral("%1x%2").arg(options_.width).arg(options_.height), shellLog_});
+    env_.insert("WAYLAND_DISPLAY", "wayland-0");
+    if (!waitForShell()) {
+        QFile log(shellLog_);
+        log.open(QIODevice::ReadOnly);
+        error_ += QStringLiteral(": ") + QString::fromUtf8(log.readAll().right(2000));
+    }
+}
+
+GnomeSession::~GnomeSession() {
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
+        stopChildProcess(it->get());
+}
+
+QString GnomeSession::busAddress() const {
+    return env_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+}
+
+bool GnomeSession::waitForObject(const QString& path, int ms) {
+    QProcess* shell = processes_.back().get();
+    const QString connection = QStringLiteral("gnome-session-") + tmp_.path();
+    bool up = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        for (QDeadlineTimer deadline(ms); !up && !deadline.hasExpired();) {
+            if (shell->state() != QProcess::Running)
+                break;
+            QDBusMessage ask = QDBusMessage::createMethodCall(
+                QLatin1String(kShell), path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                QStringLiteral("Introspect"));
+            const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
+            up = reply.type() == QDBusMessage::ReplyMessage &&
+                 reply.arguments().value(0).toString().contains(QStringLiteral("<interface"));
+            if (!up)
+                QThread::msleep(100);
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return up;
+}
+
+bool GnomeSession::waitForShell() {
+    // Up once the Shell's object answers, then the extension's, and the overview the Shell
+    // opens at start is closed.
+    shellCameUp_ = waitForObject(QStringLiteral("/org/gnome/Shell"), 60000);
+    if (!shellCameUp_) {
+        error_ = QStringLiteral("gnome-shell did not come up");
+        return false;
+    }
+    if (options_.extension &&
+        !waitForObject(QStringLiteral("/invalid/vantaro/Vantaro/ShellExtension"), 20000)) {
+        error_ = QStringLiteral("the extension did not come up");
+        return false;
+    }
+    const QString connection = QStringLiteral("gnome-session-") + tmp_.path();
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(100)) {
+        const std::optional<bool> overview = overviewActive();
+        if (overview == false)
+            return true;
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        QDBusMessage hide = QDBusMessage::createMethodCall(
+            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        hide << QLatin1String(kShell) << QStringLiteral("OverviewActive")
+             << QVariant::fromValue(QDBusVariant(false));
+        bus.call(hide, QDBus::Block, 5000);
+        QDBusConnection::disconnectFromBus(connection);
+    }
+    error_ = QStringLiteral("the overview did not close");
+    return false;
+}
+
+std::optional<bool> GnomeSession::overviewActive() {
+    const QString connection = QStringLiteral("gnome-session-overview-") + tmp_.path();
+    std::optional<bool> active;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        ask << QLatin1String(kShell) << QStringLiteral("OverviewActive");
+        const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            active = reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return active;
+}
+
+QProcess* GnomeSession::start(const QString& program, const QStringList& args) {
+    processes_.push_back(startChildProcess(env_, program, args));
+    return processes_.back().get();
+}
+
+QProcess* GnomeSession::startProgram(const QStringList& args) {
+    const QProcessEnvironment plain = env_;
+    env_.insert("XDG_SESSION_TYPE", "wayland");
+    env_.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    QProcess* program = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro"), args);
+    env_ = plain;
+    return program;
+}
+
+}  // namespace vantaro::e2e

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright The Vantaro developers
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vantaro::e2e {
+
+// A private headless GNOME Shell for end-to-end tests: a private session bus, a second bus
+// standing in for the system bus (the Shell will not start without one), and gnome-shell
+// --headless on one virtual monitor, with Vantaro's extension (the build's legacy form, which
+// GNOME Shell 43 loads) installed in the private home and enabled, animations off and the
+// overview closed. Everything it starts is stopped by PID when it is destroyed, and dies with the
+// test process.
+class GnomeSession {
+public:
+    struct Options {
+        int width = 1280;
+        int height = 800;
+        bool extension = true;
+    };
+
+    GnomeSession();
+    explicit GnomeSession(Options options);
+    ~GnomeSession();
+    GnomeSession(const GnomeSession&) = delete;
+    GnomeSession& operator=(const GnomeSession&) = delete;
+
+    // False when something failed to come up; error() says what.
+    bool isUp() const { return error_.isEmpty(); }
+    // Whether gnome-shell itself came up: when it did, anything else that did not is a fault.
+    bool shellCameUp() const { return shellCameUp_; }
+    const QString& error() const { return error_; }
+    const Options& options() const { return options_; }
+
+    // The session's buses, Wayland socket and private HOME/XDG_* tree.
+    QProcessEnvironment environment() const { return env_; }
+    QString busAddress() const;
+
+    // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
+    // for a GNOME Wayland session.
+    QProcess* startProgram(const QStringList& args = {});
+
+    // Whether the Shell shows its overview, as it says on the bus; nothing if it does not say.
+    std::optional<bool> overviewActive();
+
+private:
+    QProcess* start(const QString& program, const QStringList& args);
+    bool waitForObject(const QString& path, int ms);
+    bool waitForShell();
+
+    Options options_;
+    QString error_;
+    QTemporaryDir tmp_;
+    QProcessEnvironment env_;
+    QString shellLog_;
+    bool shellCameUp_ = false;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+}  // namespace vantaro::e2e
