@@ -271,7 +271,7 @@ void TrailView::tick() {
     const AppState& state = *state_;
     ++framesRun_;
     const double started = counting_ ? threadCpuTime() : 0;
-    const double now = mediaTime();
+    const double now = services_.clock();
     const auto [p, inside] = pointer();
     motion_.step(p, inside, now,
                  TrailMotion::Settings{state.smoothness(), state.linger(), state.trailLength(),

@@ -9,11 +9,13 @@
 #include <QRectF>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "common/media_clock.h"
 #include "common/point.h"
 #include "settings/app_state.h"
 #include "trail/raster/damage_tiles.h"
@@ -37,6 +39,8 @@ struct TrailViewServices {
     PointerMotionWatcher& motion;
     DisplayLinkFactory& displayLinks;
     SparkRandom& random;
+    // Monotonic seconds, read once a frame: the time the trail moves and fades by.
+    std::function<double()> clock = &mediaTime;
 };
 
 // The trail on one screen's overlay window. Its frame loop runs on the screen's refreshes (at

@@ -10,7 +10,6 @@
 #include <limits>
 #include <vector>
 
-#include "common/media_clock.h"
 #include "platform/display_link.h"
 #include "platform/pointer_motion_watcher.h"
 #include "platform/pointer_query.h"
@@ -43,29 +42,35 @@ public:
     std::uint64_t next() override { return kMaximum / 2; }
 };
 
-// A view over an 800 x 600 point screen of `ratio` device pixels per point.
+// A view over an 800 x 600 point screen of `ratio` device pixels per point, on a clock the
+// refreshes move on: what a frame draws does not depend on how fast the machine runs the test.
 class TrailViewTest : public ::testing::Test {
 protected:
     explicit TrailViewTest(double ratio = 1)
         : window(QRect(0, 0, int(800 * ratio), int(600 * ratio))),
           view(window, QRectF(0, 0, 800, 600), ratio, 60.0, state,
-               TrailViewServices{pointer, motion, links, random}) {
+               TrailViewServices{pointer, motion, links, random, [this] { return now; }}) {
         view.start();
     }
 
     FakeDisplayLink& link() { return *links.links.back(); }
-    // Plays one refresh.
-    void refresh(double period = 1.0 / 60) { link().refresh(period); }
+    // Plays one refresh, `period` seconds after the last one.
+    void refresh(double period = 1.0 / 60) {
+        now += period;
+        link().refresh(period);
+    }
     void movePointer(Point to) { pointer.snapshot.location = to; }
     // Refreshes until the loop stops by itself (the trail has faded), at most `seconds`.
     bool runUntilStopped(double seconds = 3) {
-        return QTest::qWaitFor(
-            [&] {
-                refresh();
-                return !view.displayLinkIsRunning();
-            },
-            int(seconds * 1000));
+        for (double until = now + seconds; now < until;) {
+            refresh();
+            if (!view.displayLinkIsRunning())
+                return true;
+        }
+        return false;
     }
+
+    double now = 1000;  // the view's clock, in seconds
 
     MemorySettingsStore store;
     AppState state{store};
@@ -195,9 +200,8 @@ TEST_F(TrailViewTest, AStoppedViewForgetsTheStateAndRunsNoMore) {
 TEST_F(TrailViewTest, OnlyTheRegionTheTrailCoversIsRepainted) {
     // Pointer at (500, 100) with y up: 500 from the top in the window's own coordinates.
     movePointer({500, 100});
-    // Refreshes a display's frame apart: the trail eases towards the pointer in real time.
+    // Refreshes a display's frame apart: the trail eases towards the pointer as time passes.
     for (int i = 0; i < 10; ++i) {
-        QTest::qWait(16);
         refresh();
     }
     const QRect painted = window.presented.boundingRect();
@@ -231,7 +235,7 @@ TEST_F(TrailViewTest, TheRepaintedTilesHugTheTrailInsteadOfItsBoundingRectangle)
     // A diagonal across the view (y up): from the lower left to the upper right.
     for (int i = 1; i <= 30; ++i) {
         movePointer({100 + 20.0 * i, 100 + 400.0 * i / 30});
-        QTest::qWait(16);
+        motion.simulateMotion();
         refresh();
     }
     const QRegion& painted = window.presented;
@@ -276,7 +280,7 @@ TEST_F(TrailViewTest, OnlyWhatIsLitNowOrWasLitByTheLastFrameIsSent) {
         const QImage last = window.image.copy();
         window.sent.clear();
         movePointer({100 + 20.0 * i, 100 + 13.0 * i});
-        QTest::qWait(16);
+        motion.simulateMotion();
         refresh();
         // Every 8-pixel tile (from the top-left corner) a rectangle sent touches holds a pixel
         // lit now or by the last frame, and the rectangles leave out the dark ends of the tiles.
@@ -299,12 +303,11 @@ TEST_F(TrailViewTest, OnlyWhatIsLitNowOrWasLitByTheLastFrameIsSent) {
 TEST_F(TrailViewTest, AFlashThatHasEndedIsNoLongerRepainted) {
     // The flash beside (100, 450) with y up ended a second ago; its frame is near the window's
     // top-left corner.
-    state.setGestureFlash(GestureFlash{"P", {100, 450}, mediaTime() - 1.7});
+    state.setGestureFlash(GestureFlash{"P", {100, 450}, now - 1.7});
     QCoreApplication::processEvents();
     window.presented = {};
     movePointer({600, 100});
     for (int i = 0; i < 10; ++i) {
-        QTest::qWait(16);
         refresh();
     }
     EXPECT_TRUE(window.presented.contains(QPoint(600, 500)));
@@ -337,7 +340,6 @@ TEST_F(TrailViewTest, AFrameSkippedWhileTheImagesAreInFlightIsRepaintedByTheNext
     window.presented = {};
     movePointer({100, 300});
     for (int i = 0; i < 30; ++i) {
-        QTest::qWait(16);
         refresh();
     }
     EXPECT_TRUE(window.presented.isEmpty());
@@ -381,29 +383,22 @@ TEST_F(TrailViewTest, TheSolidLookShapesTheWindowToTheTrailsOpaquePixels) {
     // Glowing first: the switch must leave nothing of the glow behind.
     movePointer({500, 300});
     for (int i = 0; i < 5; ++i) {
-        QTest::qWait(16);
         refresh();
     }
     view.setLook(TrailLook::solid);
     EXPECT_TRUE(window.shaped);
     EXPECT_TRUE(window.shape.isEmpty());
     movePointer({600, 300});
-    int framesShaped = 0;
     for (int i = 0; i < 5; ++i) {
-        QTest::qWait(16);
         refresh();
         int shaped = 0;
         ASSERT_TRUE(shapeIsTheOpaquePixels(window, shaped)) << "frame " << i;
-        // A slow machine (a sanitizer build) may let the short trail fade between frames.
-        if (shaped == 0)
-            continue;
-        ++framesShaped;
+        EXPECT_GT(shaped, 0) << "frame " << i;
         // The body only: within its half width (5.4 points) of the path along y = 300.
         EXPECT_TRUE(window.shape.boundingRect().top() >= 300 - 8 &&
                     window.shape.boundingRect().bottom() <= 300 + 8)
             << window.shape.boundingRect().top() << " ... " << window.shape.boundingRect().bottom();
     }
-    EXPECT_GT(framesShaped, 0);
     // Faded: nothing left of the shape.
     ASSERT_TRUE(runUntilStopped());
     EXPECT_TRUE(window.shape.isEmpty());
@@ -415,7 +410,6 @@ TEST_F(TrailViewTest, TheSolidLookShapesTheWindowToTheTrailsOpaquePixels) {
 TEST_F(TrailViewHighDpiTest, DrawsInDevicePixelsUnderThePointer) {
     movePointer({500, 100});
     for (int i = 0; i < 10; ++i) {
-        QTest::qWait(16);
         refresh();
     }
     // The head at (500, 100) points, y up: (1000, 1000) device pixels, y down.
@@ -428,28 +422,25 @@ TEST_F(TrailViewHighDpiTest, DrawsInDevicePixelsUnderThePointer) {
 TEST_F(TrailViewTest, ALetterFlashKeepsOnlyItsOwnScreensLoopRunningWhileItShows) {
     ASSERT_TRUE(runUntilStopped());
     // On another screen: this view looks once and stops again.
-    state.setGestureFlash(GestureFlash{"A", {1200, 300}, mediaTime()});
+    state.setGestureFlash(GestureFlash{"A", {1200, 300}, now});
     QCoreApplication::processEvents();
     ASSERT_TRUE(view.displayLinkIsRunning());
     refresh();
     EXPECT_FALSE(view.displayLinkIsRunning());
 
-    const double startedAt = mediaTime();
+    const double startedAt = now;
     state.setGestureFlash(GestureFlash{"A", {300, 300}, startedAt});
     QCoreApplication::processEvents();
     // It runs while the flash shows and stops at the first frame after it (the still pointer
-    // leaves nothing else to draw). Counted in frames, not seconds: a busy machine may take
-    // long over a frame.
+    // leaves nothing else to draw).
     int framesAfterTheFlash = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const bool ended = mediaTime() - startedAt > LetterFlash::kDuration;
-            refresh();
-            framesAfterTheFlash += ended ? 1 : 0;
-            return !view.displayLinkIsRunning();
-        },
-        10000));
-    EXPECT_GE(mediaTime() - startedAt, LetterFlash::kDuration);
+    while (view.displayLinkIsRunning() && now - startedAt < 2 * LetterFlash::kDuration) {
+        const bool ended = now - startedAt > LetterFlash::kDuration;
+        refresh();
+        framesAfterTheFlash += ended ? 1 : 0;
+    }
+    EXPECT_FALSE(view.displayLinkIsRunning());
+    EXPECT_GE(now - startedAt, LetterFlash::kDuration);
     EXPECT_LE(framesAfterTheFlash, 1);
 }
 
