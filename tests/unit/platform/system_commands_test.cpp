@@ -213,6 +213,12 @@ TEST(ProcessSystemCommandsTest, AProgramThatHangsIsStoppedWithItsChildrenAndTheN
     ASSERT_FALSE(pid.isEmpty());
     EXPECT_TRUE(hasEnded(pid)) << pid.data();
 
+    // Ended straight after the call, before the helper's start has been heard of: what the
+    // helper still signals must not reach the commands as they go.
+    {
+        ProcessSystemCommands ending(session, {});
+        ending.toggleMute();
+    }
     ASSERT_TRUE(QFile::remove(children));
     {
         ProcessSystemCommands ending(session, {});
