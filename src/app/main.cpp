@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <csignal>
 
 #include "actions/catalogue_launcher.h"
 #include "actions/gesture_actions.h"
@@ -167,6 +168,9 @@ struct InstanceChannels {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file size limit (`ulimit -f`) fails like any other and is reported by
+    // whoever wrote, instead of ending the program on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The options are read before any window system is touched: help, version and mistakes
     // need no display.
     QStringList arguments;

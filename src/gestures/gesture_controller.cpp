@@ -188,9 +188,6 @@ void GestureController::takeStroke(const Stroke& stroke, double length, double d
         return;
     }
 
-    // Asked only now, for a stroke that may act: the question can cost a round trip.
-    if (suspension_ && suspension_->suspendsActions())
-        return;
     // Every letter competes; only a bound, enabled winner acts.
     std::set<std::string> bound;
     for (std::string_view letter : GestureSettings::letters) {
@@ -201,6 +198,10 @@ void GestureController::takeStroke(const Stroke& stroke, double length, double d
     VectorState::clearUpper();  // after Qt's painting, which may have run just before
     const std::optional<GestureRecognizer::Match> match = recognizer_.bestMatch(points);
     if (!GestureRecognizer::acts(match, bound))
+        return;
+    // Asked only now, for a letter that acts: the question can cost a round trip, and on X11
+    // it grabs the keyboard for that long.
+    if (suspension_ && suspension_->suspendsActions())
         return;
     const GestureBinding binding = gestures_->binding(match->letter);
     if (binding.kind != GestureActionKind::screenshot) {

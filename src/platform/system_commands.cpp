@@ -37,7 +37,9 @@ ProcessSystemCommands::ProcessSystemCommands(SessionWatcher& session, Report rep
 
 ProcessSystemCommands::~ProcessSystemCommands() {
     for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
-        process->disconnect(this);
+        // Every connection, also those made with its deadline as their context: the process
+        // still signals (its start, its end) while it is destroyed with this object.
+        process->disconnect();
         killGroup(*process);
     }
 }

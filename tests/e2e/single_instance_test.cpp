@@ -191,8 +191,9 @@ TEST_F(SingleInstanceAppTest, WithoutASessionBusTheSessionSocketServes) {
     EXPECT_EQ(app->state(), QProcess::Running);
 }
 
-// A start that dies early (no file may grow under `ulimit -f 0`, or killed outright) leaves
-// nothing behind that blocks or silences the next one, with the bus or without.
+// A start that dies early (killed outright, under `ulimit -f 0` as before, when that limit
+// ended the program) leaves nothing behind that blocks or silences the next one, with the bus
+// or without.
 TEST_F(SingleInstanceAppTest, AStartThatDiesLeavesNothingThatBlocksTheNext) {
     QProcessEnvironment noBus;
     noBus.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + desktop.home() + "/no-bus");
@@ -210,6 +211,25 @@ TEST_F(SingleInstanceAppTest, AStartThatDiesLeavesNothingThatBlocksTheNext) {
         ::kill(pid_t(next->processId()), SIGKILL);
         next->waitForFinished(3000);
     }
+}
+
+// Under a file size limit of nothing every save fails: the program says so and runs on,
+// answering its session, instead of ending at its first write.
+TEST_F(SingleInstanceAppTest, AProgramThatMayWriteNoFileRunsOnAndSaysSo) {
+    QProcess* app =
+        desktop.start("/bin/sh", {"-c", "ulimit -f 0; exec " VANTARO_BIN_DIR "/vantaro"});
+    EXPECT_TRUE(X11Desktop::waitFor(
+        [&] { return runToEnd(desktop, {"--toggle-trail"})->exitCode() == 0; }, 20000));
+    EXPECT_EQ(app->state(), QProcess::Running);
+    QByteArray said;
+    EXPECT_TRUE(X11Desktop::waitFor(
+        [&] {
+            app->waitForReadyRead(100);
+            said += app->readAllStandardError();
+            return said.contains("the settings could not be saved");
+        },
+        5000))
+        << said.data();
 }
 
 }  // namespace

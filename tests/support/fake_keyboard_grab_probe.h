@@ -9,8 +9,12 @@ namespace vantaro {
 // In-memory stand-in for tests.
 class FakeKeyboardGrabProbe final : public KeyboardGrabProbe {
 public:
-    bool keyboardGrabbedElsewhere() override { return grabbed; }
+    bool keyboardGrabbedElsewhere() override {
+        ++asked;
+        return grabbed;
+    }
     bool grabbed = false;
+    int asked = 0;
 };
 
 }  // namespace vantaro

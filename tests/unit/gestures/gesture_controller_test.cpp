@@ -239,11 +239,15 @@ TEST_F(GestureControllerTest, StrokesThatDoNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig t;
+        t.controller.setSuspension(&t.suspension);
         t.controller.start(t.state, t.gestures);
         c.run(t);
         EXPECT_TRUE(t.performed.empty());
         EXPECT_FALSE(t.state.gestureFlash());
         EXPECT_FALSE(t.state.gestureStrokeActive());
+        // Asking whether the keyboard is grabbed grabs it for an instant: only for a letter
+        // that acts.
+        EXPECT_EQ(t.keyboard.asked, 0);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 #include <functional>
@@ -177,7 +178,14 @@ TEST(ProcessSystemCommandsTest, ProgramsAreFoundInAbsolutePathEntriesOnlyAndRunI
     EXPECT_EQ(readFile(log), home.root().toLocal8Bit() + "/bin/pactl in /\n");
 }
 
-// A program that never answers is stopped with everything it started, and the next one runs.
+// Whether the process `pid` names has ended: gone, or a zombie waiting for whoever adopted it.
+bool hasEnded(const QByteArray& pid) {
+    const QByteArray stat = readFile("/proc/" + QString::fromLatin1(pid) + "/stat");
+    return stat.isEmpty() || stat.contains(") Z ");
+}
+
+// A program that never answers is stopped with everything it started, and the next one runs;
+// one still running when the program ends goes the same way.
 TEST(ProcessSystemCommandsTest, AProgramThatHangsIsStoppedWithItsChildrenAndTheNextRuns) {
     const QByteArray sleep = QStandardPaths::findExecutable("sleep").toLocal8Bit();
     ASSERT_FALSE(sleep.isEmpty());
@@ -203,9 +211,23 @@ TEST(ProcessSystemCommandsTest, AProgramThatHangsIsStoppedWithItsChildrenAndTheN
     EXPECT_TRUE(reports[0].startsWith("wpctl did not answer")) << reports[0].toStdString();
     const QByteArray pid = readFile(children).trimmed();
     ASSERT_FALSE(pid.isEmpty());
-    // Gone, or a zombie waiting for whoever adopted it.
-    const QByteArray stat = readFile("/proc/" + QString::fromLatin1(pid) + "/stat");
-    EXPECT_TRUE(stat.isEmpty() || stat.contains(") Z ")) << stat.toStdString();
+    EXPECT_TRUE(hasEnded(pid)) << pid.data();
+
+    // Ended straight after the call, before the helper's start has been heard of: what the
+    // helper still signals must not reach the commands as they go.
+    {
+        ProcessSystemCommands ending(session, {});
+        ending.toggleMute();
+    }
+    ASSERT_TRUE(QFile::remove(children));
+    {
+        ProcessSystemCommands ending(session, {});
+        ending.toggleMute();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !readFile(children).isEmpty(); }, 10000));
+    }
+    const QByteArray left = readFile(children).trimmed();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(left); }, 5000))
+        << "left running when the program ended: " << left.data();
 }
 
 }  // namespace
