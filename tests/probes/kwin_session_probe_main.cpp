@@ -7,6 +7,8 @@
 // pixels back through ScreenShot2. Commands run in order, events are handled in between:
 //
 //   own                        take the program's bus name and receive strokes
+//   tray                       stand in for the desktop's system tray (a StatusNotifierWatcher
+//                              with a host), so that the program starts with no window
 //   reload-effect              have KWin unload the effect and load it again
 //   call METHOD ARG            call the effect: SetEnabled 0|1, SetGestureModifier N,
 //                              SetStyle name=value,... (true/false, numbers, else text)
@@ -34,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 #include <cmath>
@@ -66,6 +69,28 @@ public Q_SLOTS:
                     xyt[1], xyt[3 * (n - 1)], xyt[3 * (n - 1) + 1]);
         std::fflush(stdout);
     }
+};
+
+// The system tray's watcher as a tray's host runs it: it says a host is there and takes the
+// items' registrations, which is all a program asks before it puts its icon in the tray.
+class TrayWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return items_; }
+
+public Q_SLOTS:
+    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString& service) { items_ << service; }
+    Q_SCRIPTABLE void RegisterStatusNotifierHost(const QString&) {}
+
+private:
+    QStringList items_;
 };
 
 // KWin's fake input, which moves its pointer and presses keys as a device would.
@@ -191,6 +216,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     ProgramStub stub;
+    TrayWatcher tray;
     FakeInput input;
     bool inputReady = false;
     auto needInput = [&] {
@@ -207,6 +233,12 @@ int main(int argc, char** argv) {
             ok = bus.registerObject(QStringLiteral("/invalid/vantaro/Vantaro"), &stub,
                                     QDBusConnection::ExportScriptableSlots) &&
                  bus.registerService(QStringLiteral("invalid.vantaro.Vantaro"));
+        } else if (c == QLatin1String("tray")) {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            ok = bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &tray,
+                                    QDBusConnection::ExportScriptableSlots |
+                                        QDBusConnection::ExportAllProperties) &&
+                 bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
         } else if (c == QLatin1String("reload-effect")) {
             for (const char* method : {"unloadEffect", "loadEffect"}) {
                 QDBusMessage call = QDBusMessage::createMethodCall(
