@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -33,6 +36,26 @@ protected:
             GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     }
 
+    // One of the effect's frame counts, read as anyone on the bus may; -1 if that failed.
+    qlonglong frameCount(const QString& property) {
+        const QString name = QStringLiteral("kwin-effect-test");
+        qlonglong count = -1;
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(
+                session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), name);
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                QStringLiteral("org.kde.KWin"),
+                QStringLiteral("/invalid/vantaro/Vantaro/TrailEffect"),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+            get << QStringLiteral("invalid.vantaro.Vantaro.TrailEffect1") << property;
+            const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+            if (reply.type() == QDBusMessage::ReplyMessage)
+                count = reply.arguments().value(0).value<QDBusVariant>().variant().toLongLong();
+        }
+        QDBusConnection::disconnectFromBus(name);
+        return count;
+    }
+
     KWinSession session;
     QTemporaryDir files;
 };
@@ -57,6 +80,10 @@ TEST_F(KWinEffectTest, TheTrailFollowsThePointerAndIsErasedOnceFaded) {
     EXPECT_LT(brightness(during, 400, 500), 10);
     for (const int x : {200, 400, 600})
         EXPECT_LT(brightness(after, x, 300), 10) << x;
+    // Every frame that showed the trail was made from the pointer that frame shows: none lags.
+    const qlonglong drawn = frameCount(QStringLiteral("FramesDrawn"));
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(frameCount(QStringLiteral("FramesWithHeadAtPointer")), drawn);
 }
 
 TEST_F(KWinEffectTest, WhenTheProgramQuitsTheTrailStops) {
