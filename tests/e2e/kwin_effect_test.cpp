@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include "e2e/kwin_session.h"
 
@@ -36,24 +37,24 @@ protected:
             GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     }
 
-    // One of the effect's frame counts, read as anyone on the bus may; -1 if that failed.
-    qlonglong frameCount(const QString& property) {
+    // The effect's frame counts, read in one call, as anyone on the bus may.
+    QVariantMap frameCounts() {
         const QString name = QStringLiteral("kwin-effect-test");
-        qlonglong count = -1;
+        QVariantMap counts;
         {
             QDBusConnection bus = QDBusConnection::connectToBus(
                 session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), name);
             QDBusMessage get = QDBusMessage::createMethodCall(
                 QStringLiteral("org.kde.KWin"),
                 QStringLiteral("/invalid/vantaro/Vantaro/TrailEffect"),
-                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-            get << QStringLiteral("invalid.vantaro.Vantaro.TrailEffect1") << property;
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+            get << QStringLiteral("invalid.vantaro.Vantaro.TrailEffect1");
             const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
             if (reply.type() == QDBusMessage::ReplyMessage)
-                count = reply.arguments().value(0).value<QDBusVariant>().variant().toLongLong();
+                counts = qdbus_cast<QVariantMap>(reply.arguments().value(0));
         }
         QDBusConnection::disconnectFromBus(name);
-        return count;
+        return counts;
     }
 
     KWinSession session;
@@ -81,9 +82,10 @@ TEST_F(KWinEffectTest, TheTrailFollowsThePointerAndIsErasedOnceFaded) {
     for (const int x : {200, 400, 600})
         EXPECT_LT(brightness(after, x, 300), 10) << x;
     // Every frame that showed the trail was made from the pointer that frame shows: none lags.
-    const qlonglong drawn = frameCount(QStringLiteral("FramesDrawn"));
-    EXPECT_GT(drawn, 0);
-    EXPECT_EQ(frameCount(QStringLiteral("FramesWithHeadAtPointer")), drawn);
+    const QVariantMap counts = frameCounts();
+    const qulonglong drawn = counts.value(QStringLiteral("FramesDrawn")).toULongLong();
+    EXPECT_GT(drawn, 0u);
+    EXPECT_EQ(counts.value(QStringLiteral("FramesWithHeadAtPointer")).toULongLong(), drawn);
 }
 
 TEST_F(KWinEffectTest, WhenTheProgramQuitsTheTrailStops) {
