@@ -15,7 +15,8 @@ ProgramLink::ProgramLink(Handlers handlers, QObject* parent)
       programWatcher_(QString::fromLatin1(kProgramName), QDBusConnection::sessionBus(),
                       QDBusServiceWatcher::WatchForUnregistration) {
     registered_ = QDBusConnection::sessionBus().registerObject(
-        QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportScriptableSlots);
+        QString::fromLatin1(kObjectPath), this,
+        QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableProperties);
     connect(&programWatcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         handlers_.setEnabled(false);
         handlers_.setGestureModifier(0);

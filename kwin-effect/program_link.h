@@ -39,6 +39,11 @@ namespace vantaro {
 // loses its owner (the program quit or crashed), the trail and the strokes stop as if the
 // program had turned them off.
 //
+// Read-only properties, for anyone (counts since the effect was loaded, to measure it by):
+//   FramesDrawn (t)                   frames in which an output showed the trail
+//   FramesWithHeadAtPointer (t)       of those, the ones whose trail was moved on to the
+//                                     pointer position KWin shows in that same frame
+//
 // Called on the program (kProgramName, kProgramPath, kProgramInterface), without a reply:
 //   TrailEffectReady()                the effect has just been loaded (KWin started, or
 //                                     reloaded it) and draws nothing until told again
@@ -48,6 +53,8 @@ namespace vantaro {
 class ProgramLink : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "invalid.vantaro.Vantaro.TrailEffect1")
+    Q_PROPERTY(qulonglong FramesDrawn READ framesDrawn)
+    Q_PROPERTY(qulonglong FramesWithHeadAtPointer READ framesWithHeadAtPointer)
 
 public:
     static constexpr const char* kProgramName = "invalid.vantaro.Vantaro";
@@ -68,6 +75,13 @@ public:
 
     void strokeUnderWay(quint32 modifier);
     void strokeFinished(quint32 modifier, const std::vector<StrokeCapture::Sample>& stroke);
+    // One more frame showed the trail; `headAtPointer`: made from that frame's pointer.
+    void countFrame(bool headAtPointer) {
+        ++framesDrawn_;
+        framesWithHeadAtPointer_ += headAtPointer ? 1 : 0;
+    }
+    qulonglong framesDrawn() const { return framesDrawn_; }
+    qulonglong framesWithHeadAtPointer() const { return framesWithHeadAtPointer_; }
 
 public Q_SLOTS:
     Q_SCRIPTABLE void SetEnabled(bool enabled);
@@ -84,6 +98,8 @@ private:
 
     Handlers handlers_;
     bool registered_ = false;
+    qulonglong framesDrawn_ = 0;
+    qulonglong framesWithHeadAtPointer_ = 0;
     QDBusServiceWatcher programWatcher_;
 };
 

@@ -117,6 +117,7 @@ TrailEffect::TrailEffect()
             [this](KWin::EffectScreen* screen) { trails_.erase(screen); });
     // Wayland reports every motion anyway; on X11 this starts the polling that does.
     KWin::effects->startMousePolling();
+    reported_ = KWin::effects->cursorPos();
 }
 
 TrailEffect::~TrailEffect() {
@@ -157,6 +158,7 @@ void TrailEffect::erase() {
 void TrailEffect::onMouseChanged(const QPoint& pos, const QPoint& oldpos, Qt::MouseButtons buttons,
                                  Qt::MouseButtons oldbuttons, Qt::KeyboardModifiers modifiers,
                                  Qt::KeyboardModifiers) {
+    reported_ = pos;
     if (KWin::effects->isScreenLocked())
         return;
     PointerReport report;
@@ -212,6 +214,8 @@ void TrailEffect::prePaintScreen(KWin::ScreenPrePaintData& data,
         const bool inside = data.screen->geometry().contains(cursor);
         OutputTrail& trail = trails_.try_emplace(data.screen, pointer, inside).first->second;
         const double now = mediaTime();
+        // Read now, not kept from the last motion event: this frame shows the pointer here.
+        trail.pointer = pointer;
         trail.motion.step(pointer, inside, now, settings_.motion(capture_.isUnderWay()), random_);
         makeFrame(trail, now);
         data.paint |= trail.drawn | trail.previous;
@@ -234,6 +238,8 @@ void TrailEffect::paintScreen(int mask, const QRegion& region, KWin::ScreenPaint
     } else if (QPainter* painter = KWin::effects->scenePainter()) {
         QPainterTrailPainter::paint(*painter, frame);
     }
+    const Point reported{double(reported_.x()), double(reported_.y())};
+    link_.countFrame(it->second.pointer == reported);
 }
 
 void TrailEffect::postPaintScreen() {

@@ -43,8 +43,9 @@ private:
     // The trail on one output: each output follows the pointer on its own, as each screen's
     // overlay does on X11, and is painted by its own render loop.
     struct OutputTrail {
-        OutputTrail(Point pointer, bool inside) : motion(pointer, inside) {}
+        OutputTrail(Point pointer, bool inside) : motion(pointer, inside), pointer(pointer) {}
         TrailMotion motion;
+        Point pointer;  // the pointer this frame was made from
         TrailFrame frame;
         QRegion drawn;     // where this frame's trail lies
         QRegion previous;  // where the last frame's did
@@ -63,6 +64,7 @@ private:
     CompositorTrailSettings settings_;
     bool enabled_ = false;
     bool woken_ = false;  // the pointer has moved since the last frame on its output
+    QPoint reported_;     // where KWin last said the pointer is
     StrokeCapture capture_;
     SecureSparkRandom random_;
     std::map<KWin::EffectScreen*, OutputTrail> trails_;

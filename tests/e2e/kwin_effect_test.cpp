@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include "e2e/kwin_session.h"
 
@@ -31,6 +35,26 @@ protected:
     void SetUp() override {
         if (!session.isUp())
             GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
+    }
+
+    // The effect's frame counts, read in one call, as anyone on the bus may.
+    QVariantMap frameCounts() {
+        const QString name = QStringLiteral("kwin-effect-test");
+        QVariantMap counts;
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(
+                session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), name);
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                QStringLiteral("org.kde.KWin"),
+                QStringLiteral("/invalid/vantaro/Vantaro/TrailEffect"),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+            get << QStringLiteral("invalid.vantaro.Vantaro.TrailEffect1");
+            const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+            if (reply.type() == QDBusMessage::ReplyMessage)
+                counts = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+        }
+        QDBusConnection::disconnectFromBus(name);
+        return counts;
     }
 
     KWinSession session;
@@ -57,6 +81,11 @@ TEST_F(KWinEffectTest, TheTrailFollowsThePointerAndIsErasedOnceFaded) {
     EXPECT_LT(brightness(during, 400, 500), 10);
     for (const int x : {200, 400, 600})
         EXPECT_LT(brightness(after, x, 300), 10) << x;
+    // Every frame that showed the trail was made from the pointer that frame shows: none lags.
+    const QVariantMap counts = frameCounts();
+    const qulonglong drawn = counts.value(QStringLiteral("FramesDrawn")).toULongLong();
+    EXPECT_GT(drawn, 0u);
+    EXPECT_EQ(counts.value(QStringLiteral("FramesWithHeadAtPointer")).toULongLong(), drawn);
 }
 
 TEST_F(KWinEffectTest, WhenTheProgramQuitsTheTrailStops) {
