@@ -26,28 +26,30 @@ in vec4 texCoord;
 out vec4 shape;
 flat out float glowSigma;
 flat out int colorIndex;
-flat out int cone;
+flat out int mode;
 void main() {
     shape = texCoord;
     glowSigma = vertex.z;
     int kind = int(vertex.w + 0.5);
     colorIndex = kind % 16;
-    cone = kind / 16;
+    mode = kind / 16;
     gl_Position = modelViewProjectionMatrix * vec4(vertex.xy, 0.0, 1.0);
 }
 )";
 
-// `shape`: the offset from the centre line or point (across, along), the body's half width and
-// the opacity. A bar is a sharp body with a Gaussian glow of `glowSigma` beneath it, added to it
-// in the glowing styles and laid under it in the ink style; a cone falls linearly from the middle
-// to nothing at the half width. The result is premultiplied.
+// `shape`: the offset from the centre point or line (across, along), the body's half width and
+// the opacity. A dot (mode 0) is a sharp disc with a Gaussian glow of `glowSigma` beneath it, a
+// ribbon (mode 2) a sharp bar with a round end at the head (along 0, negative behind it) and the
+// glow of a bar that ends there; the glow is added to the body in the glowing styles and laid
+// under it in the ink style. A cone (mode 1) falls linearly from the middle to nothing at the
+// half width. The result is premultiplied.
 const QByteArray kFragmentShader = R"(#version 140
 uniform vec4 colors[16];
 uniform int additive;
 in vec4 shape;
 flat in float glowSigma;
 flat in int colorIndex;
-flat in int cone;
+flat in int mode;
 out vec4 fragColor;
 
 // Abramowitz and Stegun 7.1.26, within 1.5e-7.
@@ -59,17 +61,24 @@ float erfApprox(float x) {
 }
 
 void main() {
-    float d = length(shape.xy);
     float h = shape.z;
+    bool ribbon = mode == 2;
+    // Across a ribbon, or from a dot's centre and round the head.
+    float across = ribbon ? abs(shape.x) : length(shape.xy);
+    float d = ribbon && shape.y <= 0.0 ? across : length(shape.xy);
     float a;
-    if (cone == 1) {
+    if (mode == 1) {
         a = max(0.0, 1.0 - d / h);
     } else {
         float body = clamp(h - d + 0.5, 0.0, 1.0);
         float glow = 0.0;
         if (glowSigma > 0.0) {
             float k = 0.70710678 / glowSigma;
-            glow = 0.5 * (erfApprox((h - d) * k) + erfApprox((h + d) * k));
+            glow = 0.5 * (erfApprox((h - across) * k) + erfApprox((h + across) * k));
+            // The bar blurred lengthwise as well: it ends where its round end, made square,
+            // would (pi / 4 of the half width ahead of the head).
+            if (ribbon)
+                glow *= 0.5 - 0.5 * erfApprox((shape.y - 0.78539816 * h) * k);
         }
         a = additive == 1 ? body + glow : body + glow * (1.0 - body);
     }
@@ -88,7 +97,7 @@ constexpr double kLongestPiece = 24;
 constexpr double kStraight = 0.0025;
 
 // How a shape is drawn: the glow's standard deviation (device pixels) and the shader's kind,
-// the colour's index plus 16 for a cone.
+// the colour's index plus 16 times the mode (kDot, kCone, kRibbon).
 struct Look {
     float glowSigma;
     float kind;
@@ -111,6 +120,10 @@ void addSquare(std::vector<Vertex>& out, Look look, Point c, double r, double ha
 void addRibbon(std::vector<Vertex>& out, Look look, const RibbonGeometry& ribbon, double width,
                double reach, double scale) {
     const size_t n = ribbon.centers.size();
+    // How far behind the head each centre lies along the line.
+    std::vector<double> behind(n, 0.0);
+    for (size_t k = 1; k < n; ++k)
+        behind[k] = behind[k - 1] + distance(ribbon.centers[k - 1], ribbon.centers[k]);
     auto side = [&](size_t k, double sign) {
         const double h = ribbon.profile[k] * width / 2;
         const double r = h + reach;
@@ -120,7 +133,7 @@ void addRibbon(std::vector<Vertex>& out, Look look, const RibbonGeometry& ribbon
                       look.glowSigma,
                       look.kind,
                       float(sign * r * scale),
-                      0.f,
+                      float(-behind[k] * scale),
                       float(h * scale),
                       float(ribbon.opacities[k])};
     };
@@ -188,15 +201,15 @@ void GlTrailPainter::paint(const TrailFrame& frame, const QMatrix4x4& projection
     vertices_.clear();
     std::vector<Rgba> colors;
     // The colour's index in the shader's table, with `cone` its kind.
-    auto look = [&colors, scale](const Rgba& color, double blur, bool cone) {
+    auto look = [&colors, scale](const Rgba& color, double blur, int mode) {
         colors.push_back(color);
-        return Look{float(blur / 2 * scale), float(colors.size() - 1 + (cone ? kCone : 0))};
+        return Look{float(blur / 2 * scale), float(colors.size() - 1 + mode)};
     };
     if (frame.ribbon) {
         TrailLayers::forEach(
             *frame.ribbon, style,
             [&](const RibbonGeometry& ribbon, const Rgba& color, double width, double blur) {
-                addRibbon(vertices_, look(color, blur, false), ribbon, width, glowReach(blur),
+                addRibbon(vertices_, look(color, blur, kRibbon), ribbon, width, glowReach(blur),
                           scale);
             });
     }
@@ -204,20 +217,20 @@ void GlTrailPainter::paint(const TrailFrame& frame, const QMatrix4x4& projection
         const TrailLayers::Bloom bloom = TrailLayers::tipBloom(style, frame.headOpacity);
         const double radius = TrailStyle::tipBloomRadius(style.baseWidth) * scale;
         if (bloom.middle > 0 && radius > 0) {
-            addSquare(vertices_, look(withAlpha(bloom.color, 1), 0, true), *frame.head * scale,
+            addSquare(vertices_, look(withAlpha(bloom.color, 1), 0, kCone), *frame.head * scale,
                       radius, radius, bloom.middle);
         }
     }
     if (!frame.sparks.empty()) {
         const double blur = TrailLayers::sparkBlur(style);
         const double dot = 1.5;
-        const Look spark = look(TrailLayers::sparkColor(style), blur, false);
+        const Look spark = look(TrailLayers::sparkColor(style), blur, kDot);
         for (const Spark& s : frame.sparks) {
             addSquare(vertices_, spark, s.position * scale, (dot + glowReach(blur)) * scale,
                       dot * scale, std::max(s.life, 0.0));
         }
     }
-    if (vertices_.empty() || colors.size() > size_t(kCone))
+    if (vertices_.empty() || colors.size() > size_t(kColors))
         return;
 
     const bool additive = TrailLayers::isAdditive(style);

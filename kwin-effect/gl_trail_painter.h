@@ -27,15 +27,19 @@ public:
     void paint(const TrailFrame& frame, const QMatrix4x4& projection, double scale);
 
     // Per vertex: the position in device pixels, the glow's standard deviation (device
-    // pixels) and the shader's kind (the colour's index, plus kCone for a cone), then the
-    // fragment's offset from the centre (across and along, device pixels), the half width of
-    // the body and the opacity.
+    // pixels) and the shader's kind (the colour's index plus the mode), then the fragment's
+    // offset from the centre (across and along, device pixels), the half width of the body and
+    // the opacity.
     struct Vertex {
         float x, y, glowSigma, kind;
         float across, along, halfWidth, opacity;
     };
-    // The shader's table holds this many colours; a kind from kCone on is a cone.
-    static constexpr int kCone = 16;
+    // The shader's table holds this many colours; the mode is a multiple of it: a glowing dot,
+    // a cone, or a ribbon (along is 0 at its head and falls behind it).
+    static constexpr int kColors = 16;
+    static constexpr int kDot = 0;
+    static constexpr int kCone = kColors;
+    static constexpr int kRibbon = 2 * kColors;
 
 private:
     bool ensureShader();

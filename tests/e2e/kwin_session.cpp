@@ -73,13 +73,29 @@ KWinSession::KWinSession(Options options) : options_(options) {
         kwinEnv.insert("QT_PLUGIN_PATH", QStringLiteral(VANTARO_KWIN_EFFECT_PLUGINS));
     kwinEnv.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
     kwinEnv.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
+    QStringList args = {"--virtual",      "--socket",
+                        kSocket,          "--no-lockscreen",
+                        "--width",        QString::number(options_.width),
+                        "--height",       QString::number(options_.height),
+                        "--output-count", QString::number(options_.outputs),
+                        "--scale",        QString::number(options_.scale)};
+    // KWin picks a free X display itself and starts its applications once Xwayland is up, with
+    // DISPLAY set: the one application here writes it down.
+    if (options_.xwayland) {
+        const QString tell = root + "/bin/tell-display";
+        QFile script(tell);
+        if (!script.open(QIODevice::WriteOnly) ||
+            script.write("#!/bin/sh\necho \"$DISPLAY\" > \"$0.txt\"\n") < 0) {
+            error_ = QStringLiteral("cannot write the display script");
+            return;
+        }
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        args << "--xwayland" << tell;
+    }
     const QProcessEnvironment plain = env_;
     env_ = kwinEnv;
-    QProcess* compositor =
-        start(kwin, {"--virtual", "--socket", kSocket, "--no-lockscreen", "--width",
-                     QString::number(options_.width), "--height", QString::number(options_.height),
-                     "--output-count", QString::number(options_.outputs), "--scale",
-                     QString::number(options_.scale)});
+    QProcess* compositor = start(kwin, args);
     env_ = plain;
     const QString socket = root + "/runtime/" + kSocket;
     for (int i = 0; i < 200 && !QFile::exists(socket); ++i) {
@@ -93,6 +109,22 @@ KWinSession::KWinSession(Options options) : options_(options) {
         return;
     }
     env_.insert("WAYLAND_DISPLAY", kSocket);
+    if (options_.xwayland) {
+        const QString told = root + "/bin/tell-display.txt";
+        QByteArray display;
+        for (int i = 0; i < 200 && display.isEmpty(); ++i) {
+            QFile file(told);
+            if (file.open(QIODevice::ReadOnly))
+                display = file.readAll().trimmed();
+            if (display.isEmpty())
+                QThread::msleep(50);
+        }
+        if (display.isEmpty()) {
+            error_ = QStringLiteral("Xwayland did not come up");
+            return;
+        }
+        env_.insert("DISPLAY", QString::fromUtf8(display));
+    }
     // KWin loads the effect at start; its object is there once it has. Without the effect,
     // KWin is up once it answers about it.
     const QString connection = QStringLiteral("kwin-session-") + root;

@@ -34,6 +34,7 @@ public:
         int outputs = 1;
         double scale = 1;
         Effect effect = Effect::loaded;
+        bool xwayland = false;  // start Xwayland; environment() then holds its DISPLAY
     };
 
     KWinSession();
