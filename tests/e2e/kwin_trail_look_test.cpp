@@ -19,6 +19,7 @@
 #include "e2e/kwin_session.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
+#include "support/look_difference.h"
 #include "trail/compositor_trail_settings.h"
 #include "trail/make_trail_style.h"
 #include "trail/ribbon_geometry.h"
@@ -33,8 +34,6 @@ constexpr int kHeight = 600;
 // What any pixel of the read-back picture away from the reference's trail may show: where a
 // tight bend is narrower than the glow's reach, the effect's glow pieces overlap inside it.
 constexpr int kDarkAway = 40;
-// A pixel whose brightest channel is above this belongs to the trail's band.
-constexpr int kLit = 4;
 
 // The settings the program sends, from its defaults: no sparks (they fly at random), a head
 // that follows the pointer at once, and ten seconds of linger.
@@ -79,8 +78,8 @@ std::vector<Point> strokePositions(int outputs) {
     const int n = outputs > 1 ? 40 : 24;
     for (int k = 0; k <= n; ++k) {
         const double s = double(k) / n;
-        points.push_back({std::round(150 + (right - 150) * s),
-                          std::round(300 + 120 * std::sin(s * 2 * M_PI))});
+        points.push_back(
+            {std::round(150 + (right - 150) * s), std::round(300 + 120 * std::sin(s * 2 * M_PI))});
     }
     return points;
 }
@@ -131,64 +130,6 @@ QImage referenceOutput(const std::vector<Sample>& stroke, Point start, int outpu
     return image;
 }
 
-// How two pictures of one output differ, per channel, in 8-bit steps.
-struct Difference {
-    std::array<double, 3> mean{};
-    std::array<int, 3> p99{};
-    int largestAway = 0;  // the brightest channel of the read-back picture outside the band
-    long band = 0;        // pixels in the band
-};
-
-Difference compare(const QImage& shot, const QImage& reference) {
-    const QImage a = shot.convertToFormat(QImage::Format_RGB32);
-    const QImage b = reference.convertToFormat(QImage::Format_RGB32);
-    Difference d;
-    std::array<std::vector<int>, 3> diffs;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int pa = std::max({qRed(p[x]), qGreen(p[x]), qBlue(p[x])});
-            const int pb = std::max({qRed(q[x]), qGreen(q[x]), qBlue(q[x])});
-            if (pa <= kLit && pb <= kLit)
-                continue;
-            // Near the trail on either side: the band.
-            if (pb <= kLit && pa > kLit) {
-                bool near = false;
-                for (int dy = -2; dy <= 2 && !near; ++dy) {
-                    for (int dx = -2; dx <= 2 && !near; ++dx) {
-                        const int xx = std::clamp(x + dx, 0, b.width() - 1);
-                        const int yy = std::clamp(y + dy, 0, b.height() - 1);
-                        const QRgb r = b.pixel(xx, yy);
-                        near = std::max({qRed(r), qGreen(r), qBlue(r)}) > kLit;
-                    }
-                }
-                if (!near) {
-                    d.largestAway = std::max(d.largestAway, pa);
-                    continue;
-                }
-            }
-            ++d.band;
-            const int da[3] = {std::abs(qRed(p[x]) - qRed(q[x])),
-                               std::abs(qGreen(p[x]) - qGreen(q[x])),
-                               std::abs(qBlue(p[x]) - qBlue(q[x]))};
-            for (int c = 0; c < 3; ++c) {
-                diffs[c].push_back(da[c]);
-                d.mean[c] += da[c];
-            }
-        }
-    }
-    for (int c = 0; c < 3; ++c) {
-        if (diffs[c].empty())
-            continue;
-        d.mean[c] /= double(diffs[c].size());
-        const size_t at = diffs[c].size() * 99 / 100;
-        std::nth_element(diffs[c].begin(), diffs[c].begin() + long(at), diffs[c].end());
-        d.p99[c] = diffs[c][at];
-    }
-    return d;
-}
-
 // Parses the "clock SECONDS" lines the probe printed, in order.
 std::vector<double> clocks(const QString& out) {
     std::vector<double> times;
@@ -225,18 +166,33 @@ TEST_P(KWinTrailLookTest, TheEffectsTrailLooksLikeTheProgramsOwn) {
     const std::vector<Point> positions = strokePositions(c.outputs);
     const Point start = positions.front();
     // The pointer is put at the start before the trail is on: the stroke alone is drawn.
-    QStringList commands = {"own",  "move", QString::number(start.x), QString::number(start.y),
-                            "sleep", "100", "call", "SetStyle", styleArgument(settings),
-                            "call",  "SetEnabled", "1", "sleep", "200"};
+    QStringList commands = {"own",
+                            "move",
+                            QString::number(start.x),
+                            QString::number(start.y),
+                            "sleep",
+                            "100",
+                            "call",
+                            "SetStyle",
+                            styleArgument(settings),
+                            "call",
+                            "SetEnabled",
+                            "1",
+                            "sleep",
+                            "200"};
     for (size_t k = 1; k < positions.size(); ++k) {
         commands << "move" << QString::number(positions[k].x) << QString::number(positions[k].y)
-                 << "clock" << "sleep" << "30";
+                 << "clock"
+                 << "sleep"
+                 << "30";
     }
-    commands << "sleep" << "200";
+    commands << "sleep"
+             << "200";
     for (int o = 0; o < c.outputs; ++o) {
-        commands << "clock" << "shot" << QString::number(o * kWidth) << "0"
-                 << QString::number(kWidth) << QString::number(kHeight)
-                 << files.filePath(QStringLiteral("shot%1.png").arg(o)) << "clock";
+        commands << "clock"
+                 << "shot" << QString::number(o * kWidth) << "0" << QString::number(kWidth)
+                 << QString::number(kHeight) << files.filePath(QStringLiteral("shot%1.png").arg(o))
+                 << "clock";
     }
     const QString out = session.runProbe(commands, 60000);
     const std::vector<double> times = clocks(out);
@@ -256,11 +212,12 @@ TEST_P(KWinTrailLookTest, TheEffectsTrailLooksLikeTheProgramsOwn) {
             shot.save(prefix + "-kwin.png");
             reference.save(prefix + "-cpu.png");
         }
-        const Difference d = compare(shot, reference);
-        std::printf("look %s output %d: band %ld px, mean %.2f %.2f %.2f, p99 %d %d %d, away %d, "
-                    "read %.0f ms after the last point\n",
-                    c.name, o, d.band, d.mean[0], d.mean[1], d.mean[2], d.p99[0], d.p99[1],
-                    d.p99[2], d.largestAway, (now - stroke.back().time) * 1000);
+        const test::LookDifference d = test::lookDifference(shot, reference);
+        std::printf(
+            "look %s output %d: band %ld px, mean %.2f %.2f %.2f, p99 %d %d %d, away %d, "
+            "read %.0f ms after the last point\n",
+            c.name, o, d.band, d.mean[0], d.mean[1], d.mean[2], d.p99[0], d.p99[1], d.p99[2],
+            d.largestAway, (now - stroke.back().time) * 1000);
         EXPECT_GT(d.band, 1000) << o;
         for (int ch = 0; ch < 3; ++ch) {
             EXPECT_LE(d.mean[ch], c.largestMean) << o << " channel " << ch;
@@ -273,12 +230,14 @@ TEST_P(KWinTrailLookTest, TheEffectsTrailLooksLikeTheProgramsOwn) {
 // OpenGL compositing only: KWin 5.27 has no ScreenShot2 under QPainter, whose painter the unit
 // tests compare offscreen. The ink style's glow lies under its body where the effect's lies
 // beside it, and differs more.
-INSTANTIATE_TEST_SUITE_P(
-    Compositing, KWinTrailLookTest,
-    ::testing::Values(LookCase{"gl", 1, 1, false, 3, 24}, LookCase{"gl_scale2", 2, 1, false, 3, 24},
-                      LookCase{"gl_outputs2", 1, 2, false, 3, 24},
-                      LookCase{"gl_ink", 1, 1, true, 12, 40}),
-    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Compositing, KWinTrailLookTest,
+                         ::testing::Values(LookCase{"gl", 1, 1, false, 3, 24},
+                                           LookCase{"gl_scale2", 2, 1, false, 3, 24},
+                                           LookCase{"gl_outputs2", 1, 2, false, 3, 24},
+                                           LookCase{"gl_ink", 1, 1, true, 12, 40}),
+                         [](const ::testing::TestParamInfo<LookCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace vantaro::e2e
