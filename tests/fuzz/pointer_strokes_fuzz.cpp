@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&asked, data, 4);
     strokes.setGestureModifier(asked);
     const std::uint64_t modifier = strokes.gestureModifier();
-    check(modifier == 0 || ((modifier & (modifier - 1)) == 0 &&
-                            (modifier & ModifierMask::relevant) == modifier));
+    check(modifier == 0 ||
+          ((modifier & (modifier - 1)) == 0 && (modifier & ModifierMask::relevant) == modifier));
     data += 4;
     size -= 4;
 

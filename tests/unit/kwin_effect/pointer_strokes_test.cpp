@@ -20,24 +20,34 @@ TEST(PointerStrokesTest, EachEventIsReportedAsWhatCausedIt) {
     };
     const QPoint a(10, 20), b(11, 20);
     const Case cases[] = {
-        {{b, a, Qt::NoButton, Qt::NoButton, Qt::AltModifier, 1}, PointerReport::Kind::motion,
-         ModifierMask::option, false},
-        {{b, a, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, 1}, PointerReport::Kind::motion, 0,
+        {{b, a, Qt::NoButton, Qt::NoButton, Qt::AltModifier, 1},
+         PointerReport::Kind::motion,
+         ModifierMask::option,
+         false},
+        {{b, a, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, 1},
+         PointerReport::Kind::motion,
+         0,
          true},
-        {{a, a, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier, 1}, PointerReport::Kind::buttons,
-         ModifierMask::shift, true},
+        {{a, a, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier, 1},
+         PointerReport::Kind::buttons,
+         ModifierMask::shift,
+         true},
         {{a, a, Qt::NoButton, Qt::NoButton, Qt::ControlModifier | Qt::MetaModifier, 1},
-         PointerReport::Kind::modifiers, ModifierMask::control | ModifierMask::command, false},
+         PointerReport::Kind::modifiers,
+         ModifierMask::control | ModifierMask::command,
+         false},
         // Keypad and group switch are no gesture modifiers.
         {{a, a, Qt::NoButton, Qt::NoButton, Qt::KeypadModifier | Qt::GroupSwitchModifier, 1},
-         PointerReport::Kind::modifiers, 0, false},
+         PointerReport::Kind::modifiers,
+         0,
+         false},
     };
     for (const Case& c : cases) {
         const PointerReport r = PointerStrokes::report(c.event);
         EXPECT_EQ(r.kind, c.kind);
         EXPECT_EQ(r.modifiers, c.modifiers);
         EXPECT_EQ(r.anyButtonPressed, c.button);
-        EXPECT_EQ(r.position, Point(double(c.event.position.x()), double(c.event.position.y())));
+        EXPECT_EQ(r.position, (Point{double(c.event.position.x()), double(c.event.position.y())}));
     }
 }
 
@@ -63,8 +73,8 @@ TEST(PointerStrokesTest, AnAltStrokeEndsAtTheModifierOnlyEventThatStillSaysAlt) 
     bool spoiled = false;
     for (int k = 1; k <= 20; ++k) {
         const QPoint next(100 + 10 * k, 100 + 3 * k);
-        const auto u = strokes.take({next, at, Qt::NoButton, Qt::NoButton, Qt::AltModifier,
-                                     1 + 0.016 * k});
+        const auto u =
+            strokes.take({next, at, Qt::NoButton, Qt::NoButton, Qt::AltModifier, 1 + 0.016 * k});
         spoiled = spoiled || u.spoilModifierTap;
         EXPECT_FALSE(u.finished);
         at = next;
@@ -74,7 +84,7 @@ TEST(PointerStrokesTest, AnAltStrokeEndsAtTheModifierOnlyEventThatStillSaysAlt) 
     // Letting Alt go: KWin 5.27 still reports Alt held.
     const auto u = strokes.take({at, at, Qt::NoButton, Qt::NoButton, Qt::AltModifier, 1.4});
     ASSERT_TRUE(u.finished);
-    EXPECT_EQ(u.finished->back().position, Point(300, 160));
+    EXPECT_EQ(u.finished->back().position, (Point{300, 160}));
     EXPECT_FALSE(strokes.isUnderWay());
 }
 

@@ -30,8 +30,8 @@ PointHistory waveHistory() {
     constexpr int n = 24;
     for (int k = 0; k <= n; ++k) {
         const double s = double(k) / n;
-        history.insertNewest({std::round(100 + 400 * s), std::round(200 + 120 * std::sin(s * 6.283))},
-                             0.7 * s, 10);
+        history.insertNewest(
+            {std::round(100 + 400 * s), std::round(200 + 120 * std::sin(s * 6.283))}, 0.7 * s, 10);
     }
     return history;
 }
