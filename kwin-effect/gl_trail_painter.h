@@ -4,9 +4,8 @@
 
 #include <QMatrix4x4>
 #include <memory>
-#include <vector>
 
-#include "trail_frame.h"
+#include "trail_vertices.h"
 
 namespace KWin {
 class GLShader;
@@ -14,9 +13,9 @@ class GLShader;
 
 namespace vantaro {
 
-// Draws a trail frame with OpenGL on top of the scene KWin has just painted, in one draw: every
-// ribbon layer as triangles whose fragments work out the layer's body and Gaussian glow from
-// their distance to the centre line, the sparks as glowing dots and the tip bloom as a cone.
+// Draws a trail frame with OpenGL on top of the scene KWin has just painted, in one draw of the
+// frame's TrailVertices, whose fragments work out each layer's body and Gaussian glow from their
+// distance to the centre line, the sparks' glowing dots and the tip bloom's cone.
 class GlTrailPainter {
 public:
     GlTrailPainter();
@@ -26,23 +25,12 @@ public:
     // pixels per logical pixel. Draws nothing if the shader cannot be built.
     void paint(const TrailFrame& frame, const QMatrix4x4& projection, double scale);
 
-    // Per vertex: the position in device pixels, the glow's standard deviation (device
-    // pixels) and the shader's kind (the colour's index, plus kCone for a cone), then the
-    // fragment's offset from the centre (across and along, device pixels), the half width of
-    // the body and the opacity.
-    struct Vertex {
-        float x, y, glowSigma, kind;
-        float across, along, halfWidth, opacity;
-    };
-    // The shader's table holds this many colours; a kind from kCone on is a cone.
-    static constexpr int kCone = 16;
-
 private:
     bool ensureShader();
 
     std::unique_ptr<KWin::GLShader> shader_;
     bool shaderFailed_ = false;
-    std::vector<Vertex> vertices_;  // kept between frames for its capacity
+    TrailVertices vertices_;  // kept between frames for its capacity
 };
 
 }  // namespace vantaro

@@ -16,8 +16,9 @@ namespace {
 
 // Segments of the body filled as one piece, at their mean opacity.
 constexpr size_t kPieceSegments = 4;
-// The glow's bands: how far each reaches, in glow radii (the blur), widest first.
-constexpr double kBands[] = {1.5, 0.9, 0.4};
+// The glow's bands: how far each reaches beyond the body, in standard deviations of the glow
+// (half the blur), widest first: where a blurred edge falls to 1/6, 1/2 and 5/6 of its height.
+constexpr double kBands[] = {1.38, 0.674, 0.21};
 
 QColor toQColor(const Rgba& c, double opacity) {
     auto channel = [](double v) { return float(std::clamp(v, 0.0, 1.0)); };
@@ -44,8 +45,10 @@ QPolygonF piece(const RibbonGeometry& ribbon, size_t s, size_t e, double width, 
 void paintLayer(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
                 double blur) {
     const size_t n = ribbon.centers.size();
-    // The Gaussian glow of a bar this wide peaks at erf(h / (sigma sqrt 2)), sigma = blur / 2.
-    const double glowPeak = blur > 0 ? std::erf(width / 2 / (blur / 2 * std::sqrt(2.0))) : 0;
+    // The Gaussian glow of a bar this wide, sigma = blur / 2, at the body's edge:
+    // erf(2h / (sigma sqrt 2)) / 2.
+    const double sigma = blur / 2;
+    const double glowPeak = blur > 0 ? std::erf(width / (sigma * std::sqrt(2.0))) / 2 : 0;
     for (size_t s = 0; s + 1 < n; s += kPieceSegments) {
         const size_t e = std::min(s + kPieceSegments, n - 1);
         double opacity = 0;
@@ -57,7 +60,7 @@ void paintLayer(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& col
         if (glowPeak > 0) {
             painter.setBrush(toQColor(color, opacity * glowPeak / std::size(kBands)));
             for (const double band : kBands)
-                painter.drawPolygon(piece(ribbon, s, e, width, band * blur));
+                painter.drawPolygon(piece(ribbon, s, e, width, band * sigma));
         }
         painter.setBrush(toQColor(color, opacity));
         painter.drawPolygon(piece(ribbon, s, e, width, 0));

@@ -2,13 +2,12 @@
 // Copyright The Vantaro developers
 #include "trail_effect.h"
 
-#include <QDBusVariant>
 #include <cmath>
 
 #include "active_app.h"
 #include "common/media_clock.h"
-#include "common/modifier_mask.h"
 #include "qpainter_trail_painter.h"
+#include "settings_message.h"
 #include "trail/trail_layers.h"
 
 namespace vantaro {
@@ -18,19 +17,6 @@ namespace {
 // Chunks of the ribbon's centre line whose bounds, grown by the trail's reach, make up the
 // repainted region: a few small rectangles instead of one box round a curve.
 constexpr size_t kRegionChunk = 8;
-
-std::uint64_t modifierMask(Qt::KeyboardModifiers modifiers) {
-    std::uint64_t mask = 0;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= ModifierMask::shift;
-    if (modifiers & Qt::ControlModifier)
-        mask |= ModifierMask::control;
-    if (modifiers & Qt::AltModifier)
-        mask |= ModifierMask::option;
-    if (modifiers & Qt::MetaModifier)
-        mask |= ModifierMask::command;
-    return mask;
-}
 
 QRect around(double minX, double minY, double maxX, double maxY, double margin) {
     return QRectF(QPointF(minX - margin, minY - margin), QPointF(maxX + margin, maxY + margin))
@@ -67,49 +53,18 @@ QRegion frameRegion(const TrailFrame& frame) {
     return region;
 }
 
-// The settings as they come over D-Bus (a{sv}): flags, numbers and texts; anything else is
-// left out.
-CompositorTrailSettings::Values settingsValues(const QVariantMap& map) {
-    CompositorTrailSettings::Values values;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        QVariant v = it.value();
-        if (v.userType() == qMetaTypeId<QDBusVariant>())
-            v = v.value<QDBusVariant>().variant();
-        const std::string name = it.key().toStdString();
-        switch (v.userType()) {
-            case QMetaType::Bool:
-                values[name] = v.toBool();
-                break;
-            case QMetaType::Double:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-                values[name] = v.toDouble();
-                break;
-            case QMetaType::QString:
-                values[name] = v.toString().toStdString();
-                break;
-            default:
-                break;
-        }
-    }
-    return values;
-}
-
 }  // namespace
 
 TrailEffect::TrailEffect()
-    : link_({[this](bool enabled) { setEnabled(enabled); },
-             [this](const QVariantMap& values) { settings_.apply(settingsValues(values)); },
-             [this](quint32 modifier) {
-                 const bool single = modifier != 0 && (modifier & (modifier - 1)) == 0 &&
-                                     (modifier & ModifierMask::relevant) == modifier;
-                 capture_.setGestureModifier(single ? modifier : 0);
-             },
-             &ActiveApp::describe, &ActiveApp::close}) {
+    : link_(
+          {[this](bool enabled) { setEnabled(enabled); },
+           [this](const QVariantMap& values) { settings_.apply(SettingsMessage::values(values)); },
+           [this](quint32 modifier) { strokes_.setGestureModifier(modifier); },
+           &ActiveApp::describe, &ActiveApp::close}) {
     connect(KWin::effects, &KWin::EffectsHandler::mouseChanged, this, &TrailEffect::onMouseChanged);
     connect(KWin::effects, &KWin::EffectsHandler::screenLockingChanged, this, [this](bool locked) {
         if (locked) {
-            capture_.cancel();
+            strokes_.cancel();
             erase();
         }
     });
@@ -161,21 +116,14 @@ void TrailEffect::onMouseChanged(const QPoint& pos, const QPoint& oldpos, Qt::Mo
     reported_ = pos;
     if (KWin::effects->isScreenLocked())
         return;
-    PointerReport report;
-    report.kind = pos != oldpos           ? PointerReport::Kind::motion
-                  : buttons != oldbuttons ? PointerReport::Kind::buttons
-                                          : PointerReport::Kind::modifiers;
-    report.position = {double(pos.x()), double(pos.y())};
-    report.modifiers = modifierMask(modifiers);
-    report.anyButtonPressed = buttons != Qt::NoButton;
-    report.time = mediaTime();
-    StrokeCapture::Update update = capture_.report(report);
+    StrokeCapture::Update update =
+        strokes_.take({pos, oldpos, buttons, oldbuttons, modifiers, mediaTime()});
     if (update.spoilModifierTap)
-        link_.strokeUnderWay(quint32(capture_.gestureModifier()));
+        link_.strokeUnderWay(quint32(strokes_.gestureModifier()));
     if (update.finished)
-        link_.strokeFinished(quint32(capture_.gestureModifier()), *update.finished);
+        link_.strokeFinished(quint32(strokes_.gestureModifier()), *update.finished);
 
-    if (enabled_ && report.kind == PointerReport::Kind::motion) {
+    if (enabled_ && pos != oldpos) {
         // The frame that shows the pointer here also draws the trail's head here.
         woken_ = true;
         const int margin = int(std::ceil(
@@ -216,7 +164,7 @@ void TrailEffect::prePaintScreen(KWin::ScreenPrePaintData& data,
         const double now = mediaTime();
         // Read now, not kept from the last motion event: this frame shows the pointer here.
         trail.pointer = pointer;
-        trail.motion.step(pointer, inside, now, settings_.motion(capture_.isUnderWay()), random_);
+        trail.motion.step(pointer, inside, now, settings_.motion(strokes_.isUnderWay()), random_);
         makeFrame(trail, now);
         data.paint |= trail.drawn | trail.previous;
         if (inside)

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <map>
 
-#include "gestures/stroke_capture.h"
 #include "gl_trail_painter.h"
+#include "pointer_strokes.h"
 #include "program_link.h"
 #include "trail/compositor_trail_settings.h"
 #include "trail/trail_motion.h"
@@ -65,7 +65,7 @@ private:
     bool enabled_ = false;
     bool woken_ = false;  // the pointer has moved since the last frame on its output
     QPoint reported_;     // where KWin last said the pointer is
-    StrokeCapture capture_;
+    PointerStrokes strokes_;
     SecureSparkRandom random_;
     std::map<KWin::EffectScreen*, OutputTrail> trails_;
     GlTrailPainter gl_;

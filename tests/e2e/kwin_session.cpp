@@ -104,8 +104,6 @@ KWinSession::KWinSession(Options options) : options_(options) {
         kwinEnv.insert("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
         kwinEnv.insert("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
     }
-    const QProcessEnvironment plain = env_;
-    env_ = kwinEnv;
     QStringList kwinArgs = {"--virtual",
                             "--socket",
                             kSocket,
@@ -119,6 +117,22 @@ KWinSession::KWinSession(Options options) : options_(options) {
                             QString::number(options_.scale)};
     if (!options_.screenLocker)
         kwinArgs << "--no-lockscreen";
+    // KWin picks a free X display itself and starts its applications once Xwayland is up, with
+    // DISPLAY set: the one application here writes it down.
+    if (options_.xwayland) {
+        const QString tell = root + "/bin/tell-display";
+        QFile script(tell);
+        if (!script.open(QIODevice::WriteOnly) ||
+            script.write("#!/bin/sh\necho \"$DISPLAY\" > \"$0.txt\"\n") < 0) {
+            error_ = QStringLiteral("cannot write the display script");
+            return;
+        }
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        kwinArgs << "--xwayland" << tell;
+    }
+    const QProcessEnvironment plain = env_;
+    env_ = kwinEnv;
     QProcess* compositor = start(kwin, kwinArgs);
     env_ = plain;
     const QString socket = root + "/runtime/" + kSocket;
@@ -133,6 +147,22 @@ KWinSession::KWinSession(Options options) : options_(options) {
         return;
     }
     env_.insert("WAYLAND_DISPLAY", kSocket);
+    if (options_.xwayland) {
+        const QString told = root + "/bin/tell-display.txt";
+        QByteArray display;
+        for (int i = 0; i < 200 && display.isEmpty(); ++i) {
+            QFile file(told);
+            if (file.open(QIODevice::ReadOnly))
+                display = file.readAll().trimmed();
+            if (display.isEmpty())
+                QThread::msleep(50);
+        }
+        if (display.isEmpty()) {
+            error_ = QStringLiteral("Xwayland did not come up");
+            return;
+        }
+        env_.insert("DISPLAY", QString::fromUtf8(display));
+    }
     // KWin loads the effect at start; its object is there once it has. Without the effect,
     // KWin is up once it answers about it.
     const QString connection = QStringLiteral("kwin-session-") + root;

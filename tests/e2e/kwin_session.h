@@ -46,6 +46,7 @@ public:
         // KWin's screen locker runs and serves org.freedesktop.ScreenSaver; its greeter finds
         // no Plasma theme here, so a locked session stays locked.
         bool screenLocker = false;
+        bool xwayland = false;  // start Xwayland; environment() then holds its DISPLAY
     };
 
     // The program and the session probe that the session starts.

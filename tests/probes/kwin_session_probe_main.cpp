@@ -18,6 +18,7 @@
 //   key CODE 0|1               release or press an evdev key (56 is the left Alt)
 //   button CODE 0|1            release or press a pointer button (272 is the left one)
 //   sleep MS
+//   clock                      print "clock SECONDS", the steady clock the effect's frames use
 //   shot X Y W H FILE          save the area as a PNG
 //
 // Prints "effect-ready", "stroke-under-way MODIFIER", "stroke MODIFIER N X0 Y0 XN YN",
@@ -38,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/media_clock.h"
 #include "platform/kwin/kwin_fake_input.h"
 #include "platform/kwin/kwin_screen_shot.h"
 
@@ -235,6 +237,11 @@ int main(int argc, char** argv) {
                 input.sync();
             wait(arg(i + 1).toInt());
             i += 1;
+        } else if (c == QLatin1String("clock")) {
+            if (inputReady)
+                input.sync();
+            std::printf("clock %.6f\n", vantaro::mediaTime());
+            std::fflush(stdout);
         } else if (c == QLatin1String("shot")) {
             ok = shot(arg(i + 1).toInt(), arg(i + 2).toInt(), arg(i + 3).toInt(),
                       arg(i + 4).toInt(), arg(i + 5));
