@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-// The trail effect inside a real, headless KWin: it draws where the pointer went and erases
-// what it drew once the trail has faded, hands an Alt stroke to the program's bus name, and
+// The trail effect inside a real, headless KWin: it draws where the pointer went, over the
+// desktop and over native Wayland and Xwayland windows, and erases what it drew once the trail
+// has faded, hands an Alt stroke to the program's bus name, and
 // takes orders from the owner of that name only.
 #include <gtest/gtest.h>
 
@@ -9,11 +10,15 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVariantMap>
 
+#include "e2e/child_process.h"
 #include "e2e/kwin_session.h"
 
 namespace vantaro::e2e {
@@ -28,6 +33,23 @@ const QString kStyle = QStringLiteral(
 int brightness(const QImage& image, int x, int y) {
     const QColor c = image.pixelColor(x, y);
     return std::max({c.red(), c.green(), c.blue()});
+}
+
+// Whether the pixel shows `color`, give or take a step of rounding.
+bool shows(const QImage& image, int x, int y, const QColor& color) {
+    const QColor c = image.pixelColor(x, y);
+    return std::abs(c.red() - color.red()) <= 1 && std::abs(c.green() - color.green()) <= 1 &&
+           std::abs(c.blue() - color.blue()) <= 1;
+}
+
+// The probe's commands that own the program's name, switch the trail on, draw it along y = 300
+// from x = 100 to 600, read the screen back into `moving` just after and into `faded` once the
+// trail has gone.
+QStringList drawAndFade(const QString& moving, const QString& faded) {
+    return {"own",   "call",  "SetStyle", kStyle, "call", "SetEnabled", "1",   "move", "100",
+            "300",   "sleep", "100",      "line", "100",  "300",        "600", "300",  "25",
+            "60",    "sleep", "50",       "shot", "0",    "0",          "800", "600",  moving,
+            "sleep", "3000",  "shot",     "0",    "0",    "800",        "600", faded};
 }
 
 class KWinEffectTest : public ::testing::Test {
@@ -64,11 +86,7 @@ protected:
 TEST_F(KWinEffectTest, TheTrailFollowsThePointerAndIsErasedOnceFaded) {
     const QString moving = files.filePath(QStringLiteral("moving.png"));
     const QString faded = files.filePath(QStringLiteral("faded.png"));
-    const QString out = session.runProbe(
-        {"own",   "call",  "SetStyle", kStyle, "call", "SetEnabled", "1",   "move", "100",
-         "300",   "sleep", "100",      "line", "100",  "300",        "600", "300",  "25",
-         "60",    "sleep", "50",       "shot", "0",    "0",          "800", "600",  moving,
-         "sleep", "3000",  "shot",     "0",    "0",    "800",        "600", faded});
+    const QString out = session.runProbe(drawAndFade(moving, faded));
     EXPECT_TRUE(out.contains(QStringLiteral("called SetStyle ok"))) << out.toStdString();
     const QImage during(moving);
     const QImage after(faded);
@@ -86,6 +104,52 @@ TEST_F(KWinEffectTest, TheTrailFollowsThePointerAndIsErasedOnceFaded) {
     const qulonglong drawn = counts.value(QStringLiteral("FramesDrawn")).toULongLong();
     EXPECT_GT(drawn, 0u);
     EXPECT_EQ(counts.value(QStringLiteral("FramesWithHeadAtPointer")).toULongLong(), drawn);
+}
+
+TEST(KWinEffectWindowsTest, TheTrailLiesOverNativeAndXwaylandWindowsAndIsErasedFromThem) {
+    KWinSession session({.xwayland = true});
+    if (!session.isUp())
+        GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
+    struct WindowCase {
+        const char* name;
+        KWinSession::Client client;
+        QColor fill;
+    };
+    const WindowCase cases[] = {
+        {"native Wayland", KWinSession::Client::wayland, QColor(32, 48, 96)},
+        {"Xwayland", KWinSession::Client::x11, QColor(96, 40, 24)}};
+    QTemporaryDir files;
+    for (const WindowCase& c : cases) {
+        QProcess* window = session.startWindows(1, c.client, c.fill.name());
+        // The window covers the output once KWin shows it.
+        QImage shown;
+        for (QDeadlineTimer deadline(15000);
+             !(shows(shown = session.shot(0, 0, 800, 600), 400, 300, c.fill) &&
+               shows(shown, 10, 10, c.fill)) &&
+             !deadline.hasExpired() && window->state() == QProcess::Running;) {
+            QThread::msleep(100);
+        }
+        ASSERT_TRUE(shows(shown, 400, 300, c.fill))
+            << c.name << ": " << window->readAllStandardError().toStdString();
+
+        const QString moving = files.filePath(QStringLiteral("moving.png"));
+        const QString faded = files.filePath(QStringLiteral("faded.png"));
+        session.runProbe(drawAndFade(moving, faded));
+        const QImage during(moving);
+        const QImage after(faded);
+        ASSERT_FALSE(during.isNull()) << c.name;
+        ASSERT_FALSE(after.isNull()) << c.name;
+        // The trail over the window along its path; the window as it was away from it and
+        // once the trail has faded.
+        for (const int x : {200, 400, 600}) {
+            EXPECT_GT(brightness(during, x, 300), 150) << c.name << " " << x;
+            EXPECT_TRUE(shows(after, x, 300, c.fill))
+                << c.name << " " << x << ": " << after.pixelColor(x, 300).name().toStdString();
+        }
+        EXPECT_TRUE(shows(during, 400, 500, c.fill))
+            << c.name << ": " << during.pixelColor(400, 500).name().toStdString();
+        stopChildProcess(window);
+    }
 }
 
 TEST_F(KWinEffectTest, WhenTheProgramQuitsTheTrailStops) {

@@ -224,13 +224,15 @@ QProcess* KWinSession::startProgram(const QStringList& args) {
     return program;
 }
 
-QProcess* KWinSession::startWindows(int windows) {
+QProcess* KWinSession::startWindows(int windows, Client client, const QString& fill) {
     const QProcessEnvironment plain = env_;
-    env_.insert("QT_QPA_PLATFORM", "wayland");
-    QProcess* client = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-window-probe"),
-                             {QString::number(windows)});
+    env_.insert("QT_QPA_PLATFORM", client == Client::wayland ? "wayland" : "xcb");
+    QStringList args = {QString::number(windows)};
+    if (!fill.isEmpty())
+        args << fill;
+    QProcess* probe = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-window-probe"), args);
     env_ = plain;
-    return client;
+    return probe;
 }
 
 bool KWinSession::waitForName(const QString& name, QProcess* owner, int timeoutMs) {

@@ -18,11 +18,11 @@
 namespace vantaro::e2e {
 
 // A private headless Plasma Wayland compositor for end-to-end tests: a private session bus and
-// kwin_wayland --virtual, without Xwayland, with the trail effect loaded (unless told otherwise).
-// The installed kwin_wayland carries a file capability that a sandbox may refuse to run, so a copy
-// of it is started. KWin lets any client use fake input and ScreenShot2 here, unless told which
-// programs it grants them to. Everything it starts is stopped by PID when it is destroyed, and
-// dies with the test process.
+// kwin_wayland --virtual, without Xwayland unless asked for, with the trail effect loaded (unless
+// told otherwise). The installed kwin_wayland carries a file capability that a sandbox may refuse
+// to run, so a copy of it is started. KWin lets any client use fake input and ScreenShot2 here,
+// unless told which programs it grants them to. Everything it starts is stopped by PID when it is
+// destroyed, and dies with the test process.
 class KWinSession {
 public:
     // Where KWin stands with the trail effect at start.
@@ -69,9 +69,12 @@ public:
     // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
     // for a Plasma Wayland session.
     QProcess* startProgram(const QStringList& args = {});
-    // Starts a Qt 6 Wayland client showing `windows` windows
-    // (tests/probes/wayland_window_main.cpp).
-    QProcess* startWindows(int windows);
+    // What a window probe's windows are: native Wayland ones, or X11 ones through Xwayland
+    // (Options::xwayland).
+    enum class Client { wayland, x11 };
+    // Starts a Qt 6 application showing `windows` windows (tests/probes/wayland_window_main.cpp),
+    // or with a `fill` colour (#rrggbb) windows that fill their output in it.
+    QProcess* startWindows(int windows, Client client = Client::wayland, const QString& fill = {});
     // Starts the program and waits (up to 15 s) until it owns its name on the session's bus;
     // it may have ended meanwhile.
     QProcess* startServingProgram(const QStringList& args = {});

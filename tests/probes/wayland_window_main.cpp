@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
 
-// A native Wayland application for the KWin session's tests: shows N plain windows (one unless
-// told), prints "shown" once KWin has shown all of them and "closed" each time the compositor
-// asks one to close, and exits once the last one has gone.
+// A Qt application for the KWin session's tests, a native Wayland client or (QT_QPA_PLATFORM=xcb)
+// an X11 one: shows N plain windows (one unless told), or with a colour (#rrggbb) windows that
+// fill their screen in it, prints "shown" once KWin has shown all of them and "closed" each time
+// the compositor asks one to close, and exits once the last one has gone.
+//
+//   vantaro-wayland-window-probe [N [COLOR]]
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -23,11 +27,11 @@ struct Shown {
 
 class Window final : public QRasterWindow {
 public:
-    explicit Window(Shown& shown) : shown_(shown) {}
+    Window(Shown& shown, QColor fill) : shown_(shown), fill_(fill) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 40, 40));
+        QPainter(this).fillRect(QRect(QPoint(), size()), fill_);
     }
     void exposeEvent(QExposeEvent* event) override {
         QRasterWindow::exposeEvent(event);
@@ -56,6 +60,7 @@ private:
     }
 
     Shown& shown_;
+    const QColor fill_;
     bool counted_ = false;
 };
 
@@ -66,12 +71,17 @@ int main(int argc, char** argv) {
     Shown shown;
     if (argc > 1)
         shown.windows = std::max(1, std::atoi(argv[1]));
+    const QColor fill = argc > 2 ? QColor(QString::fromUtf8(argv[2])) : QColor();
     std::vector<std::unique_ptr<Window>> windows;
     for (int i = 0; i < shown.windows; ++i) {
-        windows.push_back(std::make_unique<Window>(shown));
+        windows.push_back(
+            std::make_unique<Window>(shown, fill.isValid() ? fill : QColor(40, 40, 40)));
         windows.back()->setTitle(QStringLiteral("Vantaro test window %1").arg(i + 1));
         windows.back()->resize(300, 200);
-        windows.back()->show();
+        if (fill.isValid())
+            windows.back()->showFullScreen();
+        else
+            windows.back()->show();
     }
     return app.exec();
 }
