@@ -6,7 +6,6 @@
 
 #include "active_app.h"
 #include "common/media_clock.h"
-#include "qpainter_trail_painter.h"
 #include "settings_message.h"
 #include "trail/trail_layers.h"
 
@@ -184,7 +183,7 @@ void TrailEffect::paintScreen(int mask, const QRegion& region, KWin::ScreenPaint
     if (KWin::effects->isOpenGLCompositing()) {
         gl_.paint(frame, data.projectionMatrix(), KWin::effects->renderTargetScale());
     } else if (QPainter* painter = KWin::effects->scenePainter()) {
-        QPainterTrailPainter::paint(*painter, frame);
+        qpainter_.paint(*painter, frame);
     }
     const Point reported{double(reported_.x()), double(reported_.y())};
     link_.countFrame(it->second.pointer == reported);

@@ -11,6 +11,7 @@
 #include "gl_trail_painter.h"
 #include "pointer_strokes.h"
 #include "program_link.h"
+#include "qpainter_trail_painter.h"
 #include "trail/compositor_trail_settings.h"
 #include "trail/trail_motion.h"
 #include "trail_frame.h"
@@ -69,6 +70,7 @@ private:
     SecureSparkRandom random_;
     std::map<KWin::EffectScreen*, OutputTrail> trails_;
     GlTrailPainter gl_;
+    QPainterTrailPainter qpainter_;
     ProgramLink link_;
 };
 

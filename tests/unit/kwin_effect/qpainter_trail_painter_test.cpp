@@ -64,12 +64,12 @@ struct LookCase {
 };
 
 TEST(QPainterTrailPainterTest, LooksLikeTheProgramsRenderer) {
-    // Measured: means 6.1 ... 9.5, 99th percentiles 14 ... 50 per channel. The bands of its
-    // glow and the head it leaves square keep it well above what the GL painter reaches.
-    const LookCase cases[] = {{"default", std::nullopt, false, 1, 10, 52},
-                              {"default at 2", std::nullopt, false, 2, 10, 52},
-                              {"viceCity", Preset::viceCity, false, 1, 10, 52},
-                              {"ink", std::nullopt, true, 1, 10, 40}};
+    // Measured: means 0.9 ... 1.4, 99th percentiles 4 ... 6 per channel in the neon style, up to
+    // 18 in the two-tone and ink styles, where thin bodies' antialiased edges differ most.
+    const LookCase cases[] = {{"default", std::nullopt, false, 1, 2, 7},
+                              {"default at 2", std::nullopt, false, 2, 2, 7},
+                              {"viceCity", Preset::viceCity, false, 1, 2, 21},
+                              {"ink", std::nullopt, true, 1, 2, 20}};
     const PointHistory history = waveHistory();
     for (const LookCase& c : cases) {
         MemorySettingsStore store;
@@ -82,7 +82,7 @@ TEST(QPainterTrailPainterTest, LooksLikeTheProgramsRenderer) {
         QImage effect = blackImage(c.scale);
         {
             QPainter painter(&effect);
-            QPainterTrailPainter::paint(painter, frame);
+            QPainterTrailPainter().paint(painter, frame);
         }
         // The program's screen: y up, drawn on its transparent overlay, shown over black.
         PointHistory flipped;
@@ -116,9 +116,12 @@ TEST(QPainterTrailPainterTest, LooksLikeTheProgramsRenderer) {
 }
 
 TEST(QPainterTrailPainterTest, HostileFramesDrawNothingOrStayInBounds) {
+    // The glowing style adds straight onto the target; the ink style sums each layer apart.
     MemorySettingsStore store;
-    const AppState state(store);
-    const TrailStyle style = makeTrailStyle(state);
+    AppState state(store);
+    const TrailStyle glowing = makeTrailStyle(state);
+    state.setHighContrast(true);
+    const TrailStyle ink = makeTrailStyle(state);
     RibbonGeometry nan;
     for (int k = 0; k < 8; ++k) {
         nan.centers.push_back({k == 3 ? NAN : 10.0 * k, 50});
@@ -126,19 +129,21 @@ TEST(QPainterTrailPainterTest, HostileFramesDrawNothingOrStayInBounds) {
         nan.normals.push_back({0, 1});
         nan.profile.push_back(1);
     }
-    TrailFrame empty;
-    empty.style = style;
-    TrailFrame withNan = empty;
-    withNan.ribbon = nan;
-    withNan.head = Point{NAN, NAN};
-    withNan.headOpacity = 1;
-    for (const TrailFrame* frame : {&empty, &withNan}) {
-        QImage image = blackImage(1);
-        QPainter painter(&image);
-        const QTransform before = painter.transform();
-        QPainterTrailPainter::paint(painter, *frame);
-        EXPECT_EQ(painter.transform(), before);
-        EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver);
+    for (const TrailStyle& style : {glowing, ink}) {
+        TrailFrame empty;
+        empty.style = style;
+        TrailFrame withNan = empty;
+        withNan.ribbon = nan;
+        withNan.head = Point{NAN, NAN};
+        withNan.headOpacity = 1;
+        for (const TrailFrame* frame : {&empty, &withNan}) {
+            QImage image = blackImage(1);
+            QPainter painter(&image);
+            const QTransform before = painter.transform();
+            QPainterTrailPainter().paint(painter, *frame);
+            EXPECT_EQ(painter.transform(), before);
+            EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver);
+        }
     }
 }
 
