@@ -12,6 +12,7 @@
 
 #include "trail/ink_color.h"
 #include "trail/trail_layers.h"
+#include "trail_vertices.h"
 
 namespace vantaro {
 
@@ -80,9 +81,9 @@ void paintDisc(QPainter& painter, Point at, double radius, double inner, const R
 }  // namespace
 
 const QPainterTrailPainter::Stamp& QPainterTrailPainter::stampFor(const Rgba& color, double sigma,
-                                                                  double mass) {
+                                                                  double mass, int radius) {
     const auto kept = std::find_if(stamps_.begin(), stamps_.end(), [&](const Stamp& s) {
-        return s.color == color && s.sigma == sigma && s.mass == mass;
+        return s.color == color && s.sigma == sigma && s.mass == mass && s.radius == radius;
     });
     if (kept != stamps_.end()) {
         std::rotate(stamps_.begin(), kept, kept + 1);
@@ -95,7 +96,7 @@ const QPainterTrailPainter::Stamp& QPainterTrailPainter::stampFor(const Rgba& co
     // Placed to the nearest pixel, a narrow stamp would shift its line by a visible part of
     // its width: those get sub-pixel offsets, a tenth of their deviation apart at most.
     stamp.phases = std::clamp(int(std::ceil(10 / sigma)), 1, 4);
-    stamp.radius = int(std::ceil(3 * sigma + 0.5));
+    stamp.radius = std::max(radius, 0);
     const int side = 2 * stamp.radius + 1;
     const double twoVariance = 2 * sigma * sigma;
     const Rgba c{std::clamp(color.r, 0.0, 1.0), std::clamp(color.g, 0.0, 1.0),
@@ -149,7 +150,11 @@ void QPainterTrailPainter::paintGlow(QPainter& painter, const RibbonGeometry& ri
     if (!(sigma > 0) || !std::isfinite(sigma) || !(widest > 0))
         return;
     const double wanted = kStampSpacing * sigma;
-    const Stamp& stamp = stampFor(color, sigma, widest * wanted);
+    // Within where the effect repaints: the GL painter's reach, the stamps' sub-pixel
+    // placement included.
+    const int radius = std::min(int(std::ceil(3 * sigma + 0.5)),
+                                int((width / 2 + TrailVertices::glowReach(blur)) * scale - 1));
+    const Stamp& stamp = stampFor(color, sigma, widest * wanted, radius);
 
     const size_t n = ribbon.centers.size();
     std::vector<QPointF> at(n);

@@ -35,7 +35,7 @@ private:
         std::vector<QImage> pictures;
     };
 
-    const Stamp& stampFor(const Rgba& color, double sigma, double mass);
+    const Stamp& stampFor(const Rgba& color, double sigma, double mass, int radius);
     void paintGlow(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color, double width,
                    double blur);
     void paintBody(QPainter& painter, const RibbonGeometry& ribbon, const Rgba& color,

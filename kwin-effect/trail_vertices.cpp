@@ -99,11 +99,6 @@ void addRibbon(std::vector<Vertex>& out, Look look, const RibbonGeometry& ribbon
     out.insert(out.end(), {l0, r0, l1, r0, r1, l1});
 }
 
-// How far a glow of `blur` points is drawn beyond its body, a point of rounding included.
-double glowReach(double blur) {
-    return 1.5 * blur + 1;
-}
-
 }  // namespace
 
 void TrailVertices::build(const TrailFrame& frame, double scale) {

@@ -34,6 +34,10 @@ public:
     // The frame at `scale` device pixels per logical pixel; positions become device pixels.
     void build(const TrailFrame& frame, double scale);
 
+    // How far a layer's glow of `blur` points is drawn beyond its body, a point of rounding
+    // included.
+    static double glowReach(double blur) { return 1.5 * blur + 1; }
+
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Rgba>& colors() const { return colors_; }
 
