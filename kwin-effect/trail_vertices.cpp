@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "trail/ink_color.h"
 #include "trail/trail_layers.h"
@@ -39,10 +40,26 @@ void addSquare(std::vector<Vertex>& out, Look look, Point c, double r, double ha
     out.insert(out.end(), {a, b, d, b, e, d});
 }
 
-// The ribbon as triangles reaching `reach` points beyond the body on each side, and the half
-// square ahead of the head that rounds it off.
+// Points beyond the body of half width `h` (points) past which a glow of deviation `sigma`
+// (points) changes no channel by half a step of 8 bits, where that change is at most `peak`
+// (with the opacity) times the blurred bar's value. That value is at most
+// 1/2 erfc(d / (sigma sqrt 2)) <= 1/2 exp(-d^2 / (2 sigma^2)) and at most
+// 2 h / (sigma sqrt(2 pi)) exp(-d^2 / (2 sigma^2)) at d beyond the body. A blended change that
+// small rounds to nothing, so triangles may stop there.
+double visibleGlow(double h, double sigma, double peak) {
+    if (!(sigma > 0))
+        return 0;
+    const double wide = peak * 255;
+    const double thin = std::min(wide, wide * 2 * h / (sigma * std::sqrt(2 * std::numbers::pi)));
+    return thin > 0.5 ? sigma * std::sqrt(2 * std::log(2 * thin)) : 0;
+}
+
+// The ribbon as triangles reaching `reach` points beyond the body on each side, or less where
+// its glow fades to nothing (a faint or thin part of it), and the half square ahead of the
+// head that rounds it off. `peak` bounds what the colour adds or takes away per unit of glow.
 void addRibbon(std::vector<Vertex>& out, Look look, const RibbonGeometry& ribbon, double width,
-               double reach, double scale) {
+               double reach, double peak, double scale) {
+    const double sigma = look.glowSigma / scale;
     const size_t n = ribbon.centers.size();
     // How far behind the head each centre lies along the line.
     std::vector<double> behind(n, 0.0);
@@ -50,7 +67,8 @@ void addRibbon(std::vector<Vertex>& out, Look look, const RibbonGeometry& ribbon
         behind[k] = behind[k - 1] + distance(ribbon.centers[k - 1], ribbon.centers[k]);
     auto side = [&](size_t k, double sign) {
         const double h = ribbon.profile[k] * width / 2;
-        const double r = h + reach;
+        // A point of rounding, as in the full reach.
+        const double r = h + std::min(reach, visibleGlow(h, sigma, peak * ribbon.opacities[k]) + 1);
         const Point p = (ribbon.centers[k] + ribbon.normals[k] * (sign * r)) * scale;
         return Vertex{float(p.x),
                       float(p.y),
@@ -82,7 +100,7 @@ void addRibbon(std::vector<Vertex>& out, Look look, const RibbonGeometry& ribbon
         return;
     const Point forward = ahead * (1 / length);
     const double h = ribbon.profile[0] * width / 2;
-    const double r = h + reach;
+    const double r = h + std::min(reach, visibleGlow(h, sigma, peak * ribbon.opacities[0]) + 1);
     auto corner = [&](double sign, double along) {
         const Point p =
             (ribbon.centers[0] + ribbon.normals[0] * (sign * r) + forward * along) * scale;
@@ -107,6 +125,7 @@ void TrailVertices::build(const TrailFrame& frame, double scale) {
     if (!(scale > 0) || !std::isfinite(scale))
         return;
     const TrailStyle& style = frame.style;
+    const bool additive = TrailLayers::isAdditive(style);
     // The colour's index in the shader's table, plus the mode.
     auto look = [this, scale](const Rgba& color, double blur, int mode) {
         colors_.push_back(color);
@@ -116,8 +135,14 @@ void TrailVertices::build(const TrailFrame& frame, double scale) {
         TrailLayers::forEach(
             *frame.ribbon, style,
             [&](const RibbonGeometry& ribbon, const Rgba& color, double width, double blur) {
+                // Added, the glow brightens by its colour; laid over, it darkens what is
+                // beneath by its alpha.
+                const double alpha = std::clamp(color.a, 0.0, 1.0);
+                const double peak =
+                    additive ? std::clamp(std::max({color.r, color.g, color.b}), 0.0, 1.0) * alpha
+                             : alpha;
                 addRibbon(vertices_, look(color, blur, kRibbon), ribbon, width, glowReach(blur),
-                          scale);
+                          peak, scale);
             });
     }
     if (frame.head) {

@@ -11,9 +11,10 @@ namespace vantaro {
 
 // The triangles the effect's GL painter draws a trail frame with, and the colour table its
 // shader reads: every ribbon layer as long pieces reaching its glow's width beyond the body on
-// each side, with a half square rounding off the head; the tip bloom as a cone; each spark as a
-// glowing dot. Nothing for a frame with more layers than the table holds, a position that is not
-// a number or a scale that is not a positive one.
+// each side (less where the glow fades to nothing an 8-bit target can show: a faint or thin
+// part of the ribbon), with a half square rounding off the head; the tip bloom as a cone; each
+// spark as a glowing dot. Nothing for a frame with more layers than the table holds, a position
+// that is not a number or a scale that is not a positive one.
 class TrailVertices {
 public:
     // Per vertex: the position in device pixels, the glow's standard deviation (device

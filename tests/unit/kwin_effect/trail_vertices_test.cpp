@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "settings/app_state.h"
@@ -62,6 +63,36 @@ TEST(TrailVerticesTest, TrianglesInDevicePixelsWithinTheGlowsReach) {
                 EXPECT_NEAR(p.x, head.x * scale + p.along, 1e-3 * scale);
             }
         }
+    }
+}
+
+TEST(TrailVerticesTest, RibbonPiecesStopOnlyWhereTheirGlowAddsNothing) {
+    for (const double scale : {1.0, 2.0}) {
+        const TrailFrame frame = lineFrame(80);  // its tail tapers to a thin line
+        TrailVertices v;
+        v.build(frame, scale);
+        int shortened = 0;
+        for (const TrailVertices::Vertex& p : v.vertices()) {
+            const int kind = int(p.kind);
+            if (kind / TrailVertices::kColors * TrailVertices::kColors != TrailVertices::kRibbon ||
+                !(p.glowSigma > 0) || p.along > 0) {
+                continue;
+            }
+            // The glow at the piece's edge, as the shader works it out, in 8-bit steps of the
+            // colour's brightest channel (the neon style adds).
+            const Rgba& c = v.colors()[size_t(kind % TrailVertices::kColors)];
+            const double k = 1 / (p.glowSigma * std::sqrt(2.0));
+            const double across = std::abs(p.across);
+            const double glow =
+                0.5 * (std::erf((p.halfWidth - across) * k) + std::erf((p.halfWidth + across) * k));
+            const double full = p.halfWidth + 1.5 * 2 * p.glowSigma + scale;  // 1.5 blur + 1 point
+            if (across < full - 1e-3) {
+                ++shortened;
+                EXPECT_LT(glow * p.opacity * std::max({c.r, c.g, c.b}) * c.a * 255, 0.5)
+                    << scale << " " << across << " of " << full;
+            }
+        }
+        EXPECT_GT(shortened, 0) << scale;
     }
 }
 
