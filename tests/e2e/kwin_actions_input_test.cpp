@@ -21,10 +21,6 @@
 namespace vantaro::e2e {
 namespace {
 
-const QString kKeyProbe = QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-key-probe");
-// The colour the key probe covers its screen with.
-const QRgb kWindowColour = 0xff2080ff;
-
 // Binds the P, in the settings the session's program starts with.
 void bindP(const KWinSession& session, const std::function<void(GestureBinding&)>& edit) {
     FileSettingsStore store(session.environment().value(QStringLiteral("XDG_CONFIG_HOME")) +
@@ -61,8 +57,8 @@ struct Output {
     }
 };
 
-// The program, settled in the session's tray, then the key probe's window, which covers the
-// screen and has the keyboard focus; null when either did not come up, with `keys` saying why.
+// The program, settled in the session's tray, then a window that covers the screen and has the
+// keyboard focus; null when either did not come up, with `keys` saying why.
 QProcess* startProgramAndKeyWindow(KWinSession& session, Output& keys) {
     QProcess* tray = session.startTray();
     if (!tray) {
@@ -76,7 +72,7 @@ QProcess* startProgramAndKeyWindow(KWinSession& session, Output& keys) {
         keys.text = QString::fromUtf8(vantaro->readAllStandardError());
         return nullptr;
     }
-    QProcess* window = session.startClient(kKeyProbe);
+    QProcess* window = session.startWindows(1, true);
     keys = {window, QProcess::StandardOutput, {}};
     if (!keys.waitFor(QStringLiteral("ready"), 10000)) {
         keys.text += QString::fromUtf8(window->readAllStandardError());

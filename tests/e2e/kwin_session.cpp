@@ -198,13 +198,11 @@ QProcess* KWinSession::startProgram(const QStringList& args) {
     return program;
 }
 
-QProcess* KWinSession::startWindows(int windows) {
-    const QProcessEnvironment plain = env_;
-    env_.insert("QT_QPA_PLATFORM", "wayland");
-    QProcess* client = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-window-probe"),
-                             {QString::number(windows)});
-    env_ = plain;
-    return client;
+QProcess* KWinSession::startWindows(int windows, bool fullScreen) {
+    QStringList args = {QString::number(windows)};
+    if (fullScreen)
+        args << QStringLiteral("full-screen");
+    return start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-window-probe"), args);
 }
 
 bool KWinSession::waitForName(const QString& name, QProcess* owner, int timeoutMs) {
@@ -243,10 +241,6 @@ bool KWinSession::drawLetterPUntil(const std::function<bool()>& done) {
             QThread::msleep(100);
     }
     return held;
-}
-
-QProcess* KWinSession::startClient(const QString& program, const QStringList& args) {
-    return start(program, args);
 }
 
 QProcess* KWinSession::startProbe(const QStringList& commands) {

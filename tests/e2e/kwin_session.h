@@ -66,9 +66,10 @@ public:
     // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
     // for a Plasma Wayland session.
     QProcess* startProgram(const QStringList& args = {});
-    // Starts a Qt 6 Wayland client showing `windows` windows
-    // (tests/probes/wayland_window_main.cpp).
-    QProcess* startWindows(int windows);
+    // Starts a Qt 6 Wayland client (tests/probes/wayland_window_main.cpp) showing `windows`
+    // windows in kWindowColour, each covering the screen if `fullScreen`, that prints what
+    // reaches them.
+    QProcess* startWindows(int windows, bool fullScreen = false);
     // Starts the program and waits (up to 15 s) until it owns its name on the session's bus;
     // it may have ended meanwhile.
     QProcess* startServingProgram(const QStringList& args = {});
@@ -80,8 +81,6 @@ public:
     // prints "tray-item" when an icon joins it), so that the program opens no window of its
     // own; waits (up to 5 s) until it is there. Null if it did not come.
     QProcess* startTray();
-    // Starts another client of the session.
-    QProcess* startClient(const QString& program, const QStringList& args = {});
     // Starts the session probe (tests/probes/kwin_session_probe_main.cpp) with these commands.
     QProcess* startProbe(const QStringList& commands);
     // Runs the probe to completion (at most `timeoutMs`) and returns its standard output.
@@ -105,6 +104,8 @@ private:
 // A P in one stroke, in global logical pixels with y down: down the stem, back up it and round
 // the bowl.
 extern const std::vector<QPointF> kLetterP;
+// The colour of the windows that startWindows shows.
+constexpr QRgb kWindowColour = 0xff2080ff;
 // The probe's commands that draw the P with Alt (evdev 56) held.
 QStringList drawLetterP();
 
