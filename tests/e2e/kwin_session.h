@@ -2,6 +2,8 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QImage>
 #include <QPointF>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +65,8 @@ public:
 
     // The session's bus, Wayland socket and private HOME/XDG_* tree.
     QProcessEnvironment environment() const { return env_; }
+    // The settings file of the program started in the session.
+    QString settingsFile() const;
 
     // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
     // for a Plasma Wayland session.
@@ -100,6 +105,35 @@ private:
     QProcessEnvironment env_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
+
+// A connection of its own, named `name`, to the bus of the session `env` describes; closed when
+// destroyed.
+struct SessionBus {
+    SessionBus(const QProcessEnvironment& env, QString name);
+    ~SessionBus();
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    // The answer to a method call, waited for up to 5 s.
+    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
+                      const QString& method, const QVariantList& arguments = {});
+
+    QString name;
+    QDBusConnection bus;
+};
+
+// What a process has printed so far on `channel`, read without an event loop.
+struct ProcessOutput {
+    QProcess* process;
+    QProcess::ProcessChannel channel;
+    QString text;
+    const QString& read();
+    // Whether `line` has been printed within `ms`, or before, while the process ran.
+    bool waitFor(const QString& line, int ms);
+};
+
+// Handles this process's events until `done` holds, for at most `ms`; whether it held.
+bool serveUntil(const std::function<bool()>& done, int ms = 15000);
 
 // A P in one stroke, in global logical pixels with y down: down the stem, back up it and round
 // the bowl.
