@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
         onKWinWayland ? std::make_unique<vantaro::KWinInputTrust>(*fakeInput, report)
                       : x11Or<vantaro::AccessibilityTrust, vantaro::X11AccessibilityTrust,
                               vantaro::NullAccessibilityTrust>(x11Actions, report);
-    state.setAccessibilityTrusted(trust->isTrusted());
+    state.setAccessibilityNote(trust->isTrusted() ? QString() : trust->untrustedNote());
     vantaro::GestureActions actions(
         {applications, links, *frontmostApp, shortcuts, *keys, *screen, commands, *trust});
 

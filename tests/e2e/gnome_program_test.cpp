@@ -38,15 +38,6 @@ void drawLetterP(MutterRemoteInput& input, unsigned keysym) {
     input.key(keysym, false);
 }
 
-// Serves the program's calls until `done`, for at most `ms`; says whether it came.
-bool serveUntil(const std::function<bool()>& done, int ms) {
-    for (QDeadlineTimer deadline(ms); !done(); serveFor(50)) {
-        if (deadline.hasExpired())
-            return false;
-    }
-    return true;
-}
-
 // A new connection to the session's bus, apart from the program's.
 QDBusConnection connect(const GnomeSession& session, const QString& name) {
     return QDBusConnection::connectToBus(session.busAddress(), name);

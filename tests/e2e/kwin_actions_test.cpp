@@ -8,20 +8,17 @@
 // draws exactly while KWin lists the effect as active.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <functional>
 
 #include "actions/gesture_actions.h"
 #include "common/modifier_mask.h"
 #include "e2e/child_process.h"
+#include "e2e/compositor_program.h"
 #include "e2e/kwin_session.h"
 #include "platform/kwin/kglobalaccel_hot_key.h"
 #include "platform/kwin/kwin_frontmost_app_closer.h"
@@ -57,31 +54,11 @@ QStringList pressControlAlt(int code) {
             "key", key,  "0", "key", "56", "0", "key", "29", "0", "sleep", "100"};
 }
 
-// Handles events until `done` or the deadline.
-bool serveUntil(const std::function<bool()>& done, int ms = 15000) {
-    for (QDeadlineTimer deadline(ms); !done();
-         QCoreApplication::processEvents(QEventLoop::AllEvents, 50)) {
-        if (deadline.hasExpired())
-            return false;
-    }
-    return true;
-}
-
 // A connection of the test's own to the session's bus.
-struct Bus {
+struct Bus : SessionBus {
     Bus(const KWinSession& session, QString name)
-        : name(std::move(name)),
-          bus(QDBusConnection::connectToBus(
-              session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
-              this->name)) {}
-    ~Bus() { QDBusConnection::disconnectFromBus(name); }
+        : SessionBus(session.environment(), std::move(name)) {}
 
-    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
-                      const QString& method, const QVariantList& arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-        message.setArguments(arguments);
-        return bus.call(message, QDBus::Block, 5000);
-    }
     QDBusMessage kglobalaccel(const QString& method, const QVariantList& arguments) {
         return call(QLatin1String(KGlobalAccelHotKey::service), QStringLiteral("/kglobalaccel"),
                     QStringLiteral("org.kde.KGlobalAccel"), method, arguments);
@@ -102,9 +79,6 @@ struct Bus {
         const QVariant value = reply.arguments().value(0).value<QDBusVariant>().variant();
         return qdbus_cast<QStringList>(value).contains(QStringLiteral("vantaro_trail"));
     }
-
-    QString name;
-    QDBusConnection bus;
 };
 
 // Whether the trail draws while the pointer goes round a circle, for up to three seconds.
@@ -120,10 +94,7 @@ bool drawsWhileMoving(KWinSession& session, Bus& bus) {
 // The whole program as a client of the session, and its settings as saved.
 struct RunningProgram {
     explicit RunningProgram(KWinSession& session)
-        : session(session),
-          process(session.startProgram()),
-          file(session.environment().value(QStringLiteral("XDG_CONFIG_HOME")) +
-               QStringLiteral("/Vantaro/Vantaro.conf")) {}
+        : session(session), process(session.startProgram()), file(session.settingsFile()) {}
 
     // Up, and its toggle key registered with KGlobalAccel.
     bool isUp(Bus& bus) {

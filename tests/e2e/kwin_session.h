@@ -2,6 +2,8 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QImage>
 #include <QPointF>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -65,13 +68,16 @@ public:
 
     // The session's bus, Wayland socket and private HOME/XDG_* tree.
     QProcessEnvironment environment() const { return env_; }
+    // The settings file of the program started in the session.
+    QString settingsFile() const;
 
     // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
     // for a Plasma Wayland session.
     QProcess* startProgram(const QStringList& args = {});
-    // Starts a Qt 6 Wayland client showing `windows` windows
-    // (tests/probes/wayland_window_main.cpp).
-    QProcess* startWindows(int windows);
+    // Starts a Qt 6 Wayland client (tests/probes/wayland_window_main.cpp) showing `windows`
+    // windows in kWindowColour, each covering the screen if `fullScreen`, that prints what
+    // reaches them.
+    QProcess* startWindows(int windows, bool fullScreen = false);
     // Starts the program and waits (up to 15 s) until it owns its name on the session's bus;
     // it may have ended meanwhile.
     QProcess* startServingProgram(const QStringList& args = {});
@@ -83,8 +89,6 @@ public:
     // prints "tray-item" when an icon joins it), so that the program opens no window of its
     // own; waits (up to 5 s) until it is there. Null if it did not come.
     QProcess* startTray();
-    // Starts another client of the session.
-    QProcess* startClient(const QString& program, const QStringList& args = {});
     // Starts the session probe (tests/probes/kwin_session_probe_main.cpp) with these commands.
     QProcess* startProbe(const QStringList& commands);
     // Runs the probe to completion (at most `timeoutMs`) and returns its standard output.
@@ -104,6 +108,35 @@ private:
     QProcessEnvironment env_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
+
+// A connection of its own, named `name`, to the bus of the session `env` describes; closed when
+// destroyed.
+struct SessionBus {
+    SessionBus(const QProcessEnvironment& env, QString name);
+    ~SessionBus();
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    // The answer to a method call, waited for up to 5 s.
+    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
+                      const QString& method, const QVariantList& arguments = {});
+
+    QString name;
+    QDBusConnection bus;
+};
+
+// What a process has printed so far on `channel`, read without an event loop.
+struct ProcessOutput {
+    QProcess* process;
+    QProcess::ProcessChannel channel;
+    QString text;
+    const QString& read();
+    // Whether `line` has been printed within `ms`, or before, while the process ran.
+    bool waitFor(const QString& line, int ms);
+};
+
+// The colour of the windows that startWindows shows.
+constexpr QRgb kWindowColour = 0xff2080ff;
 
 // The probe's commands that draw the P with Alt (evdev 56) held.
 QStringList drawLetterP();
