@@ -3,6 +3,7 @@
 #include "e2e/gnome_session.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
@@ -19,6 +20,7 @@ namespace vantaro::e2e {
 namespace {
 
 constexpr char kShell[] = "org.gnome.Shell";
+constexpr char kProgram[] = "invalid.vantaro.Vantaro";
 
 // GSettings read from a key file instead of dconf: no settings service to start.
 constexpr char kSettings[] =
@@ -61,8 +63,8 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
     if (options_.extension) {
         const QString to = root + "/home/.local/share/gnome-shell/extensions/" +
                            QStringLiteral(VANTARO_GNOME_EXTENSION_UUID);
-        QDir().mkpath(to);
-        for (const char* file : {"/extension.js", "/metadata.json"}) {
+        QDir().mkpath(to + "/schemas");
+        for (const char* file : {"/extension.js", "/metadata.json", "/schemas/gschemas.compiled"}) {
             if (!QFile::copy(QStringLiteral(VANTARO_GNOME_EXTENSION) + file, to + file)) {
                 error_ = QStringLiteral("the extension is not built in " VANTARO_GNOME_EXTENSION);
                 return;
@@ -206,6 +208,25 @@ QProcess* GnomeSession::startProgram(const QStringList& args) {
     QProcess* program = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro"), args);
     env_ = plain;
     return program;
+}
+
+QProcess* GnomeSession::startClient(const QString& program, const QStringList& args) {
+    return start(program, args);
+}
+
+bool GnomeSession::waitForProgram(QProcess* vantaro) {
+    const QString connection = QStringLiteral("gnome-session-program-") + tmp_.path();
+    bool registered = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        for (QDeadlineTimer deadline(15000); !deadline.hasExpired(); QThread::msleep(100)) {
+            registered = bus.interface()->isServiceRegistered(QLatin1String(kProgram));
+            if (registered || vantaro->state() != QProcess::Running)
+                break;
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return registered;
 }
 
 }  // namespace vantaro::e2e

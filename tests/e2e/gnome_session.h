@@ -47,6 +47,10 @@ public:
     // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
     // for a GNOME Wayland session.
     QProcess* startProgram(const QStringList& args = {});
+    // Waits for the program to take its name on the session's bus, or to end.
+    bool waitForProgram(QProcess* vantaro);
+    // Starts a client of the session (a Wayland application).
+    QProcess* startClient(const QString& program, const QStringList& args = {});
 
     // Whether the Shell shows its overview, as it says on the bus; nothing if it does not say.
     std::optional<bool> overviewActive();

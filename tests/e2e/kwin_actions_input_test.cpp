@@ -12,6 +12,7 @@
 
 #include "actions/gesture_settings.h"
 #include "common/modifier_mask.h"
+#include "e2e/child_process.h"
 #include "e2e/compositor_program.h"
 #include "e2e/kwin_session.h"
 #include "settings/settings_store.h"
@@ -36,9 +37,9 @@ void takeScreenshot(GestureBinding& binding) {
     binding.kind = GestureActionKind::screenshot;
 }
 
-// The program, settled in the session's tray, then a window that covers the screen and has the
-// keyboard focus; null when either did not come up, with `keys` saying why.
-QProcess* startProgramAndKeyWindow(KWinSession& session, ProcessOutput& keys) {
+// The program, settled in the session's tray, then the key probe's window, which covers the
+// screen and has the keyboard focus; null when either did not come up, with `keys` saying why.
+QProcess* startProgramAndKeyWindow(KWinSession& session, ChildOutput& keys) {
     QProcess* tray = session.startTray();
     if (!tray) {
         keys.text = QStringLiteral("no tray");
@@ -46,7 +47,7 @@ QProcess* startProgramAndKeyWindow(KWinSession& session, ProcessOutput& keys) {
     }
     QProcess* vantaro = session.startServingProgram({"--startup"});
     // Its icon comes once everything it starts with is in place.
-    ProcessOutput icons{tray, QProcess::StandardOutput, {}};
+    ChildOutput icons{tray, QProcess::StandardOutput, {}};
     if (!icons.waitFor(QStringLiteral("tray-item"), 15000)) {
         keys.text = QString::fromUtf8(vantaro->readAllStandardError());
         return nullptr;
@@ -65,7 +66,7 @@ TEST(KWinActionsInputTest, PressKeysReachesTheFocusedWaylandWindowAndSpoilsTheAl
     if (!session.isUp())
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     bindP(session, pressCtrlW);
-    ProcessOutput keys{};
+    ChildOutput keys{};
     QProcess* vantaro = startProgramAndKeyWindow(session, keys);
     ASSERT_TRUE(vantaro) << keys.text.toStdString();
 
@@ -92,7 +93,7 @@ TEST(KWinActionsInputTest, AScreenshotSavesTheScreenWithoutTheTrail) {
     const QDir pictures(session.environment().value(QStringLiteral("HOME")) +
                         QStringLiteral("/Pictures"));
     ASSERT_TRUE(QDir().mkpath(pictures.path()));
-    ProcessOutput keys{};
+    ChildOutput keys{};
     QProcess* vantaro = startProgramAndKeyWindow(session, keys);
     ASSERT_TRUE(vantaro) << keys.text.toStdString();
 
@@ -124,10 +125,10 @@ TEST(KWinActionsInputTest, WithoutKWinsGrantTheActionSaysWhyItCannot) {
         if (!session.isUp())
             GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
         bindP(session, c.bind);
-        ProcessOutput keys{};
+        ChildOutput keys{};
         QProcess* vantaro = startProgramAndKeyWindow(session, keys);
         ASSERT_TRUE(vantaro) << keys.text.toStdString();
-        ProcessOutput errors{vantaro, QProcess::StandardError, {}};
+        ChildOutput errors{vantaro, QProcess::StandardError, {}};
         EXPECT_TRUE(session.drawLetterPUntil([&] {
             return errors.read().contains(QLatin1String(c.message));
         })) << errors.text.toStdString();

@@ -20,10 +20,10 @@
 #include "e2e/child_process.h"
 #include "e2e/compositor_program.h"
 #include "e2e/kwin_session.h"
+#include "platform/compositor_frontmost_app_closer.h"
 #include "platform/kwin/kglobalaccel_hot_key.h"
-#include "platform/kwin/kwin_frontmost_app_closer.h"
 #include "platform/kwin/kwin_trail_effect_link.h"
-#include "platform/kwin/screen_saver_system_commands.h"
+#include "platform/screen_saver_system_commands.h"
 #include "platform/session_bus_service.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
@@ -212,7 +212,7 @@ TEST(KWinActionsTest, QuitCurrentAppClosesEveryWindowOfTheFocusedApplication) {
     })) << windows->readAllStandardError().toStdString();
 
     Bus program(session, QStringLiteral("quit-test"));
-    KWinFrontmostAppCloser closer(program.bus);
+    CompositorFrontmostAppCloser closer(program.bus, KWinTrailEffectLink::effect);
     // Only the program may ask: nobody owns its name yet.
     const QDBusMessage refused = program.call(QLatin1String(KWinTrailEffectLink::kwinService),
                                               QLatin1String(KWinTrailEffectLink::effectPath),
@@ -271,13 +271,15 @@ TEST(KWinActionsTest, BehindTheLockedScreenTheTrailIsNotDrawnAndNoStrokeIsReport
     EXPECT_TRUE(drawsWhileMoving(session, program));
 
     FakeSystemCommands fallback;
-    ScreenSaverSystemCommands commands(program.bus, fallback);
+    ScreenSaverSystemCommands commands(program.bus, ScreenSaverSystemCommands::freedesktop,
+                                       fallback);
     commands.lockScreen();
     const auto locked = [&] {
         return program
-            .call(QLatin1String(ScreenSaverSystemCommands::service),
-                  QLatin1String(ScreenSaverSystemCommands::path),
-                  QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetActive"))
+            .call(QLatin1String(ScreenSaverSystemCommands::freedesktop.service),
+                  QLatin1String(ScreenSaverSystemCommands::freedesktop.path),
+                  QLatin1String(ScreenSaverSystemCommands::freedesktop.interface),
+                  QStringLiteral("GetActive"))
             .arguments()
             .value(0)
             .toBool();
@@ -301,7 +303,7 @@ TEST(KWinActionsTest, WithoutAScreenLockerTheOtherLockersAreTried) {
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     Bus bus(session, QStringLiteral("no-locker-test"));
     FakeSystemCommands fallback;
-    ScreenSaverSystemCommands commands(bus.bus, fallback);
+    ScreenSaverSystemCommands commands(bus.bus, ScreenSaverSystemCommands::freedesktop, fallback);
     commands.lockScreen();
     EXPECT_TRUE(serveUntil([&] { return !fallback.calls.isEmpty(); }));
     EXPECT_EQ(fallback.calls, QStringList{QStringLiteral("lockScreen")});

@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "common/modifier_mask.h"
+#include "e2e/child_process.h"
 #include "e2e/compositor_program.h"
 #include "e2e/kwin_session.h"
 #include "platform/compositor_call_receiver.h"
@@ -109,7 +110,7 @@ TEST(KWinProgramTest, WithoutTheEffectTheProgramRunsAndSaysItIsMissing) {
     }
 
     QProcess* vantaro = session.startServingProgram();
-    ProcessOutput errors{vantaro, QProcess::StandardError, {}};
+    ChildOutput errors{vantaro, QProcess::StandardError, {}};
     EXPECT_TRUE(errors.waitFor(QStringLiteral("vantaro: ") + missing, 10000))
         << errors.text.toStdString();
     // Still running once its panel and settings are up.

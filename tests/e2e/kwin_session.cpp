@@ -36,22 +36,6 @@ QDBusMessage SessionBus::call(const QString& service, const QString& path, const
     return bus.call(message, QDBus::Block, 5000);
 }
 
-const QString& ProcessOutput::read() {
-    process->setReadChannel(channel);
-    // Takes what the pipe holds now: no event loop runs to do it.
-    process->waitForReadyRead(0);
-    text += QString::fromUtf8(process->readAll());
-    return text;
-}
-
-bool ProcessOutput::waitFor(const QString& line, int ms) {
-    for (QDeadlineTimer deadline(ms); !read().contains(line) && !deadline.hasExpired() &&
-                                      process->state() == QProcess::Running;) {
-        process->waitForReadyRead(100);
-    }
-    return read().contains(line);
-}
-
 QStringList drawLetterP() {
     QStringList commands = {"move", "206", "163", "sleep", "100", "key", "56", "1", "sleep", "50"};
     for (std::size_t i = 1; i < kLetterP.size(); ++i) {

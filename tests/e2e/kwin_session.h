@@ -125,16 +125,6 @@ struct SessionBus {
     QDBusConnection bus;
 };
 
-// What a process has printed so far on `channel`, read without an event loop.
-struct ProcessOutput {
-    QProcess* process;
-    QProcess::ProcessChannel channel;
-    QString text;
-    const QString& read();
-    // Whether `line` has been printed within `ms`, or before, while the process ran.
-    bool waitFor(const QString& line, int ms);
-};
-
 // The colour of the windows that startWindows shows.
 constexpr QRgb kWindowColour = 0xff2080ff;
 
