@@ -91,6 +91,13 @@ bool drawsWhileMoving(KWinSession& session, Bus& bus) {
     return seen;
 }
 
+// Whether the trail, just turned off, stays dark while the pointer goes round: the order may
+// still be on its way when the settings are saved, and what the trail drew before fades first.
+bool staysDarkWhileMoving(KWinSession& session, Bus& bus) {
+    serveUntil([&] { return !bus.trailIsActive(); }, 5000);
+    return !drawsWhileMoving(session, bus);
+}
+
 // The whole program as a client of the session, and its settings as saved.
 struct RunningProgram {
     explicit RunningProgram(KWinSession& session)
@@ -132,7 +139,7 @@ TEST(KWinActionsTest, TheToggleKeyAndToggleTrailTurnTheTrailOffAndOn) {
 
     session.runProbe(pressControlAlt(20));
     EXPECT_TRUE(program.savedEnabledBecomes(false)) << program.errors();
-    EXPECT_FALSE(drawsWhileMoving(session, bus));
+    EXPECT_TRUE(staysDarkWhileMoving(session, bus));
 
     session.runProbe(pressControlAlt(20));
     EXPECT_TRUE(program.savedEnabledBecomes(true)) << program.errors();
@@ -142,7 +149,7 @@ TEST(KWinActionsTest, TheToggleKeyAndToggleTrailTurnTheTrailOffAndOn) {
     ASSERT_TRUE(toggle->waitForFinished(15000));
     EXPECT_EQ(toggle->exitCode(), 0) << toggle->readAllStandardError().toStdString();
     EXPECT_TRUE(program.savedEnabledBecomes(false)) << program.errors();
-    EXPECT_FALSE(drawsWhileMoving(session, bus));
+    EXPECT_TRUE(staysDarkWhileMoving(session, bus));
 }
 
 // Plasma's Shortcuts settings change a shortcut with setForeignShortcut: the program takes a key
