@@ -148,9 +148,21 @@ bool GnomeSession::waitForObject(const QString& path, int ms) {
     return up;
 }
 
+bool GnomeSession::waitForStartUp(int ms) {
+    QProcess* shell = processes_.back().get();
+    for (QDeadlineTimer deadline(ms); shell->state() == QProcess::Running; QThread::msleep(100)) {
+        QFile log(shellLog_);
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("GNOME Shell started at"))
+            return true;
+        if (deadline.hasExpired())
+            break;
+    }
+    return false;
+}
+
 bool GnomeSession::waitForShell() {
-    // Up once the Shell's object answers, then the extension's, and the overview the Shell
-    // opens at start is closed.
+    // Up once the Shell's object answers, then the extension's, the Shell has started up and
+    // the overview it opens then is closed.
     shellCameUp_ = waitForObject(QStringLiteral("/org/gnome/Shell"), 60000);
     if (!shellCameUp_) {
         error_ = QStringLiteral("gnome-shell did not come up");
@@ -159,6 +171,10 @@ bool GnomeSession::waitForShell() {
     if (options_.extension &&
         !waitForObject(QStringLiteral("/invalid/vantaro/Vantaro/ShellExtension"), 20000)) {
         error_ = QStringLiteral("the extension did not come up");
+        return false;
+    }
+    if (!waitForStartUp(60000)) {
+        error_ = QStringLiteral("gnome-shell did not finish starting up");
         return false;
     }
     const QString connection = QStringLiteral("gnome-session-") + tmp_.path();

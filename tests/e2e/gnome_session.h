@@ -58,6 +58,9 @@ public:
 private:
     QProcess* start(const QString& program, const QStringList& args);
     bool waitForObject(const QString& path, int ms);
+    // Until its start-up animation is over the Shell shows no overview yet and takes no
+    // keybinding; it says in its log when it is.
+    bool waitForStartUp(int ms);
     bool waitForShell();
 
     Options options_;
