@@ -34,6 +34,7 @@ namespace vantaro::e2e {
 namespace {
 
 constexpr unsigned kControlKey = 0xffe3;  // Control_L
+const QString kProgramAppId = QStringLiteral("invalid.vantaro.Vantaro");
 const QString kWindowProbe = QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-window-probe");
 // The colour the key probe covers its screen with.
 const QRgb kWindowColour = 0xff2080ff;
@@ -74,6 +75,14 @@ struct ProgramInSession {
         vantaro = session.startProgram({QStringLiteral("--startup")});
         if (!session.waitForProgram(vantaro)) {
             problem = QString::fromUtf8(vantaro->readAllStandardError());
+            return;
+        }
+        // With no tray to sit in, the program opens its controls, which take the focus: the
+        // test's own windows come after them.
+        if (!waitUntil(
+                [&] { return session.windows().value_or(QStringList()).contains(kProgramAppId); },
+                15000)) {
+            problem = QStringLiteral("the program's controls did not open");
             return;
         }
         input = std::make_unique<MutterRemoteInput>(session.busAddress(), 1280, 800);

@@ -2,6 +2,7 @@
 // Copyright The Vantaro developers
 #include "e2e/gnome_session.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -210,6 +211,35 @@ std::optional<bool> GnomeSession::overviewActive() {
     }
     QDBusConnection::disconnectFromBus(connection);
     return active;
+}
+
+std::optional<QStringList> GnomeSession::windows() {
+    const QString connection = QStringLiteral("gnome-session-windows-") + tmp_.path();
+    std::optional<QStringList> ids;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        bus.interface()->registerService(QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"));
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell/Introspect"),
+            QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("GetWindows"));
+        const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            ids.emplace();
+            const QDBusArgument windows = reply.arguments().value(0).value<QDBusArgument>();
+            windows.beginMap();
+            while (!windows.atEnd()) {
+                qulonglong id = 0;
+                QVariantMap window;
+                windows.beginMapEntry();
+                windows >> id >> window;
+                windows.endMapEntry();
+                ids->append(window.value(QStringLiteral("wm-class")).toString());
+            }
+            windows.endMap();
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return ids;
 }
 
 QProcess* GnomeSession::start(const QString& program, const QStringList& args) {
