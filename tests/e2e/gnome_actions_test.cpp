@@ -78,11 +78,9 @@ struct ProgramInSession {
             return;
         }
         // With no tray to sit in, the program opens its controls, which take the focus: the
-        // test's own windows come after them.
-        if (!waitUntil(
-                [&] { return session.windows().value_or(QStringList()).contains(kProgramAppId); },
-                15000)) {
-            problem = QStringLiteral("the program's controls did not open");
+        // test's own windows come once they have it.
+        if (!waitUntil([&] { return session.focusedWindow() == kProgramAppId; }, 15000)) {
+            problem = QStringLiteral("the program's controls did not take the focus");
             return;
         }
         input = std::make_unique<MutterRemoteInput>(session.busAddress(), 1280, 800);

@@ -213,9 +213,9 @@ std::optional<bool> GnomeSession::overviewActive() {
     return active;
 }
 
-std::optional<QStringList> GnomeSession::windows() {
+std::optional<QString> GnomeSession::focusedWindow() {
     const QString connection = QStringLiteral("gnome-session-windows-") + tmp_.path();
-    std::optional<QStringList> ids;
+    std::optional<QString> focused;
     {
         QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
         bus.interface()->registerService(QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"));
@@ -224,7 +224,7 @@ std::optional<QStringList> GnomeSession::windows() {
             QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("GetWindows"));
         const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
         if (reply.type() == QDBusMessage::ReplyMessage) {
-            ids.emplace();
+            focused.emplace();
             const QDBusArgument windows = reply.arguments().value(0).value<QDBusArgument>();
             windows.beginMap();
             while (!windows.atEnd()) {
@@ -233,13 +233,14 @@ std::optional<QStringList> GnomeSession::windows() {
                 windows.beginMapEntry();
                 windows >> id >> window;
                 windows.endMapEntry();
-                ids->append(window.value(QStringLiteral("wm-class")).toString());
+                if (window.value(QStringLiteral("has-focus")).toBool())
+                    focused = window.value(QStringLiteral("wm-class")).toString();
             }
             windows.endMap();
         }
     }
     QDBusConnection::disconnectFromBus(connection);
-    return ids;
+    return focused;
 }
 
 QProcess* GnomeSession::start(const QString& program, const QStringList& args) {

@@ -54,9 +54,10 @@ public:
 
     // Whether the Shell shows its overview, as it says on the bus; nothing if it does not say.
     std::optional<bool> overviewActive();
-    // The application ids (Wayland app_id) of the windows the Shell shows, as it tells the
-    // desktop portal, which the session stands in for; nothing if it does not say.
-    std::optional<QStringList> windows();
+    // The application id (Wayland app_id) of the window with the keyboard focus, as the Shell
+    // tells the desktop portal, which the session stands in for: empty with none, nothing if
+    // it does not say.
+    std::optional<QString> focusedWindow();
 
 private:
     QProcess* start(const QString& program, const QStringList& args);
