@@ -14,6 +14,7 @@
 //   SetToggleKey(s accelerator) -> (b bound)
 //     bind the trail's toggle key ("<Control><Alt>t"; "" for none) in the Shell's keybindings,
 //     kept in this extension's GSettings key toggle-trail; each press calls ToggleKeyPressed.
+//     Answered once the Shell takes the key (or no longer does).
 //   PressKeys(u keysym, u modifiers)
 //     press and release the key giving this keysym with these modifier bits held, on a
 //     virtual keyboard of the Shell's.
@@ -396,10 +397,17 @@ export default class VantaroExtension extends Extension {
 
     SetToggleKeyAsync([accelerator], invocation) {
         this._obey(invocation, actions => {
-            if (accelerator && !ACCELERATOR.test(accelerator))
+            if (accelerator && !ACCELERATOR.test(accelerator)) {
                 refuseArguments(invocation);
-            else
-                invocation.return_value(new GLib.Variant('(b)', [actions.setToggleKey(accelerator)]));
+                return;
+            }
+            const bound = actions.setToggleKey(accelerator);
+            // Mutter puts a binding in place, or takes it away, only in an idle callback of its
+            // own, which comes before one of low priority: the answer waits for it.
+            GLib.idle_add(GLib.PRIORITY_LOW, () => {
+                invocation.return_value(new GLib.Variant('(b)', [bound]));
+                return GLib.SOURCE_REMOVE;
+            });
         });
     }
 

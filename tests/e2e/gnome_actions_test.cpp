@@ -34,6 +34,7 @@ namespace vantaro::e2e {
 namespace {
 
 constexpr unsigned kControlKey = 0xffe3;  // Control_L
+const QString kProgramAppId = QStringLiteral("invalid.vantaro.Vantaro");
 const QString kWindowProbe = QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-window-probe");
 // The colour the key probe covers its screen with.
 const QRgb kWindowColour = 0xff2080ff;
@@ -76,6 +77,12 @@ struct ProgramInSession {
             problem = QString::fromUtf8(vantaro->readAllStandardError());
             return;
         }
+        // With no tray to sit in, the program opens its controls, which take the focus: the
+        // test's own windows come once they have it.
+        if (!waitUntil([&] { return session.focusedWindow() == kProgramAppId; }, 15000)) {
+            problem = QStringLiteral("the program's controls did not take the focus");
+            return;
+        }
         input = std::make_unique<MutterRemoteInput>(session.busAddress(), 1280, 800);
         if (!input->isUp())
             problem = QStringLiteral("no RemoteDesktop session");
@@ -115,20 +122,40 @@ TEST(GnomeActionsTest, TheToggleKeyHeldByTheShellTogglesTheTrail) {
         },
         10000))
         << setup.errors();
-
-    const auto savedEnabled = [&] {
-        FileSettingsStore store(settingsFile(setup.session));
-        return AppState(store).enabled();
-    };
-    const bool before = savedEnabled();
-    for (const bool expected : {!before, before}) {
+    // A window with the focus shows which presses the Shell did not take: T is the key with
+    // XKB code 28.
+    ChildOutput keys{setup.session.startClient(
+                         kWindowProbe, {QStringLiteral("1"), QStringLiteral("full-screen")}),
+                     QProcess::StandardOutput,
+                     {}};
+    ASSERT_TRUE(keys.waitFor(QStringLiteral("ready"), 10000)) << keys.text.toStdString();
+    const auto presses = [&] { return keys.read().count(QStringLiteral("press 28 ")); };
+    const auto pressToggleKey = [&] {
         setup.input->key(kControlKey, true);
         setup.input->key(MutterRemoteInput::altKey, true);
         setup.input->tap('t');
         setup.input->key(MutterRemoteInput::altKey, false);
         setup.input->key(kControlKey, false);
-        EXPECT_TRUE(waitUntil([&] { return savedEnabled() == expected; }, 5000)) << setup.errors();
+    };
+    const auto savedEnabled = [&] {
+        FileSettingsStore store(settingsFile(setup.session));
+        return AppState(store).enabled();
+    };
+
+    // The settings hold the key a moment before the Shell takes it: until then a press reaches
+    // the window, and is made again.
+    const bool before = savedEnabled();
+    for (int attempt = 0; attempt < 3 && savedEnabled() == before; ++attempt) {
+        const qsizetype seen = presses();
+        pressToggleKey();
+        waitUntil([&] { return savedEnabled() != before || presses() > seen; }, 5000);
     }
+    ASSERT_NE(savedEnabled(), before) << keys.text.toStdString() << setup.errors();
+    // Once the Shell has it, each press toggles the trail and none reaches the window.
+    const qsizetype seen = presses();
+    pressToggleKey();
+    EXPECT_TRUE(waitUntil([&] { return savedEnabled() == before; }, 5000)) << setup.errors();
+    EXPECT_EQ(presses(), seen) << keys.text.toStdString();
 }
 
 TEST(GnomeActionsTest, PressKeysReachesTheFocusedWaylandWindow) {

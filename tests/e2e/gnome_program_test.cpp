@@ -132,13 +132,13 @@ TEST(GnomeProgramTest, TheProgramOnGnomeWaylandRunsAnAltDrawnPAndSaysTheTrailIsN
         FileSettingsStore store(file);
         return AppState(store).currentPreset();
     };
-    const std::optional<Preset> before = savedPreset();
-    std::optional<Preset> saved = before;
+    // A preset is saved one colour after the other: the file matches none in between.
+    std::optional<Preset> saved = savedPreset();
     MutterRemoteInput input(session.busAddress(), 1280, 800);
     ASSERT_TRUE(input.isUp());
-    for (int attempt = 0; attempt < 3 && saved == before; ++attempt) {
+    for (int attempt = 0; attempt < 3 && saved != next; ++attempt) {
         input.drawLetterP(MutterRemoteInput::altKey);
-        for (QDeadlineTimer deadline(3000); saved == before && !deadline.hasExpired();
+        for (QDeadlineTimer deadline(3000); saved != next && !deadline.hasExpired();
              QThread::msleep(100)) {
             saved = savedPreset();
         }

@@ -119,11 +119,16 @@ TEST(KWinEffectOutputsTest, EachOutputDrawsItsOwnTrailAtItsScale) {
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     QTemporaryDir files;
     const QString file = files.filePath(QStringLiteral("outputs.png"));
-    // From the first output across to the second, read back at twice the logical pixels.
-    session.runProbe({"own",  "call", "SetStyle", kStyle,  "call", "SetEnabled", "1",
-                      "move", "500",  "150",      "sleep", "100",  "line",       "500",
-                      "150",  "1100", "250",      "40",    "60",   "sleep",      "50",
-                      "shot", "400",  "0",        "800",   "300",  file});
+    // From the first output across to the second, read back at twice the logical pixels. Each
+    // output's trail runs through the pointer positions its own frames were made from, so
+    // whatever the pace of the frames, the first output paints one with the pointer at the
+    // line's last point on it, and the second one with the pointer at the line's first on it.
+    session.runProbe({"own",   "call", "SetStyle", kStyle,    "call", "SetEnabled", "1",    "move",
+                      "500",   "150",  "sleep",    "100",     "line", "500",        "150",  "785",
+                      "197.5", "19",   "60",       "painted", "785",  "197",        "line", "785",
+                      "197.5", "800",  "200",      "1",       "60",   "painted",    "800",  "200",
+                      "line",  "800",  "200",      "1100",    "250",  "20",         "60",   "sleep",
+                      "50",    "shot", "400",      "0",       "800",  "300",        file});
     const QImage shot(file);
     ASSERT_EQ(shot.size(), QSize(1600, 600));
     auto at = [&shot](double x, double y) {
