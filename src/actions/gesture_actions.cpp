@@ -44,16 +44,7 @@ bool isUri(std::string_view text) {
 }  // namespace
 
 bool needsAccessibility(GestureActionKind kind) {
-    return accessibilityHint(kind).has_value();
-}
-
-std::optional<std::string_view> accessibilityHint(GestureActionKind kind) {
-    switch (kind) {
-        case GestureActionKind::pressKeys:
-            return "Pressing keys needs the XTest extension, which this X server does not offer.";
-        default:
-            return std::nullopt;
-    }
+    return kind == GestureActionKind::pressKeys;
 }
 
 GestureActions::GestureActions(Platform platform, QObject* parent)

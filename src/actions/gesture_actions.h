@@ -20,10 +20,9 @@
 
 namespace vantaro {
 
-// Whether the kind needs to synthesise input (only pressKeys: the X server's XTest extension),
-// and the hint shown under a letter of that kind while it is missing.
+// Whether the kind needs to synthesise input (only pressKeys), which the platform's
+// AccessibilityTrust says this program may do or why not.
 bool needsAccessibility(GestureActionKind kind);
-std::optional<std::string_view> accessibilityHint(GestureActionKind kind);
 
 // Carries out what a recognised letter is bound to, at once and silently: nothing reports
 // success or failure. Only the screenshot has deferred steps, run on the main thread.

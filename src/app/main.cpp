@@ -26,20 +26,24 @@
 #include "gestures/gesture_suspension.h"
 #include "gestures/gesture_template_store.h"
 #include "platform/application_launcher.h"
+#include "platform/compositor_frontmost_app_closer.h"
 #include "platform/default_applications.h"
 #include "platform/desktop_entry_reader.h"
 #include "platform/gnome/gnome_shell_extension_link.h"
+#include "platform/gnome/gnome_shell_hot_key.h"
+#include "platform/gnome/gnome_shell_input_trust.h"
+#include "platform/gnome/gnome_shell_key_injector.h"
+#include "platform/gnome/gnome_shell_screen_capture.h"
 #include "platform/instance_channel.h"
 #include "platform/kwin/kglobalaccel_hot_key.h"
 #include "platform/kwin/kwin_fake_input.h"
-#include "platform/kwin/kwin_frontmost_app_closer.h"
 #include "platform/kwin/kwin_input_trust.h"
 #include "platform/kwin/kwin_key_injector.h"
 #include "platform/kwin/kwin_screen_capture.h"
 #include "platform/kwin/kwin_trail_effect_link.h"
-#include "platform/kwin/screen_saver_system_commands.h"
 #include "platform/local_instance_socket.h"
 #include "platform/login_item.h"
+#include "platform/screen_saver_system_commands.h"
 #include "platform/session_bus_service.h"
 #include "platform/session_watcher.h"
 #include "platform/shortcut_runner.h"
@@ -274,12 +278,15 @@ int main(int argc, char** argv) {
     // The compositor's calls arrive on the program's object, served from the moment the name
     // is claimed.
     std::unique_ptr<vantaro::CompositorTrailEffect> compositorEffect;
+    vantaro::GnomeShellExtensionLink* shellExtension = nullptr;
     if (onKWinWayland) {
         compositorEffect = std::make_unique<vantaro::KWinTrailEffectLink>(
             channels.bus, QDBusConnection::sessionBus());
     } else if (withShellExtension) {
-        compositorEffect = std::make_unique<vantaro::GnomeShellExtensionLink>(
+        auto link = std::make_unique<vantaro::GnomeShellExtensionLink>(
             channels.bus, QDBusConnection::sessionBus());
+        shellExtension = link.get();
+        compositorEffect = std::move(link);
     }
     vantaro::SingleInstance& instance = channels.instance;
     switch (instance.claim()) {
@@ -314,40 +321,56 @@ int main(int argc, char** argv) {
     vantaro::GioApplicationLauncher gioApplications;
     vantaro::CatalogueLauncher applications(installedApps, gioApplications);
     vantaro::GioUriOpener links;
-    // On Plasma Wayland KWin knows the active window and its screen locker locks.
+    // On Plasma Wayland KWin knows the active window and its screen locker locks; on GNOME
+    // Wayland the Shell extension knows it and GNOME Shell locks.
     const std::unique_ptr<vantaro::FrontmostAppCloser> frontmostApp =
-        onKWinWayland
-            ? std::make_unique<vantaro::KWinFrontmostAppCloser>(QDBusConnection::sessionBus())
+        onKWinWayland ? std::make_unique<vantaro::CompositorFrontmostAppCloser>(
+                            QDBusConnection::sessionBus(), vantaro::KWinTrailEffectLink::effect)
+        : withShellExtension
+            ? std::make_unique<vantaro::CompositorFrontmostAppCloser>(
+                  QDBusConnection::sessionBus(), vantaro::GnomeShellExtensionLink::extension)
             : x11Or<vantaro::FrontmostAppCloser, vantaro::X11FrontmostAppCloser,
                     vantaro::NullFrontmostAppCloser>(x11Actions, report);
     vantaro::FolderShortcutRunner shortcuts;
-    // On Plasma Wayland keys go through KWin's fake input and pictures come from KWin.
+    // On Plasma Wayland keys go through KWin's fake input and pictures come from KWin; on GNOME
+    // Wayland the Shell extension presses the keys and takes the pictures.
     const std::unique_ptr<vantaro::KWinFakeInput> fakeInput =
         onKWinWayland
             ? std::make_unique<vantaro::KWinFakeInput>(
                   QStringLiteral("Vantaro"), QStringLiteral("Press keys bound to letters"))
             : nullptr;
     const std::unique_ptr<vantaro::KeyInjector> keys =
-        onKWinWayland
-            ? std::make_unique<vantaro::KWinKeyInjector>(*fakeInput)
+        onKWinWayland ? std::make_unique<vantaro::KWinKeyInjector>(*fakeInput)
+        : withShellExtension
+            ? std::make_unique<vantaro::GnomeShellKeyInjector>(QDBusConnection::sessionBus(),
+                                                               report)
             : x11Or<vantaro::KeyInjector, vantaro::X11KeyInjector, vantaro::NullKeyInjector>(
                   x11Actions, report);
     const std::unique_ptr<vantaro::ScreenCapture> screen =
         onKWinWayland
             ? std::make_unique<vantaro::KWinScreenCapture>(QDBusConnection::sessionBus(), report)
+        : withShellExtension
+            ? std::make_unique<vantaro::GnomeShellScreenCapture>(QDBusConnection::sessionBus(),
+                                                                 report)
             : x11Or<vantaro::ScreenCapture, vantaro::X11ScreenCapture, vantaro::NullScreenCapture>(
                   x11Actions, report);
     vantaro::ProcessSystemCommands processCommands(session, report);
     const std::unique_ptr<vantaro::SystemCommands> screenSaver =
-        onKWinWayland ? std::make_unique<vantaro::ScreenSaverSystemCommands>(
-                            QDBusConnection::sessionBus(), processCommands)
-                      : nullptr;
+        onKWinWayland || onGnomeWayland
+            ? std::make_unique<vantaro::ScreenSaverSystemCommands>(
+                  QDBusConnection::sessionBus(),
+                  onKWinWayland ? vantaro::ScreenSaverSystemCommands::freedesktop
+                                : vantaro::ScreenSaverSystemCommands::gnome,
+                  processCommands)
+            : nullptr;
     vantaro::SystemCommands& commands = screenSaver ? *screenSaver : processCommands;
     const std::unique_ptr<vantaro::AccessibilityTrust> trust =
         onKWinWayland ? std::make_unique<vantaro::KWinInputTrust>(*fakeInput, report)
-                      : x11Or<vantaro::AccessibilityTrust, vantaro::X11AccessibilityTrust,
-                              vantaro::NullAccessibilityTrust>(x11Actions, report);
-    state.setAccessibilityTrusted(trust->isTrusted());
+        : withShellExtension
+            ? std::make_unique<vantaro::GnomeShellInputTrust>(QDBusConnection::sessionBus(), report)
+            : x11Or<vantaro::AccessibilityTrust, vantaro::X11AccessibilityTrust,
+                    vantaro::NullAccessibilityTrust>(x11Actions, report);
+    state.setAccessibilityNote(trust->isTrusted() ? QString() : trust->untrustedNote());
     vantaro::GestureActions actions(
         {applications, links, *frontmostApp, shortcuts, *keys, *screen, commands, *trust});
 
@@ -390,11 +413,14 @@ int main(int argc, char** argv) {
     if (onX11)
         gestureController.setSuspension(&suspension);
 
-    // The toggle key: KGlobalAccel keeps it on Plasma Wayland, where Plasma's settings show it;
-    // elsewhere on Wayland, Xwayland would see it only while one of its own windows has the focus.
+    // The toggle key: KGlobalAccel keeps it on Plasma Wayland, where Plasma's settings show it,
+    // and the Shell extension on GNOME Wayland; elsewhere on Wayland, Xwayland would see it only
+    // while one of its own windows has the focus.
     const std::unique_ptr<vantaro::GlobalHotKey> hotKeys =
-        onKWinWayland
-            ? std::make_unique<vantaro::KGlobalAccelHotKey>(QDBusConnection::sessionBus())
+        onKWinWayland ? std::make_unique<vantaro::KGlobalAccelHotKey>(QDBusConnection::sessionBus())
+        : shellExtension
+            ? std::make_unique<vantaro::GnomeShellHotKey>(QDBusConnection::sessionBus(),
+                                                          *shellExtension)
             : x11Or<vantaro::GlobalHotKey, vantaro::X11GlobalHotKey, vantaro::NullGlobalHotKey>(
                   onX11);
     // The overlays draw the trail on X11 only.

@@ -14,6 +14,9 @@ public:
     virtual bool isTrusted() = 0;
     // Leads the user to where the permission is granted, where the system has such a place.
     virtual void requestTrust() = 0;
+    // What the panel says under a letter that presses keys while this program may not: why,
+    // and what to do where anything can be done.
+    virtual QString untrustedNote() const = 0;
 };
 
 // Where the session lets no program synthesise input: never trusted, and asking for it
@@ -27,6 +30,10 @@ public:
         report_(
             QStringLiteral("The keys were not pressed: this session lets no program press "
                            "keys for you."));
+    }
+    QString untrustedNote() const override {
+        return QStringLiteral(
+            "Pressing keys does not work here: this session lets no program press keys.");
     }
 
 private:

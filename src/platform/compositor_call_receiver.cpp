@@ -50,6 +50,7 @@ public:
                    "direction=\"in\"/></method>"
                    "<method name=\"StrokeFinished\"><arg name=\"modifier\" type=\"u\" "
                    "direction=\"in\"/><arg name=\"xyt\" type=\"ad\" direction=\"in\"/></method>"
+                   "<method name=\"ToggleKeyPressed\"/>"
                    "</interface>")
             .arg(QLatin1String(programInterface));
     }
@@ -100,6 +101,8 @@ void CompositorCallReceiver::handle(const QDBusMessage& message) {
     } else if (member == QLatin1String("StrokeFinished") && signature == QLatin1String("uad") &&
                (samples = samplesFrom(arguments.value(1)))) {
         emit strokeFinished(arguments.value(0).toUInt(), *samples);
+    } else if (member == QLatin1String("ToggleKeyPressed") && signature.isEmpty()) {
+        emit toggleKeyPressed();
     } else {
         reply = message.createErrorReply(QDBusError::InvalidArgs,
                                          QStringLiteral("No such method, or bad arguments"));

@@ -23,6 +23,8 @@ class SessionBusService;
 //   StrokeUnderWay(u modifier)         a stroke got under way with this ModifierMask bit held
 //   StrokeFinished(u modifier, ad xyt) the stroke's samples: x, y (global logical pixels, y
 //                                      down) and monotonic seconds, one after the other
+//   ToggleKeyPressed()                 the toggle key the plugin holds for the program was
+//                                      pressed (the GNOME Shell extension's)
 // Only calls from the current owner of the compositor's bus name are heard; anyone else's are
 // refused with org.freedesktop.DBus.Error.AccessDenied.
 class CompositorCallReceiver final : public QObject {
@@ -41,6 +43,7 @@ signals:
     void ready();
     void strokeUnderWay(std::uint64_t modifier);
     void strokeFinished(std::uint64_t modifier, const std::vector<StrokeCapture::Sample>& samples);
+    void toggleKeyPressed();
 
 private:
     class Handler;

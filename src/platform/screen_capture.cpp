@@ -65,4 +65,15 @@ QString ScreenCapture::saveWithoutReplacing(const QImage& image, const QString& 
     return {};
 }
 
+void ScreenCapture::keep(const QImage& image, const QString& failure, const QDateTime& takenAt,
+                         const std::function<void(const QString&)>& report) {
+    if (image.isNull()) {
+        report(QStringLiteral("cannot take a screenshot: ") + failure);
+        return;
+    }
+    const QString folder = defaultFolder();
+    if (saveWithoutReplacing(image, folder, fileName(takenAt)).isEmpty())
+        report(QStringLiteral("cannot save the screenshot in ") + folder);
+}
+
 }  // namespace vantaro

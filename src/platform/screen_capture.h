@@ -26,6 +26,11 @@ public:
     // an empty text when nothing could be written.
     static QString saveWithoutReplacing(const QImage& image, const QString& folder,
                                         const QString& name);
+    // Saves a picture the desktop took at `takenAt` in the default folder, without replacing a
+    // file; `report` hears why when there is no picture (`failure` says why) or it cannot be
+    // saved.
+    static void keep(const QImage& image, const QString& failure, const QDateTime& takenAt,
+                     const std::function<void(const QString&)>& report);
 };
 
 // Where the session gives programs no way to read the screen: reports that nothing was taken.

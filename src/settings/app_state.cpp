@@ -224,8 +224,8 @@ void AppState::setOverlayHidden(bool value) {
 void AppState::setCompositorRunning(bool value) {
     setFlag(compositorRunning_, value);
 }
-void AppState::setAccessibilityTrusted(bool value) {
-    setFlag(accessibilityTrusted_, value);
+void AppState::setAccessibilityNote(QString value) {
+    setFlag(accessibilityNote_, std::move(value));
 }
 void AppState::setTrailNotice(QString value) {
     setFlag(trailNotice_, std::move(value));

@@ -96,10 +96,10 @@ public:
     bool gestureStrokeActive() const { return gestureStrokeActive_; }
     const std::optional<GestureFlash>& gestureFlash() const { return gestureFlash_; }
     bool overlayHidden() const { return overlayHidden_; }
-    // Whether a compositing manager runs, and whether this program may synthesise input (the
-    // X server offers XTest); the program keeps both current from the platform.
+    // Whether a compositing manager runs, and why this program may not synthesise input here
+    // (empty while it may); the program keeps both current from the platform.
     bool compositorRunning() const { return compositorRunning_; }
-    bool accessibilityTrusted() const { return accessibilityTrusted_; }
+    const QString& accessibilityNote() const { return accessibilityNote_; }
     // Why there is no trail and no letter gestures in this session, and what to do about it;
     // empty while they work.
     const QString& trailNotice() const { return trailNotice_; }
@@ -111,7 +111,7 @@ public:
     void setGestureFlash(std::optional<GestureFlash> value);
     void setOverlayHidden(bool value);
     void setCompositorRunning(bool value);
-    void setAccessibilityTrusted(bool value);
+    void setAccessibilityNote(QString value);
     void setTrailNotice(QString value);
 
 signals:
@@ -150,7 +150,7 @@ private:
     std::optional<GestureFlash> gestureFlash_;
     bool overlayHidden_ = false;
     bool compositorRunning_ = true;
-    bool accessibilityTrusted_ = true;
+    QString accessibilityNote_;
     QString trailNotice_;
 };
 

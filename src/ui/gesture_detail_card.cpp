@@ -380,12 +380,10 @@ void GestureDetailCard::refreshAppMenu(const GestureBinding& binding) {
 }
 
 void GestureDetailCard::refreshAccessibilityNote(const GestureBinding& binding) {
-    const std::optional<std::string_view> note = accessibilityHint(binding.kind);
-    const bool shown = note && !state_.accessibilityTrusted();
+    const bool shown = needsAccessibility(binding.kind) && !state_.accessibilityNote().isEmpty();
     accessibilityNote_->setVisible(shown);
-    if (shown) {
-        accessibilityNote_->setText(QString::fromUtf8(note->data(), qsizetype(note->size())));
-    }
+    if (shown)
+        accessibilityNote_->setText(state_.accessibilityNote());
 }
 
 void GestureDetailCard::refreshHandwriting(const GestureBinding& binding) {

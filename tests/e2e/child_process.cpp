@@ -4,6 +4,7 @@
 
 #include <sys/prctl.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <csignal>
 
@@ -35,6 +36,19 @@ void stopChildProcess(QProcess* process) {
             ::kill(pid_t(pid), SIGKILL);
         process->waitForFinished(3000);
     }
+}
+
+const QString& ChildOutput::read() {
+    process->setReadChannel(channel);
+    process->waitForReadyRead(0);
+    text += QString::fromUtf8(process->readAll());
+    return text;
+}
+
+bool ChildOutput::waitFor(const QString& line, int ms) {
+    for (QDeadlineTimer deadline(ms); !read().contains(line) && !deadline.hasExpired();)
+        process->waitForReadyRead(100);
+    return text.contains(line);
 }
 
 }  // namespace vantaro::e2e

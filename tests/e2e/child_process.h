@@ -2,11 +2,10 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <memory>
-
-class QProcess;
 
 namespace vantaro::e2e {
 
@@ -20,5 +19,16 @@ std::unique_ptr<QProcess> startChildProcess(const QProcessEnvironment& env, cons
 
 // Ends a process a test desktop started: SIGTERM, then SIGKILL if it has not gone in 3 s.
 void stopChildProcess(QProcess* process);
+
+// What a process has printed so far on `channel`.
+struct ChildOutput {
+    QProcess* process;
+    QProcess::ProcessChannel channel;
+    QString text;
+    // Everything so far, with what the pipe holds now: no event loop runs to take it.
+    const QString& read();
+    // Whether `line` came within `ms`.
+    bool waitFor(const QString& line, int ms);
+};
 
 }  // namespace vantaro::e2e

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QRectF>
+#include <functional>
 
 #include "actions/gesture_actions.h"
 #include "actions/gesture_settings.h"
@@ -56,6 +57,16 @@ inline void serveFor(int ms) {
     QDeadlineTimer settle(ms);
     while (!settle.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Handles this process's events until `done` holds, for at most `ms`; whether it held.
+inline bool serveUntil(const std::function<bool()>& done, int ms = 15000) {
+    for (QDeadlineTimer deadline(ms); !done();
+         QCoreApplication::processEvents(QEventLoop::AllEvents, 50)) {
+        if (deadline.hasExpired())
+            return false;
+    }
+    return true;
 }
 
 }  // namespace vantaro::e2e

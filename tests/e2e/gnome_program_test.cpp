@@ -28,25 +28,6 @@ namespace {
 
 using Program = CompositorProgram<GnomeShellExtensionLink>;
 
-// Draws the P holding `keysym`, a few pixels a step as a hand moves.
-void drawLetterP(MutterRemoteInput& input, unsigned keysym) {
-    input.moveTo(kLetterP.front());
-    QThread::msleep(50);
-    input.key(keysym, true);
-    QThread::msleep(50);
-    input.trace(kLetterP, 6, 8);
-    input.key(keysym, false);
-}
-
-// Serves the program's calls until `done`, for at most `ms`; says whether it came.
-bool serveUntil(const std::function<bool()>& done, int ms) {
-    for (QDeadlineTimer deadline(ms); !done(); serveFor(50)) {
-        if (deadline.hasExpired())
-            return false;
-    }
-    return true;
-}
-
 // A new connection to the session's bus, apart from the program's.
 QDBusConnection connect(const GnomeSession& session, const QString& name) {
     return QDBusConnection::connectToBus(session.busAddress(), name);
@@ -93,7 +74,7 @@ TEST(GnomeProgramTest, AnAltDrawnPRunsNextPresetAndOnlyTheOwnersAreObeyed) {
     ASSERT_TRUE(input.isUp());
     const auto ran = [&] { return program.state.currentPreset() != before; };
     for (int attempt = 0; attempt < 3 && !ran(); ++attempt) {
-        drawLetterP(input, MutterRemoteInput::altKey);
+        input.drawLetterP(MutterRemoteInput::altKey);
         serveUntil(ran, 3000);
     }
     EXPECT_EQ(program.state.currentPreset(), nextPreset(before));
@@ -128,28 +109,11 @@ TEST(GnomeProgramTest, ASuperStrokeKeepsTheOverviewShut) {
     const std::optional<Preset> before = program.state.currentPreset();
     const auto ran = [&] { return program.state.currentPreset() != before; };
     for (int attempt = 0; attempt < 3 && !ran(); ++attempt) {
-        drawLetterP(input, MutterRemoteInput::superKey);
+        input.drawLetterP(MutterRemoteInput::superKey);
         serveUntil(ran, 3000);
     }
     EXPECT_EQ(program.state.currentPreset(), nextPreset(before));
     EXPECT_FALSE(serveUntil(overview(true), 1000));
-}
-
-// Waits for the program to take its name on the session's bus, or to end.
-bool waitForProgram(const GnomeSession& session, QProcess* vantaro) {
-    const QString name = QStringLiteral("vantaro-program-watch");
-    bool registered = false;
-    {
-        QDBusConnection bus = connect(session, name);
-        for (QDeadlineTimer deadline(15000); !deadline.hasExpired(); QThread::msleep(100)) {
-            registered =
-                bus.interface()->isServiceRegistered(QLatin1String(SessionBusService::serviceName));
-            if (registered || vantaro->state() != QProcess::Running)
-                break;
-        }
-    }
-    QDBusConnection::disconnectFromBus(name);
-    return registered;
 }
 
 TEST(GnomeProgramTest, TheProgramOnGnomeWaylandRunsAnAltDrawnPAndSaysTheTrailIsNotDrawn) {
@@ -159,7 +123,7 @@ TEST(GnomeProgramTest, TheProgramOnGnomeWaylandRunsAnAltDrawnPAndSaysTheTrailIsN
         GTEST_SKIP() << "no GNOME Shell: " << session.error().toStdString();
     }
     QProcess* vantaro = session.startProgram();
-    ASSERT_TRUE(waitForProgram(session, vantaro)) << vantaro->readAllStandardError().toStdString();
+    ASSERT_TRUE(session.waitForProgram(vantaro)) << vantaro->readAllStandardError().toStdString();
     MemorySettingsStore fresh;
     const Preset next = nextPreset(AppState(fresh).currentPreset());
     const QString file = session.environment().value(QStringLiteral("XDG_CONFIG_HOME")) +
@@ -168,13 +132,13 @@ TEST(GnomeProgramTest, TheProgramOnGnomeWaylandRunsAnAltDrawnPAndSaysTheTrailIsN
         FileSettingsStore store(file);
         return AppState(store).currentPreset();
     };
-    const std::optional<Preset> before = savedPreset();
-    std::optional<Preset> saved = before;
+    // A preset is saved one colour after the other: the file matches none in between.
+    std::optional<Preset> saved = savedPreset();
     MutterRemoteInput input(session.busAddress(), 1280, 800);
     ASSERT_TRUE(input.isUp());
-    for (int attempt = 0; attempt < 3 && saved == before; ++attempt) {
-        drawLetterP(input, MutterRemoteInput::altKey);
-        for (QDeadlineTimer deadline(3000); saved == before && !deadline.hasExpired();
+    for (int attempt = 0; attempt < 3 && saved != next; ++attempt) {
+        input.drawLetterP(MutterRemoteInput::altKey);
+        for (QDeadlineTimer deadline(3000); saved != next && !deadline.hasExpired();
              QThread::msleep(100)) {
             saved = savedPreset();
         }

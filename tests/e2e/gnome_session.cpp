@@ -2,7 +2,9 @@
 // Copyright The Vantaro developers
 #include "e2e/gnome_session.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
@@ -19,6 +21,7 @@ namespace vantaro::e2e {
 namespace {
 
 constexpr char kShell[] = "org.gnome.Shell";
+constexpr char kProgram[] = "invalid.vantaro.Vantaro";
 
 // GSettings read from a key file instead of dconf: no settings service to start.
 constexpr char kSettings[] =
@@ -61,8 +64,8 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
     if (options_.extension) {
         const QString to = root + "/home/.local/share/gnome-shell/extensions/" +
                            QStringLiteral(VANTARO_GNOME_EXTENSION_UUID);
-        QDir().mkpath(to);
-        for (const char* file : {"/extension.js", "/metadata.json"}) {
+        QDir().mkpath(to + "/schemas");
+        for (const char* file : {"/extension.js", "/metadata.json", "/schemas/gschemas.compiled"}) {
             if (!QFile::copy(QStringLiteral(VANTARO_GNOME_EXTENSION) + file, to + file)) {
                 error_ = QStringLiteral("the extension is not built in " VANTARO_GNOME_EXTENSION);
                 return;
@@ -146,9 +149,21 @@ bool GnomeSession::waitForObject(const QString& path, int ms) {
     return up;
 }
 
+bool GnomeSession::waitForStartUp(int ms) {
+    QProcess* shell = processes_.back().get();
+    for (QDeadlineTimer deadline(ms); shell->state() == QProcess::Running; QThread::msleep(100)) {
+        QFile log(shellLog_);
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("GNOME Shell started at"))
+            return true;
+        if (deadline.hasExpired())
+            break;
+    }
+    return false;
+}
+
 bool GnomeSession::waitForShell() {
-    // Up once the Shell's object answers, then the extension's, and the overview the Shell
-    // opens at start is closed.
+    // Up once the Shell's object answers, then the extension's, the Shell has started up and
+    // the overview it opens then is closed.
     shellCameUp_ = waitForObject(QStringLiteral("/org/gnome/Shell"), 60000);
     if (!shellCameUp_) {
         error_ = QStringLiteral("gnome-shell did not come up");
@@ -157,6 +172,10 @@ bool GnomeSession::waitForShell() {
     if (options_.extension &&
         !waitForObject(QStringLiteral("/invalid/vantaro/Vantaro/ShellExtension"), 20000)) {
         error_ = QStringLiteral("the extension did not come up");
+        return false;
+    }
+    if (!waitForStartUp(60000)) {
+        error_ = QStringLiteral("gnome-shell did not finish starting up");
         return false;
     }
     const QString connection = QStringLiteral("gnome-session-") + tmp_.path();
@@ -194,6 +213,36 @@ std::optional<bool> GnomeSession::overviewActive() {
     return active;
 }
 
+std::optional<QString> GnomeSession::focusedWindow() {
+    const QString connection = QStringLiteral("gnome-session-windows-") + tmp_.path();
+    std::optional<QString> focused;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        bus.interface()->registerService(QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"));
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell/Introspect"),
+            QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("GetWindows"));
+        const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            focused.emplace();
+            const QDBusArgument windows = reply.arguments().value(0).value<QDBusArgument>();
+            windows.beginMap();
+            while (!windows.atEnd()) {
+                qulonglong id = 0;
+                QVariantMap window;
+                windows.beginMapEntry();
+                windows >> id >> window;
+                windows.endMapEntry();
+                if (window.value(QStringLiteral("has-focus")).toBool())
+                    focused = window.value(QStringLiteral("wm-class")).toString();
+            }
+            windows.endMap();
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return focused;
+}
+
 QProcess* GnomeSession::start(const QString& program, const QStringList& args) {
     processes_.push_back(startChildProcess(env_, program, args));
     return processes_.back().get();
@@ -206,6 +255,25 @@ QProcess* GnomeSession::startProgram(const QStringList& args) {
     QProcess* program = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro"), args);
     env_ = plain;
     return program;
+}
+
+QProcess* GnomeSession::startClient(const QString& program, const QStringList& args) {
+    return start(program, args);
+}
+
+bool GnomeSession::waitForProgram(QProcess* vantaro) {
+    const QString connection = QStringLiteral("gnome-session-program-") + tmp_.path();
+    bool registered = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        for (QDeadlineTimer deadline(15000); !deadline.hasExpired(); QThread::msleep(100)) {
+            registered = bus.interface()->isServiceRegistered(QLatin1String(kProgram));
+            if (registered || vantaro->state() != QProcess::Running)
+                break;
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return registered;
 }
 
 }  // namespace vantaro::e2e

@@ -47,13 +47,24 @@ public:
     // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
     // for a GNOME Wayland session.
     QProcess* startProgram(const QStringList& args = {});
+    // Waits for the program to take its name on the session's bus, or to end.
+    bool waitForProgram(QProcess* vantaro);
+    // Starts a client of the session (a Wayland application).
+    QProcess* startClient(const QString& program, const QStringList& args = {});
 
     // Whether the Shell shows its overview, as it says on the bus; nothing if it does not say.
     std::optional<bool> overviewActive();
+    // The application id (Wayland app_id) of the window with the keyboard focus, as the Shell
+    // tells the desktop portal, which the session stands in for: empty with none, nothing if
+    // it does not say.
+    std::optional<QString> focusedWindow();
 
 private:
     QProcess* start(const QString& program, const QStringList& args);
     bool waitForObject(const QString& path, int ms);
+    // Until its start-up animation is over the Shell shows no overview yet and takes no
+    // keybinding; it says in its log when it is.
+    bool waitForStartUp(int ms);
     bool waitForShell();
 
     Options options_;

@@ -6,14 +6,14 @@
 // the screen shows without the trail, and a program KWin grants nothing says why it cannot.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 
 #include "actions/gesture_settings.h"
 #include "common/modifier_mask.h"
+#include "e2e/child_process.h"
+#include "e2e/compositor_program.h"
 #include "e2e/kwin_session.h"
 #include "settings/settings_store.h"
 #include "support/fake_default_applications.h"
@@ -21,14 +21,9 @@
 namespace vantaro::e2e {
 namespace {
 
-const QString kKeyProbe = QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-key-probe");
-// The colour the key probe covers its screen with.
-const QRgb kWindowColour = 0xff2080ff;
-
 // Binds the P, in the settings the session's program starts with.
 void bindP(const KWinSession& session, const std::function<void(GestureBinding&)>& edit) {
-    FileSettingsStore store(session.environment().value(QStringLiteral("XDG_CONFIG_HOME")) +
-                            QStringLiteral("/Vantaro/Vantaro.conf"));
+    FileSettingsStore store(session.settingsFile());
     FakeDefaultApplications apps;
     GestureSettings(store, apps).update("P", edit);
 }
@@ -42,28 +37,9 @@ void takeScreenshot(GestureBinding& binding) {
     binding.kind = GestureActionKind::screenshot;
 }
 
-// What a process has printed so far on `channel`.
-struct Output {
-    QProcess* process;
-    QProcess::ProcessChannel channel;
-    QString text;
-    const QString& read() {
-        process->setReadChannel(channel);
-        // Takes what the pipe holds now: no event loop runs to do it.
-        process->waitForReadyRead(0);
-        text += QString::fromUtf8(process->readAll());
-        return text;
-    }
-    bool waitFor(const QString& line, int ms) {
-        for (QDeadlineTimer deadline(ms); !read().contains(line) && !deadline.hasExpired();)
-            process->waitForReadyRead(100);
-        return text.contains(line);
-    }
-};
-
 // The program, settled in the session's tray, then the key probe's window, which covers the
 // screen and has the keyboard focus; null when either did not come up, with `keys` saying why.
-QProcess* startProgramAndKeyWindow(KWinSession& session, Output& keys) {
+QProcess* startProgramAndKeyWindow(KWinSession& session, ChildOutput& keys) {
     QProcess* tray = session.startTray();
     if (!tray) {
         keys.text = QStringLiteral("no tray");
@@ -71,12 +47,12 @@ QProcess* startProgramAndKeyWindow(KWinSession& session, Output& keys) {
     }
     QProcess* vantaro = session.startServingProgram({"--startup"});
     // Its icon comes once everything it starts with is in place.
-    Output icons{tray, QProcess::StandardOutput, {}};
+    ChildOutput icons{tray, QProcess::StandardOutput, {}};
     if (!icons.waitFor(QStringLiteral("tray-item"), 15000)) {
         keys.text = QString::fromUtf8(vantaro->readAllStandardError());
         return nullptr;
     }
-    QProcess* window = session.startClient(kKeyProbe);
+    QProcess* window = session.startWindows(1, true);
     keys = {window, QProcess::StandardOutput, {}};
     if (!keys.waitFor(QStringLiteral("ready"), 10000)) {
         keys.text += QString::fromUtf8(window->readAllStandardError());
@@ -90,7 +66,7 @@ TEST(KWinActionsInputTest, PressKeysReachesTheFocusedWaylandWindowAndSpoilsTheAl
     if (!session.isUp())
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     bindP(session, pressCtrlW);
-    Output keys{};
+    ChildOutput keys{};
     QProcess* vantaro = startProgramAndKeyWindow(session, keys);
     ASSERT_TRUE(vantaro) << keys.text.toStdString();
 
@@ -117,7 +93,7 @@ TEST(KWinActionsInputTest, AScreenshotSavesTheScreenWithoutTheTrail) {
     const QDir pictures(session.environment().value(QStringLiteral("HOME")) +
                         QStringLiteral("/Pictures"));
     ASSERT_TRUE(QDir().mkpath(pictures.path()));
-    Output keys{};
+    ChildOutput keys{};
     QProcess* vantaro = startProgramAndKeyWindow(session, keys);
     ASSERT_TRUE(vantaro) << keys.text.toStdString();
 
@@ -149,10 +125,10 @@ TEST(KWinActionsInputTest, WithoutKWinsGrantTheActionSaysWhyItCannot) {
         if (!session.isUp())
             GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
         bindP(session, c.bind);
-        Output keys{};
+        ChildOutput keys{};
         QProcess* vantaro = startProgramAndKeyWindow(session, keys);
         ASSERT_TRUE(vantaro) << keys.text.toStdString();
-        Output errors{vantaro, QProcess::StandardError, {}};
+        ChildOutput errors{vantaro, QProcess::StandardError, {}};
         EXPECT_TRUE(session.drawLetterPUntil([&] {
             return errors.read().contains(QLatin1String(c.message));
         })) << errors.text.toStdString();

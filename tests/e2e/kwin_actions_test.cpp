@@ -8,25 +8,22 @@
 // draws exactly while KWin lists the effect as active.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <functional>
 
 #include "actions/gesture_actions.h"
 #include "common/modifier_mask.h"
 #include "e2e/child_process.h"
+#include "e2e/compositor_program.h"
 #include "e2e/kwin_session.h"
+#include "platform/compositor_frontmost_app_closer.h"
 #include "platform/kwin/kglobalaccel_hot_key.h"
-#include "platform/kwin/kwin_frontmost_app_closer.h"
 #include "platform/kwin/kwin_trail_effect_link.h"
-#include "platform/kwin/screen_saver_system_commands.h"
+#include "platform/screen_saver_system_commands.h"
 #include "platform/session_bus_service.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
@@ -57,31 +54,11 @@ QStringList pressControlAlt(int code) {
             "key", key,  "0", "key", "56", "0", "key", "29", "0", "sleep", "100"};
 }
 
-// Handles events until `done` or the deadline.
-bool serveUntil(const std::function<bool()>& done, int ms = 15000) {
-    for (QDeadlineTimer deadline(ms); !done();
-         QCoreApplication::processEvents(QEventLoop::AllEvents, 50)) {
-        if (deadline.hasExpired())
-            return false;
-    }
-    return true;
-}
-
 // A connection of the test's own to the session's bus.
-struct Bus {
+struct Bus : SessionBus {
     Bus(const KWinSession& session, QString name)
-        : name(std::move(name)),
-          bus(QDBusConnection::connectToBus(
-              session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
-              this->name)) {}
-    ~Bus() { QDBusConnection::disconnectFromBus(name); }
+        : SessionBus(session.environment(), std::move(name)) {}
 
-    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
-                      const QString& method, const QVariantList& arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-        message.setArguments(arguments);
-        return bus.call(message, QDBus::Block, 5000);
-    }
     QDBusMessage kglobalaccel(const QString& method, const QVariantList& arguments) {
         return call(QLatin1String(KGlobalAccelHotKey::service), QStringLiteral("/kglobalaccel"),
                     QStringLiteral("org.kde.KGlobalAccel"), method, arguments);
@@ -102,9 +79,6 @@ struct Bus {
         const QVariant value = reply.arguments().value(0).value<QDBusVariant>().variant();
         return qdbus_cast<QStringList>(value).contains(QStringLiteral("vantaro_trail"));
     }
-
-    QString name;
-    QDBusConnection bus;
 };
 
 // Whether the trail draws while the pointer goes round a circle, for up to three seconds.
@@ -117,13 +91,17 @@ bool drawsWhileMoving(KWinSession& session, Bus& bus) {
     return seen;
 }
 
+// Whether the trail, just turned off, stays dark while the pointer goes round: the order may
+// still be on its way when the settings are saved, and what the trail drew before fades first.
+bool staysDarkWhileMoving(KWinSession& session, Bus& bus) {
+    serveUntil([&] { return !bus.trailIsActive(); }, 5000);
+    return !drawsWhileMoving(session, bus);
+}
+
 // The whole program as a client of the session, and its settings as saved.
 struct RunningProgram {
     explicit RunningProgram(KWinSession& session)
-        : session(session),
-          process(session.startProgram()),
-          file(session.environment().value(QStringLiteral("XDG_CONFIG_HOME")) +
-               QStringLiteral("/Vantaro/Vantaro.conf")) {}
+        : session(session), process(session.startProgram()), file(session.settingsFile()) {}
 
     // Up, and its toggle key registered with KGlobalAccel.
     bool isUp(Bus& bus) {
@@ -161,7 +139,7 @@ TEST(KWinActionsTest, TheToggleKeyAndToggleTrailTurnTheTrailOffAndOn) {
 
     session.runProbe(pressControlAlt(20));
     EXPECT_TRUE(program.savedEnabledBecomes(false)) << program.errors();
-    EXPECT_FALSE(drawsWhileMoving(session, bus));
+    EXPECT_TRUE(staysDarkWhileMoving(session, bus));
 
     session.runProbe(pressControlAlt(20));
     EXPECT_TRUE(program.savedEnabledBecomes(true)) << program.errors();
@@ -171,7 +149,7 @@ TEST(KWinActionsTest, TheToggleKeyAndToggleTrailTurnTheTrailOffAndOn) {
     ASSERT_TRUE(toggle->waitForFinished(15000));
     EXPECT_EQ(toggle->exitCode(), 0) << toggle->readAllStandardError().toStdString();
     EXPECT_TRUE(program.savedEnabledBecomes(false)) << program.errors();
-    EXPECT_FALSE(drawsWhileMoving(session, bus));
+    EXPECT_TRUE(staysDarkWhileMoving(session, bus));
 }
 
 // Plasma's Shortcuts settings change a shortcut with setForeignShortcut: the program takes a key
@@ -241,7 +219,7 @@ TEST(KWinActionsTest, QuitCurrentAppClosesEveryWindowOfTheFocusedApplication) {
     })) << windows->readAllStandardError().toStdString();
 
     Bus program(session, QStringLiteral("quit-test"));
-    KWinFrontmostAppCloser closer(program.bus);
+    CompositorFrontmostAppCloser closer(program.bus, KWinTrailEffectLink::effect);
     // Only the program may ask: nobody owns its name yet.
     const QDBusMessage refused = program.call(QLatin1String(KWinTrailEffectLink::kwinService),
                                               QLatin1String(KWinTrailEffectLink::effectPath),
@@ -300,13 +278,15 @@ TEST(KWinActionsTest, BehindTheLockedScreenTheTrailIsNotDrawnAndNoStrokeIsReport
     EXPECT_TRUE(drawsWhileMoving(session, program));
 
     FakeSystemCommands fallback;
-    ScreenSaverSystemCommands commands(program.bus, fallback);
+    ScreenSaverSystemCommands commands(program.bus, ScreenSaverSystemCommands::freedesktop,
+                                       fallback);
     commands.lockScreen();
     const auto locked = [&] {
         return program
-            .call(QLatin1String(ScreenSaverSystemCommands::service),
-                  QLatin1String(ScreenSaverSystemCommands::path),
-                  QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetActive"))
+            .call(QLatin1String(ScreenSaverSystemCommands::freedesktop.service),
+                  QLatin1String(ScreenSaverSystemCommands::freedesktop.path),
+                  QLatin1String(ScreenSaverSystemCommands::freedesktop.interface),
+                  QStringLiteral("GetActive"))
             .arguments()
             .value(0)
             .toBool();
@@ -330,7 +310,7 @@ TEST(KWinActionsTest, WithoutAScreenLockerTheOtherLockersAreTried) {
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     Bus bus(session, QStringLiteral("no-locker-test"));
     FakeSystemCommands fallback;
-    ScreenSaverSystemCommands commands(bus.bus, fallback);
+    ScreenSaverSystemCommands commands(bus.bus, ScreenSaverSystemCommands::freedesktop, fallback);
     commands.lockScreen();
     EXPECT_TRUE(serveUntil([&] { return !fallback.calls.isEmpty(); }));
     EXPECT_EQ(fallback.calls, QStringList{QStringLiteral("lockScreen")});

@@ -110,27 +110,27 @@ TEST(KWinEffectWindowsTest, TheTrailLiesOverNativeAndXwaylandWindowsAndIsErasedF
     KWinSession session({.xwayland = true});
     if (!session.isUp())
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
+    const QColor fill = QColor::fromRgb(kWindowColour);
+    auto covered = [&session, &fill] {
+        const QImage shot = session.shot(0, 0, 800, 600);
+        return shows(shot, 400, 300, fill) && shows(shot, 10, 10, fill);
+    };
     struct WindowCase {
         const char* name;
         KWinSession::Client client;
-        QColor fill;
     };
-    const WindowCase cases[] = {
-        {"native Wayland", KWinSession::Client::wayland, QColor(32, 48, 96)},
-        {"Xwayland", KWinSession::Client::x11, QColor(96, 40, 24)}};
+    const WindowCase cases[] = {{"native Wayland", KWinSession::Client::wayland},
+                                {"Xwayland", KWinSession::Client::x11}};
     QTemporaryDir files;
     for (const WindowCase& c : cases) {
-        QProcess* window = session.startWindows(1, c.client, c.fill.name());
+        QProcess* window = session.startWindows(1, true, c.client);
         // The window covers the output once KWin shows it.
-        QImage shown;
-        for (QDeadlineTimer deadline(15000);
-             !(shows(shown = session.shot(0, 0, 800, 600), 400, 300, c.fill) &&
-               shows(shown, 10, 10, c.fill)) &&
-             !deadline.hasExpired() && window->state() == QProcess::Running;) {
+        bool shown = false;
+        for (QDeadlineTimer deadline(15000); !(shown = covered()) && !deadline.hasExpired() &&
+                                             window->state() == QProcess::Running;) {
             QThread::msleep(100);
         }
-        ASSERT_TRUE(shows(shown, 400, 300, c.fill))
-            << c.name << ": " << window->readAllStandardError().toStdString();
+        ASSERT_TRUE(shown) << c.name << ": " << window->readAllStandardError().toStdString();
 
         const QString moving = files.filePath(QStringLiteral("moving.png"));
         const QString faded = files.filePath(QStringLiteral("faded.png"));
@@ -142,13 +142,17 @@ TEST(KWinEffectWindowsTest, TheTrailLiesOverNativeAndXwaylandWindowsAndIsErasedF
         // The trail over the window along its path; the window as it was away from it and
         // once the trail has faded.
         for (const int x : {200, 400, 600}) {
-            EXPECT_GT(brightness(during, x, 300), 150) << c.name << " " << x;
-            EXPECT_TRUE(shows(after, x, 300, c.fill))
+            // The window is darkest in red (32): the trail's white core lifts it.
+            EXPECT_GT(during.pixelColor(x, 300).red(), 150) << c.name << " " << x;
+            EXPECT_TRUE(shows(after, x, 300, fill))
                 << c.name << " " << x << ": " << after.pixelColor(x, 300).name().toStdString();
         }
-        EXPECT_TRUE(shows(during, 400, 500, c.fill))
+        EXPECT_TRUE(shows(during, 400, 500, fill))
             << c.name << ": " << during.pixelColor(400, 500).name().toStdString();
         stopChildProcess(window);
+        // Gone from the screen before the next window comes, in the same colour.
+        for (QDeadlineTimer deadline(10000); covered() && !deadline.hasExpired();)
+            QThread::msleep(100);
     }
 }
 
@@ -183,11 +187,16 @@ TEST(KWinEffectOutputsTest, EachOutputDrawsItsOwnTrailAtItsScale) {
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
     QTemporaryDir files;
     const QString file = files.filePath(QStringLiteral("outputs.png"));
-    // From the first output across to the second, read back at twice the logical pixels.
-    session.runProbe({"own",  "call", "SetStyle", kStyle,  "call", "SetEnabled", "1",
-                      "move", "500",  "150",      "sleep", "100",  "line",       "500",
-                      "150",  "1100", "250",      "40",    "60",   "sleep",      "50",
-                      "shot", "400",  "0",        "800",   "300",  file});
+    // From the first output across to the second, read back at twice the logical pixels. Each
+    // output's trail runs through the pointer positions its own frames were made from, so
+    // whatever the pace of the frames, the first output paints one with the pointer at the
+    // line's last point on it, and the second one with the pointer at the line's first on it.
+    session.runProbe({"own",   "call", "SetStyle", kStyle,    "call", "SetEnabled", "1",    "move",
+                      "500",   "150",  "sleep",    "100",     "line", "500",        "150",  "785",
+                      "197.5", "19",   "60",       "painted", "785",  "197",        "line", "785",
+                      "197.5", "800",  "200",      "1",       "60",   "painted",    "800",  "200",
+                      "line",  "800",  "200",      "1100",    "250",  "20",         "60",   "sleep",
+                      "50",    "shot", "400",      "0",       "800",  "300",        file});
     const QImage shot(file);
     ASSERT_EQ(shot.size(), QSize(1600, 600));
     auto at = [&shot](double x, double y) {

@@ -6,17 +6,12 @@
 // by anyone but KWin is refused. The whole program does the same as a client of the session.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QProcess>
-#include <QThread>
-#include <QTimer>
 
 #include "common/modifier_mask.h"
+#include "e2e/child_process.h"
 #include "e2e/compositor_program.h"
 #include "e2e/kwin_session.h"
 #include "platform/compositor_call_receiver.h"
@@ -29,25 +24,18 @@
 namespace vantaro::e2e {
 namespace {
 
-using Program = CompositorProgram<KWinTrailEffectLink>;
-
-// Runs the event loop until `process` ends, then a little longer for the calls it caused.
-void serveUntilFinished(QProcess* process) {
-    QEventLoop loop;
-    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    if (process->state() != QProcess::NotRunning)
-        loop.exec();
-    serveFor(500);
-}
+// The program's objects on a connection of their own to the session's bus.
+struct Program : SessionBus, CompositorProgram<KWinTrailEffectLink> {
+    Program(const KWinSession& session, const QString& name)
+        : SessionBus(session.environment(), name),
+          CompositorProgram(SessionBus::bus, QRectF(0, 0, 800, 600)) {}
+};
 
 TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     KWinSession session;
     if (!session.isUp())
         GTEST_SKIP() << "no KWin session: " << session.error().toStdString();
-    const QString address = session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    Program program(QDBusConnection::connectToBus(address, QStringLiteral("vantaro-program")),
-                    QRectF(0, 0, 800, 600));
+    Program program(session, QStringLiteral("vantaro-program"));
     ASSERT_EQ(program.service.claim(), InstanceChannel::Claim::ours);
     program.controller.start(program.state, program.gestures);
     program.trail.sendSettings();
@@ -57,20 +45,21 @@ TEST(KWinProgramTest, AnAltDrawnPRunsNextPresetAndOnlyKWinIsHeard) {
     QList<double> xyt;
     for (std::size_t i = 0; i < kLetterP.size(); ++i)
         xyt << kLetterP[i].x() << kLetterP[i].y() << 0.1 * double(i);
-    QDBusConnection stranger = QDBusConnection::connectToBus(address, QStringLiteral("stranger"));
+    SessionBus stranger(session.environment(), QStringLiteral("stranger"));
     QDBusMessage call = QDBusMessage::createMethodCall(
         QLatin1String(SessionBusService::serviceName), QLatin1String(SessionBusService::objectPath),
         QLatin1String(CompositorCallReceiver::programInterface), QStringLiteral("StrokeFinished"));
     call << uint(ModifierMask::option) << QVariant::fromValue(xyt);
-    const QDBusMessage refused = stranger.call(call, QDBus::BlockWithGui, 5000);
+    const QDBusMessage refused = stranger.bus.call(call, QDBus::BlockWithGui, 5000);
     EXPECT_EQ(refused.errorName().toStdString(), "org.freedesktop.DBus.Error.AccessDenied");
     EXPECT_EQ(program.state.currentPreset(), before);
 
-    // The user draws the P.
-    serveUntilFinished(session.startProbe(drawLetterP()));
+    // The user draws the P; then the calls it caused come.
+    QProcess* user = session.startProbe(drawLetterP());
+    serveUntil([user] { return user->state() == QProcess::NotRunning; }, 30000);
+    serveUntil([] { return false; }, 500);
     EXPECT_EQ(program.state.currentPreset(), nextPreset(before));
     EXPECT_FALSE(program.state.gestureStrokeActive());
-    QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
 }
 
 // The whole program, a client of the session without Xwayland (no X11 display at all), runs an
@@ -82,9 +71,7 @@ void expectTheProgramRunsAnAltDrawnP(KWinSession& session) {
     ASSERT_EQ(vantaro->state(), QProcess::Running) << vantaro->readAllStandardError().toStdString();
     MemorySettingsStore fresh;
     const Preset next = nextPreset(AppState(fresh).currentPreset());
-    const QString file =
-        env.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Vantaro/Vantaro.conf");
-    auto savedPreset = [&file] {
+    auto savedPreset = [file = session.settingsFile()] {
         FileSettingsStore store(file);
         return AppState(store).currentPreset();
     };
@@ -117,25 +104,17 @@ TEST(KWinProgramTest, WithoutTheEffectTheProgramRunsAndSaysItIsMissing) {
     const QString missing =
         CompositorTrail::effectNotice(CompositorTrailEffect::Availability::missing);
     {
-        Program program(QDBusConnection::connectToBus(
-                            session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
-                            QStringLiteral("vantaro-program-without-effect")),
-                        QRectF(0, 0, 800, 600));
+        Program program(session, QStringLiteral("vantaro-program-without-effect"));
         program.trail.checkEffect();
         EXPECT_EQ(program.state.trailNotice().toStdString(), missing.toStdString());
     }
-    QDBusConnection::disconnectFromBus(QStringLiteral("vantaro-program-without-effect"));
 
     QProcess* vantaro = session.startServingProgram();
-    QString errors;
-    for (QDeadlineTimer deadline(10000); !errors.contains(missing) && !deadline.hasExpired() &&
-                                         vantaro->state() == QProcess::Running;
-         vantaro->waitForReadyRead(100)) {
-        errors += QString::fromUtf8(vantaro->readAllStandardError());
-    }
-    EXPECT_TRUE(errors.contains(QStringLiteral("vantaro: ") + missing)) << errors.toStdString();
+    ChildOutput errors{vantaro, QProcess::StandardError, {}};
+    EXPECT_TRUE(errors.waitFor(QStringLiteral("vantaro: ") + missing, 10000))
+        << errors.text.toStdString();
     // Still running once its panel and settings are up.
-    EXPECT_FALSE(vantaro->waitForFinished(1000)) << errors.toStdString();
+    EXPECT_FALSE(vantaro->waitForFinished(1000)) << errors.text.toStdString();
     EXPECT_EQ(vantaro->state(), QProcess::Running);
 }
 

@@ -4,11 +4,11 @@
 
 #include "e2e/child_process.h"
 
-#include <QDBusConnection>
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QThread>
 
@@ -19,6 +19,22 @@ namespace {
 constexpr const char* kSocket = "vantaro-test";
 
 }  // namespace
+
+SessionBus::SessionBus(const QProcessEnvironment& env, QString name)
+    : name(std::move(name)),
+      bus(QDBusConnection::connectToBus(env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                                        this->name)) {}
+
+SessionBus::~SessionBus() {
+    QDBusConnection::disconnectFromBus(name);
+}
+
+QDBusMessage SessionBus::call(const QString& service, const QString& path, const QString& interface,
+                              const QString& method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, 5000);
+}
 
 QStringList drawLetterP() {
     QStringList commands = {"move", "206", "163", "sleep", "100", "key", "56", "1", "sleep", "50"};
@@ -37,6 +53,10 @@ QStringList drawLetterP() {
 
 QString KWinSession::programPath() {
     return QStringLiteral(VANTARO_BIN_DIR "/vantaro");
+}
+
+QString KWinSession::settingsFile() const {
+    return env_.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Vantaro/Vantaro.conf");
 }
 
 QString KWinSession::probePath() {
@@ -165,27 +185,21 @@ KWinSession::KWinSession(Options options) : options_(options) {
     }
     // KWin loads the effect at start; its object is there once it has. Without the effect,
     // KWin is up once it answers about it.
-    const QString connection = QStringLiteral("kwin-session-") + root;
     bool loaded = false;
     bool answered = false;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(
-            env_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connection);
-        for (int i = 0; i < 100 && !loaded; ++i) {
-            QDBusMessage ask = QDBusMessage::createMethodCall(
-                QStringLiteral("org.kde.KWin"), QStringLiteral("/Effects"),
-                QStringLiteral("org.kde.kwin.Effects"), QStringLiteral("isEffectLoaded"));
-            ask << QStringLiteral("vantaro_trail");
-            const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
-            answered = reply.type() == QDBusMessage::ReplyMessage;
-            loaded = answered && reply.arguments().value(0).toBool();
-            if (options_.effect != Effect::loaded && answered)
-                break;
-            if (!loaded)
-                QThread::msleep(100);
-        }
+    SessionBus effects(env_, QStringLiteral("kwin-session-") + root);
+    for (int i = 0; i < 100 && !loaded; ++i) {
+        const QDBusMessage reply =
+            effects.call(QStringLiteral("org.kde.KWin"), QStringLiteral("/Effects"),
+                         QStringLiteral("org.kde.kwin.Effects"), QStringLiteral("isEffectLoaded"),
+                         {QStringLiteral("vantaro_trail")});
+        answered = reply.type() == QDBusMessage::ReplyMessage;
+        loaded = answered && reply.arguments().value(0).toBool();
+        if (options_.effect != Effect::loaded && answered)
+            break;
+        if (!loaded)
+            QThread::msleep(100);
     }
-    QDBusConnection::disconnectFromBus(connection);
     if (options_.effect == Effect::loaded ? !loaded : !answered || loaded)
         error_ = QStringLiteral("the effect is not as asked for");
 }
@@ -224,30 +238,25 @@ QProcess* KWinSession::startProgram(const QStringList& args) {
     return program;
 }
 
-QProcess* KWinSession::startWindows(int windows, Client client, const QString& fill) {
+QProcess* KWinSession::startWindows(int windows, bool fullScreen, Client client) {
+    QStringList args = {QString::number(windows)};
+    if (fullScreen)
+        args << QStringLiteral("full-screen");
     const QProcessEnvironment plain = env_;
     env_.insert("QT_QPA_PLATFORM", client == Client::wayland ? "wayland" : "xcb");
-    QStringList args = {QString::number(windows)};
-    if (!fill.isEmpty())
-        args << fill;
     QProcess* probe = start(QStringLiteral(VANTARO_BIN_DIR "/vantaro-wayland-window-probe"), args);
     env_ = plain;
     return probe;
 }
 
 bool KWinSession::waitForName(const QString& name, QProcess* owner, int timeoutMs) {
-    const QString connection = QStringLiteral("vantaro-name-watch-") + tmp_.path();
+    SessionBus watch(env_, QStringLiteral("vantaro-name-watch-") + tmp_.path());
     bool there = false;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(
-            env_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connection);
-        QDeadlineTimer deadline(timeoutMs);
-        while (!(there = bus.interface()->isServiceRegistered(name)) && !deadline.hasExpired() &&
-               owner->state() == QProcess::Running) {
-            QThread::msleep(50);
-        }
+    QDeadlineTimer deadline(timeoutMs);
+    while (!(there = watch.bus.interface()->isServiceRegistered(name)) && !deadline.hasExpired() &&
+           owner->state() == QProcess::Running) {
+        QThread::msleep(50);
     }
-    QDBusConnection::disconnectFromBus(connection);
     return there;
 }
 
@@ -271,10 +280,6 @@ bool KWinSession::drawLetterPUntil(const std::function<bool()>& done) {
             QThread::msleep(100);
     }
     return held;
-}
-
-QProcess* KWinSession::startClient(const QString& program, const QStringList& args) {
-    return start(program, args);
 }
 
 QProcess* KWinSession::startProbe(const QStringList& commands) {

@@ -2,6 +2,8 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QImage>
 #include <QPointF>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -65,6 +68,8 @@ public:
 
     // The session's bus, Wayland socket and private HOME/XDG_* tree.
     QProcessEnvironment environment() const { return env_; }
+    // The settings file of the program started in the session.
+    QString settingsFile() const;
 
     // Starts the program (VANTARO_BIN_DIR/vantaro) as a client of the session, which it takes
     // for a Plasma Wayland session.
@@ -72,9 +77,10 @@ public:
     // What a window probe's windows are: native Wayland ones, or X11 ones through Xwayland
     // (Options::xwayland).
     enum class Client { wayland, x11 };
-    // Starts a Qt 6 application showing `windows` windows (tests/probes/wayland_window_main.cpp),
-    // or with a `fill` colour (#rrggbb) windows that fill their output in it.
-    QProcess* startWindows(int windows, Client client = Client::wayland, const QString& fill = {});
+    // Starts a Qt 6 application (tests/probes/wayland_window_main.cpp) showing `windows`
+    // windows in kWindowColour, each covering the screen if `fullScreen`, that prints what
+    // reaches them.
+    QProcess* startWindows(int windows, bool fullScreen = false, Client client = Client::wayland);
     // Starts the program and waits (up to 15 s) until it owns its name on the session's bus;
     // it may have ended meanwhile.
     QProcess* startServingProgram(const QStringList& args = {});
@@ -86,8 +92,6 @@ public:
     // prints "tray-item" when an icon joins it), so that the program opens no window of its
     // own; waits (up to 5 s) until it is there. Null if it did not come.
     QProcess* startTray();
-    // Starts another client of the session.
-    QProcess* startClient(const QString& program, const QStringList& args = {});
     // Starts the session probe (tests/probes/kwin_session_probe_main.cpp) with these commands.
     QProcess* startProbe(const QStringList& commands);
     // Runs the probe to completion (at most `timeoutMs`) and returns its standard output.
@@ -107,6 +111,25 @@ private:
     QProcessEnvironment env_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
+
+// A connection of its own, named `name`, to the bus of the session `env` describes; closed when
+// destroyed.
+struct SessionBus {
+    SessionBus(const QProcessEnvironment& env, QString name);
+    ~SessionBus();
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    // The answer to a method call, waited for up to 5 s.
+    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
+                      const QString& method, const QVariantList& arguments = {});
+
+    QString name;
+    QDBusConnection bus;
+};
+
+// The colour of the windows that startWindows shows.
+constexpr QRgb kWindowColour = 0xff2080ff;
 
 // The probe's commands that draw the P with Alt (evdev 56) held.
 QStringList drawLetterP();

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "e2e/letter_p.h"
+
 namespace vantaro::e2e {
 
 namespace {
@@ -76,6 +78,15 @@ void MutterRemoteInput::key(unsigned keysym, bool down) {
 
 void MutterRemoteInput::tap(unsigned keysym) {
     key(keysym, true);
+    key(keysym, false);
+}
+
+void MutterRemoteInput::drawLetterP(unsigned keysym) {
+    moveTo(kLetterP.front());
+    QThread::msleep(50);
+    key(keysym, true);
+    QThread::msleep(50);
+    trace(kLetterP, 6, 8);
     key(keysym, false);
 }
 

@@ -33,6 +33,8 @@ public:
     void trace(const std::vector<QPointF>& path, double step, int stepMs);
     void key(unsigned keysym, bool down);
     void tap(unsigned keysym);
+    // Draws the letter P holding `keysym`, a few pixels a step as a hand moves.
+    void drawLetterP(unsigned keysym);
 
 private:
     bool call(const QString& method, const QVariantList& arguments = {});

@@ -20,6 +20,8 @@
 //   sleep MS
 //   clock                      print "clock SECONDS", the steady clock the effect's frames use
 //   shot X Y W H FILE          save the area as a PNG
+//   painted X Y                wait for the output showing X, Y to paint a frame made from the
+//                              pointer where it is now (one pixel read back there)
 //
 // Prints "effect-ready", "stroke-under-way MODIFIER", "stroke MODIFIER N X0 Y0 XN YN",
 // "called METHOD ok" or "called METHOD ERROR-NAME", and "tray-item" when an icon joins the
@@ -132,20 +134,21 @@ bool callEffect(const QString& method, const QString& argument) {
     return true;
 }
 
-bool shot(int x, int y, int w, int h, const QString& file) {
-    bool saved = false;
+// The area as the next frames of the outputs under it show it: KWin answers once each of them
+// has painted one after the call.
+QImage capture(const QRect& area) {
+    QImage captured;
     QEventLoop loop;
-    auto* shot =
-        vantaro::KWinScreenShot::captureArea(QDBusConnection::sessionBus(), QRect(x, y, w, h));
+    auto* shot = vantaro::KWinScreenShot::captureArea(QDBusConnection::sessionBus(), area);
     QObject::connect(shot, &vantaro::KWinScreenShot::finished, &loop,
                      [&](const QImage& image, const QString& failure) {
                          if (image.isNull())
                              std::fprintf(stderr, "shot: %s\n", qPrintable(failure));
-                         saved = !image.isNull() && image.save(file);
+                         captured = image;
                          loop.quit();
                      });
     loop.exec();
-    return saved;
+    return captured;
 }
 
 }  // namespace
@@ -243,9 +246,15 @@ int main(int argc, char** argv) {
             std::printf("clock %.6f\n", vantaro::mediaTime());
             std::fflush(stdout);
         } else if (c == QLatin1String("shot")) {
-            ok = shot(arg(i + 1).toInt(), arg(i + 2).toInt(), arg(i + 3).toInt(),
-                      arg(i + 4).toInt(), arg(i + 5));
+            const QImage image = capture(
+                {arg(i + 1).toInt(), arg(i + 2).toInt(), arg(i + 3).toInt(), arg(i + 4).toInt()});
+            ok = !image.isNull() && image.save(arg(i + 5));
             i += 5;
+        } else if (c == QLatin1String("painted")) {
+            // KWin has taken every move made so far before the frame is asked for.
+            ok = (!inputReady || input.sync()) &&
+                 !capture({arg(i + 1).toInt(), arg(i + 2).toInt(), 1, 1}).isNull();
+            i += 2;
         } else {
             ok = false;
         }

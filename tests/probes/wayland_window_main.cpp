@@ -1,37 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
 
-// A Qt application for the KWin session's tests, a native Wayland client or (QT_QPA_PLATFORM=xcb)
-// an X11 one: shows N plain windows (one unless told), or with a colour (#rrggbb) windows that
-// fill their screen in it, prints "shown" once KWin has shown all of them and "closed" each time
-// the compositor asks one to close, and exits once the last one has gone.
-//
-//   vantaro-wayland-window-probe [N [COLOR]]
+// A native Wayland application (Qt's wayland platform) for the KWin session's tests, or with
+// QT_QPA_PLATFORM=xcb an X11 one on KWin's Xwayland. It shows
+// N plain windows (one unless told), each covering its screen when "full-screen" follows, all
+// in one known colour, kWindowColour, and prints what reaches them, one line each:
+// "shown" once KWin has shown all of them, "ready" when one gets the keyboard focus, "press
+// SCANCODE KEYS" and "release SCANCODE KEYS" for every key event (the XKB key code, evdev
+// plus 8, and the key with its modifiers as Qt names them: "Ctrl+W"), and "closed" each time
+// the compositor asks one to close. It exits once the last one has gone.
 
-#include <QColor>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QRasterWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
+
+constexpr QRgb kWindowColour = 0xff2080ff;
 
 struct Shown {
     int windows = 1;
     int exposed = 0;
 };
 
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
 class Window final : public QRasterWindow {
 public:
-    Window(Shown& shown, QColor fill) : shown_(shown), fill_(fill) {}
+    explicit Window(Shown& shown) : shown_(shown) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(QRect(QPoint(), size()), fill_);
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor::fromRgb(kWindowColour));
     }
     void exposeEvent(QExposeEvent* event) override {
         QRasterWindow::exposeEvent(event);
@@ -48,40 +59,45 @@ protected:
         }
         return QRasterWindow::event(event);
     }
+    void focusInEvent(QFocusEvent*) override { say("ready"); }
+    void keyPressEvent(QKeyEvent* event) override { report("press", event); }
+    void keyReleaseEvent(QKeyEvent* event) override { report("release", event); }
     void closeEvent(QCloseEvent* event) override {
         say("closed");
         QRasterWindow::closeEvent(event);
     }
 
 private:
-    static void say(const char* what) {
-        std::printf("%s\n", what);
+    static void report(const char* what, const QKeyEvent* event) {
+        const QKeyCombination keys(event->modifiers(), Qt::Key(event->key()));
+        std::printf("%s %u %s\n", what, event->nativeScanCode(),
+                    qPrintable(QKeySequence(keys).toString(QKeySequence::PortableText)));
         std::fflush(stdout);
     }
 
     Shown& shown_;
-    const QColor fill_;
     bool counted_ = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
     QGuiApplication app(argc, argv);
     Shown shown;
     if (argc > 1)
         shown.windows = std::max(1, std::atoi(argv[1]));
-    const QColor fill = argc > 2 ? QColor(QString::fromUtf8(argv[2])) : QColor();
+    const bool fullScreen = argc > 2 && std::strcmp(argv[2], "full-screen") == 0;
     std::vector<std::unique_ptr<Window>> windows;
     for (int i = 0; i < shown.windows; ++i) {
-        windows.push_back(
-            std::make_unique<Window>(shown, fill.isValid() ? fill : QColor(40, 40, 40)));
+        windows.push_back(std::make_unique<Window>(shown));
         windows.back()->setTitle(QStringLiteral("Vantaro test window %1").arg(i + 1));
-        windows.back()->resize(300, 200);
-        if (fill.isValid())
+        if (fullScreen) {
             windows.back()->showFullScreen();
-        else
+        } else {
+            windows.back()->resize(300, 200);
             windows.back()->show();
+        }
     }
-    return app.exec();
+    return QGuiApplication::exec();
 }

@@ -19,6 +19,8 @@ GnomeShellExtensionLink::GnomeShellExtensionLink(SessionBusService& service, QDB
             &CompositorTrailEffect::strokeUnderWay);
     connect(&calls_, &CompositorCallReceiver::strokeFinished, this,
             &CompositorTrailEffect::strokeFinished);
+    connect(&calls_, &CompositorCallReceiver::toggleKeyPressed, this,
+            &GnomeShellExtensionLink::toggleKeyPressed);
 }
 
 bool GnomeShellExtensionLink::shellIsRunning(const QDBusConnection& bus) {
@@ -50,11 +52,8 @@ void GnomeShellExtensionLink::setGestureModifier(std::uint64_t modifier) {
     // The extension is told when a stroke is under way and how many samples one may hold, by
     // the rules the program samples by. No answer is awaited: an extension enabled later says
     // TrailEffectReady.
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QLatin1String(shellService), QLatin1String(extensionPath),
-        QLatin1String(extensionInterface), QStringLiteral("SetGestureModifier"));
+    QDBusMessage message = extension.method(QStringLiteral("SetGestureModifier"));
     message << uint(modifier) << StrokeLimits::activeLength << uint(StrokeCapture::kMaximumSamples);
-    message.setAutoStartService(false);
     bus_.send(message);
 }
 

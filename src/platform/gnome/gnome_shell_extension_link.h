@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 
+#include "platform/bus_object.h"
 #include "platform/compositor_call_receiver.h"
 #include "platform/compositor_trail_effect.h"
 
@@ -13,8 +14,9 @@ class SessionBusService;
 
 // Vantaro's GNOME Shell extension (gnome-extension/), over the session bus: the gesture modifier
 // goes to the extension's object on the Shell's connection; its strokes arrive on the program's
-// own object, and only those from the current owner of the Shell's name are heard. The extension
-// draws no trail yet, so the trail's settings go nowhere.
+// own object, and only those from the current owner of the Shell's name are heard, as are the
+// presses of the toggle key the extension holds (GnomeShellHotKey). The extension draws no trail
+// yet, so the trail's settings go nowhere.
 class GnomeShellExtensionLink final : public CompositorTrailEffect {
     Q_OBJECT
 
@@ -23,6 +25,7 @@ public:
     static constexpr char extensionUuid[] = "vantaro@invalid.vantaro";
     static constexpr char extensionPath[] = "/invalid/vantaro/Vantaro/ShellExtension";
     static constexpr char extensionInterface[] = "invalid.vantaro.Vantaro.ShellExtension1";
+    static constexpr BusObject extension{shellService, extensionPath, extensionInterface};
 
     // Serves the program's side on `service`'s object; call before the service claims its name.
     GnomeShellExtensionLink(SessionBusService& service, QDBusConnection bus,
@@ -38,6 +41,9 @@ public:
     void setEnabled(bool enabled) override;
     void setStyle(const CompositorTrailSettings::Values& style) override;
     void setGestureModifier(std::uint64_t modifier) override;
+
+signals:
+    void toggleKeyPressed();
 
 private:
     QDBusConnection bus_;

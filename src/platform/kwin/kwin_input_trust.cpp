@@ -20,4 +20,11 @@ void KWinInputTrust::requestTrust() {
         "desktop entry names by its absolute path, as Vantaro's own entry does"));
 }
 
+QString KWinInputTrust::untrustedNote() const {
+    return QStringLiteral(
+        "Pressing keys needs KWin's fake input, which KWin grants only to a program that its "
+        "installed desktop entry names. The installed Vantaro's entry does: start the "
+        "installed program.");
+}
+
 }  // namespace vantaro

@@ -22,6 +22,7 @@ public:
 
     bool isTrusted() override;
     void requestTrust() override;
+    QString untrustedNote() const override;
 
 private:
     KWinFakeInput& input_;

@@ -17,13 +17,7 @@ void KWinScreenCapture::saveScreenshot() {
     KWinScreenShot* shot = KWinScreenShot::captureWorkspace(bus_, this);
     connect(shot, &KWinScreenShot::finished, this,
             [this, takenAt](const QImage& image, const QString& failure) {
-                if (image.isNull()) {
-                    report_(QStringLiteral("cannot take a screenshot: ") + failure);
-                    return;
-                }
-                const QString folder = defaultFolder();
-                if (saveWithoutReplacing(image, folder, fileName(takenAt)).isEmpty())
-                    report_(QStringLiteral("cannot save the screenshot in ") + folder);
+                keep(image, failure, takenAt, report_);
             });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 
+#include "platform/bus_object.h"
 #include "platform/compositor_call_receiver.h"
 #include "platform/compositor_trail_effect.h"
 
@@ -21,6 +22,7 @@ public:
     static constexpr char kwinService[] = "org.kde.KWin";
     static constexpr char effectPath[] = "/invalid/vantaro/Vantaro/TrailEffect";
     static constexpr char effectInterface[] = "invalid.vantaro.Vantaro.TrailEffect1";
+    static constexpr BusObject effect{kwinService, effectPath, effectInterface};
 
     // Serves the program's side on `service`'s object; call before the service claims its name.
     KWinTrailEffectLink(SessionBusService& service, QDBusConnection bus, QObject* parent = nullptr);

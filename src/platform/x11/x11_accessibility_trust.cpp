@@ -20,4 +20,9 @@ bool X11AccessibilityTrust::isTrusted() {
     return extension && extension->present;
 }
 
+QString X11AccessibilityTrust::untrustedNote() const {
+    return QStringLiteral(
+        "Pressing keys needs the XTest extension, which this X server does not offer.");
+}
+
 }  // namespace vantaro

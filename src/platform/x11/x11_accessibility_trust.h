@@ -20,6 +20,7 @@ public:
 
     bool isTrusted() override;
     void requestTrust() override {}  // nothing to grant on X11
+    QString untrustedNote() const override;
 
 private:
     std::unique_ptr<XcbConnection> x_;

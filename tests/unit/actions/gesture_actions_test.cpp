@@ -10,6 +10,9 @@
 #include <QTest>
 
 #include "common/modifier_mask.h"
+#include "platform/kwin/kwin_fake_input.h"
+#include "platform/kwin/kwin_input_trust.h"
+#include "platform/x11/x11_accessibility_trust.h"
 #include "support/fake_gesture_platform.h"
 #include "unit/executable_file.h"
 #include "unit/temporary_home.h"
@@ -210,21 +213,36 @@ TEST(GestureActionsTest, ScreenshotHidesTheTrailAroundThePicture) {
     EXPECT_EQ(bench.trust.requests, 0);
 }
 
-TEST(GestureActionsTest, OnlyPressingKeysNeedsXTestAndSaysSo) {
+// Only pressing keys needs the grant; where it is missing, each session's backend says why,
+// and what to do where anything can be done.
+TEST(GestureActionsTest, OnlyPressingKeysNeedsTheGrantAndEachSessionSaysWhyItIsMissing) {
     for (const GestureActionKind kind : allGestureActionKinds) {
-        SCOPED_TRACE(std::string(rawValue(kind)));
-        const std::optional<std::string_view> hint = accessibilityHint(kind);
-        EXPECT_EQ(needsAccessibility(kind), hint.has_value());
-        switch (kind) {
-            case GestureActionKind::pressKeys:
-                EXPECT_EQ(hint,
-                          "Pressing keys needs the XTest extension, which this X server "
-                          "does not offer.");
-                break;
-            default:
-                EXPECT_EQ(hint, std::nullopt);
-        }
+        EXPECT_EQ(needsAccessibility(kind), kind == GestureActionKind::pressKeys) << rawValue(kind);
     }
+
+    // No X server answers at this display: the X11 backend is not trusted.
+    X11AccessibilityTrust x11(QStringLiteral(":9999"));
+    KWinFakeInput fakeInput(QStringLiteral("Vantaro"), QStringLiteral("test"));
+    KWinInputTrust kwin(fakeInput, [](const QString&) {});
+    NullAccessibilityTrust none([](const QString&) {});
+    struct Case {
+        const char* session;
+        AccessibilityTrust& trust;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"X11", x11,
+         "Pressing keys needs the XTest extension, which this X server does not offer."},
+        {"Plasma Wayland", kwin,
+         "Pressing keys needs KWin's fake input, which KWin grants only to a program that its "
+         "installed desktop entry names. The installed Vantaro's entry does: start the "
+         "installed program."},
+        {"no X11", none,
+         "Pressing keys does not work here: this session lets no program press keys."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.trust.untrustedNote().toStdString(), c.note) << c.session;
+    EXPECT_FALSE(x11.isTrusted());
 }
 
 // A real default handler: a desktop entry of the private data home, registered for https and

@@ -9,6 +9,8 @@
 #include <QMenu>
 
 #include "app/welcome_view.h"
+#include "platform/kwin/kwin_fake_input.h"
+#include "platform/kwin/kwin_input_trust.h"
 #include "support/fake_panel_objects.h"
 #include "ui/gesture_detail_card.h"
 #include "ui/settings_view.h"
@@ -74,8 +76,10 @@ protected:
 };
 
 TEST_F(LinuxWordingTest, ThePanelTheCardForEveryActionAndTheWelcomeWindowSpeakLinux) {
-    // The notes that only show without XTest or without the hot key are shown too.
-    state.setAccessibilityTrusted(false);
+    // The notes that only show without the grant to press keys or without the hot key are
+    // shown too, Plasma Wayland's on pressing keys the longest.
+    KWinFakeInput fakeInput(QStringLiteral("Vantaro"), QStringLiteral("test"));
+    state.setAccessibilityNote(KWinInputTrust(fakeInput, [](const QString&) {}).untrustedNote());
     state.setToggleShortcutAvailable(false);
     for (const SettingsTab tab : {SettingsTab::trail, SettingsTab::gestures}) {
         defaults.setValue(QLatin1String(SettingsView::settingsTabKey),

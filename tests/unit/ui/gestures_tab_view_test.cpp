@@ -345,15 +345,14 @@ TEST_F(GesturesTabViewTest, UseDefaultRemovesTheLettersSamples) {
     EXPECT_FALSE(card().useDefaultButton().isVisibleTo(&card()));
 }
 
-TEST_F(GesturesTabViewTest, TheXTestNoteShowsOnlyForPressingKeysWithoutXTest) {
-    state.setAccessibilityTrusted(false);
+TEST_F(GesturesTabViewTest, TheSessionsNoteOnPressingKeysShowsOnlyForPressingKeys) {
+    const QString note = QStringLiteral("This session lets no program press keys.");
+    state.setAccessibilityNote(note);
     gestures.update("K", [](GestureBinding& b) { b.kind = GestureActionKind::pressKeys; });
     select("K");
     card().refresh();
     ASSERT_TRUE(card().accessibilityNote().isVisibleTo(&card()));
-    EXPECT_EQ(card().accessibilityNote().text(),
-              QStringLiteral(
-                  "Pressing keys needs the XTest extension, which this X server does not offer."));
+    EXPECT_EQ(card().accessibilityNote().text(), note);
     EXPECT_TRUE(card().accessibilityNote().findChildren<QAbstractButton*>().isEmpty())
         << "there is nothing to grant, so no button";
 
@@ -362,7 +361,7 @@ TEST_F(GesturesTabViewTest, TheXTestNoteShowsOnlyForPressingKeysWithoutXTest) {
         EXPECT_FALSE(card().accessibilityNote().isVisibleTo(&card())) << letter;
     }
 
-    state.setAccessibilityTrusted(true);
+    state.setAccessibilityNote({});
     select("K");
     EXPECT_FALSE(card().accessibilityNote().isVisibleTo(&card()));
 }

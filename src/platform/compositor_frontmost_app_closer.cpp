@@ -1,30 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/kwin/kwin_frontmost_app_closer.h"
+#include "platform/compositor_frontmost_app_closer.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QVariantMap>
 
-#include "platform/kwin/kwin_trail_effect_link.h"
-
 namespace vantaro {
 
-KWinFrontmostAppCloser::KWinFrontmostAppCloser(QDBusConnection bus,
-                                               std::chrono::milliseconds timeout)
-    : bus_(std::move(bus)), timeout_(timeout) {}
+CompositorFrontmostAppCloser::CompositorFrontmostAppCloser(QDBusConnection bus, BusObject plugin,
+                                                           std::chrono::milliseconds timeout)
+    : bus_(std::move(bus)), plugin_(plugin), timeout_(timeout) {}
 
-QDBusMessage KWinFrontmostAppCloser::call(const QString& method, const QVariantList& arguments) {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(QLatin1String(KWinTrailEffectLink::kwinService),
-                                       QLatin1String(KWinTrailEffectLink::effectPath),
-                                       QLatin1String(KWinTrailEffectLink::effectInterface), method);
+QDBusMessage CompositorFrontmostAppCloser::call(const QString& method,
+                                                const QVariantList& arguments) {
+    QDBusMessage message = plugin_.method(method);
     message.setArguments(arguments);
-    message.setAutoStartService(false);
     return bus_.call(message, QDBus::Block, int(timeout_.count()));
 }
 
-std::optional<FrontmostApp> KWinFrontmostAppCloser::frontmost() {
+std::optional<FrontmostApp> CompositorFrontmostAppCloser::frontmost() {
     const QDBusMessage reply = call(QStringLiteral("ActiveWindow"), {});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a{sv}"))
         return std::nullopt;
@@ -39,7 +34,7 @@ std::optional<FrontmostApp> KWinFrontmostAppCloser::frontmost() {
     return app;
 }
 
-void KWinFrontmostAppCloser::close(const FrontmostApp& app) {
+void CompositorFrontmostAppCloser::close(const FrontmostApp& app) {
     if (app.isDesktop)
         return;
     call(QStringLiteral("CloseActiveApp"), {qlonglong(app.pid.value_or(0))});

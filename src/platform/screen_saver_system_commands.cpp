@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "platform/kwin/screen_saver_system_commands.h"
+#include "platform/screen_saver_system_commands.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -10,34 +10,24 @@
 
 namespace vantaro {
 
-namespace {
-
-constexpr char kInterface[] = "org.freedesktop.ScreenSaver";
-
-}  // namespace
-
-ScreenSaverSystemCommands::ScreenSaverSystemCommands(QDBusConnection bus, SystemCommands& fallback,
+ScreenSaverSystemCommands::ScreenSaverSystemCommands(QDBusConnection bus, BusObject screenSaver,
+                                                     SystemCommands& fallback,
                                                      std::chrono::milliseconds lockConfirmation,
                                                      std::chrono::milliseconds timeout,
                                                      QObject* parent)
     : QObject(parent),
       bus_(std::move(bus)),
+      screenSaver_(screenSaver),
       fallback_(fallback),
       lockConfirmation_(lockConfirmation),
       timeout_(timeout) {
-    bus_.connect(QLatin1String(service), QLatin1String(path), QLatin1String(kInterface),
-                 QStringLiteral("ActiveChanged"), this, SLOT(followActive(bool)));
+    bus_.connect(QLatin1String(screenSaver_.service), QLatin1String(screenSaver_.path),
+                 QLatin1String(screenSaver_.interface), QStringLiteral("ActiveChanged"), this,
+                 SLOT(followActive(bool)));
 }
 
 void ScreenSaverSystemCommands::toggleMute() {
     fallback_.toggleMute();
-}
-
-QDBusMessage ScreenSaverSystemCommands::method(const QString& name) const {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QLatin1String(service), QLatin1String(path), QLatin1String(kInterface), name);
-    message.setAutoStartService(false);
-    return message;
 }
 
 void ScreenSaverSystemCommands::followActive(bool active) {
@@ -47,7 +37,7 @@ void ScreenSaverSystemCommands::followActive(bool active) {
 
 void ScreenSaverSystemCommands::lockScreen() {
     auto* watcher = new QDBusPendingCallWatcher(
-        bus_.asyncCall(method(QStringLiteral("Lock")), int(timeout_.count())), this);
+        bus_.asyncCall(screenSaver_.method(QStringLiteral("Lock")), int(timeout_.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (w->isError())
@@ -74,7 +64,8 @@ void ScreenSaverSystemCommands::confirmLock() {
     connect(this, &ScreenSaverSystemCommands::activated, guard, [decide] { decide(true); });
     QTimer::singleShot(lockConfirmation_, guard, [decide] { decide(false); });
     auto* ask = new QDBusPendingCallWatcher(
-        bus_.asyncCall(method(QStringLiteral("GetActive")), int(timeout_.count())), guard);
+        bus_.asyncCall(screenSaver_.method(QStringLiteral("GetActive")), int(timeout_.count())),
+        guard);
     connect(ask, &QDBusPendingCallWatcher::finished, guard, [decide](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<bool> active = *w;
         if (active.isValid() && active.value())
