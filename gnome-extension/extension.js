@@ -11,6 +11,9 @@
 //     capture strokes drawn with this one modifier bit held (0x20000 Shift, 0x40000 Ctrl,
 //     0x80000 Alt, 0x100000 Super); 0 or anything else: none. A stroke is under way past
 //     underWayLength pixels of path and is dropped past maximumSamples samples.
+//   invalid.vantaro.Vantaro.ShellExtension1.FollowPointer(b on)
+//     while on, say where the pointer is (PointerMoved), at most once a frame and only while
+//     it moves: the trail is on and the program draws it on its overlays.
 //   Answered only for the current owner of invalid.vantaro.Vantaro; anyone else gets
 //   org.freedesktop.DBus.Error.AccessDenied and changes nothing.
 // Called on the program (invalid.vantaro.Vantaro, /invalid/vantaro/Vantaro,
@@ -19,17 +22,27 @@
 //   StrokeUnderWay(u modifier)         the modifier's release is no lone tap
 //   StrokeFinished(u modifier, ad xyt) x, y (stage pixels, y down) and monotonic seconds of
 //                                      each sample, one after the other
+//   PointerMoved(d x, d y)             the pointer's place (stage pixels, y down) this frame
+//
+// The program draws the trail itself, on one transparent window per monitor titled
+// "Vantaro trail" that takes no input (its input region is empty). The extension knows these
+// windows by their title and the program's process, keeps them above every window, the panel
+// and the overview (their actors move into a layer of their own at the top of the Shell's
+// user interface), puts each on its monitor, and gives the focus back should one take it.
 //
 // A stroke is pointer motion with exactly the gesture modifier held and no button down; another
 // modifier or a button drops it until the modifier is let go; letting it go ends it. The Shell
-// disables the extension while the screen is locked, which stops everything.
+// disables the extension while the screen is locked, which stops everything and leaves the
+// overlay windows among the others, below the lock screen.
 //
 // The build makes two extensions of this one file (gnome-extension/generate): this module for
 // GNOME Shell 45 and later, and an imports.* script for GNOME Shell 43 and 44.
 import Clutter from 'gi://Clutter';
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
+import GObject from 'gi://GObject';
 import Meta from 'gi://Meta';
+import * as Main from 'resource:///org/gnome/shell/ui/main.js';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
 const PROGRAM_NAME = 'invalid.vantaro.Vantaro';
@@ -42,6 +55,9 @@ const INTERFACE_XML = `<node>
       <arg name="modifier" type="u" direction="in"/>
       <arg name="underWayLength" type="d" direction="in"/>
       <arg name="maximumSamples" type="u" direction="in"/>
+    </method>
+    <method name="FollowPointer">
+      <arg name="on" type="b" direction="in"/>
     </method>
   </interface>
 </node>`;
@@ -68,6 +84,15 @@ const RELEASE_POLL_MS = 16;
 const cursorTracker = () => global.backend.get_cursor_tracker
     ? global.backend.get_cursor_tracker()
     : Meta.CursorTracker.get_for_display(global.display);
+// Clutter's signal for a child added, renamed in GNOME Shell 46.
+const CHILD_ADDED = GObject.signal_lookup('child-added', Clutter.Actor) ? 'child-added'
+    : 'actor-added';
+const addLater = (type, callback) => global.compositor?.get_laters
+    ? global.compositor.get_laters().add(type, callback)
+    : Meta.later_add(type, callback);
+const removeLater = id => global.compositor?.get_laters
+    ? global.compositor.get_laters().remove(id)
+    : Meta.later_remove(id);
 const defaultSeat = () => (Clutter.get_default_backend
     ? Clutter.get_default_backend()
     : global.stage.context.get_backend()).get_default_seat();
@@ -190,14 +215,165 @@ class StrokeFollower {
     }
 }
 
+// Overlay windows: where the program draws the trail.
+const OVERLAY_TITLE = 'Vantaro trail';
+
+// Says where the pointer is while the program's trail is on: once a frame at most, just before
+// the frame is drawn, and only when it moved.
+class PointerStream {
+    constructor() {
+        this._tracker = cursorTracker();
+        this._later = 0;
+        this._last = null;
+    }
+
+    follow(on) {
+        this.stop();
+        if (on)
+            this._tracker.connectObject('position-invalidated', () => this._moved(), this);
+    }
+
+    stop() {
+        this._tracker.disconnectObject(this);
+        if (this._later)
+            removeLater(this._later);
+        this._later = 0;
+        this._last = null;
+    }
+
+    _moved() {
+        if (this._later)
+            return;
+        this._later = addLater(Meta.LaterType.BEFORE_REDRAW, () => {
+            this._later = 0;
+            const [x, y] = global.get_pointer();
+            if (this._last && this._last[0] === x && this._last[1] === y)
+                return GLib.SOURCE_REMOVE;
+            this._last = [x, y];
+            tellProgram('PointerMoved', '(dd)', [x, y]);
+            return GLib.SOURCE_REMOVE;
+        });
+    }
+}
+
+// Keeps the program's overlay windows above everything, each on its monitor, out of the focus.
+class OverlayKeeper {
+    constructor() {
+        this._pid = 0;
+        this._windows = new Set();
+        this._layer = new Clutter.Actor({name: 'vantaro-overlays', reactive: false});
+        Main.layoutManager.uiGroup.add_child(this._layer);
+        Main.layoutManager.uiGroup.connectObject(CHILD_ADDED, () => this._raise(), this);
+        global.display.connectObject(
+            'window-created', (display, window) => this._consider(window),
+            'notify::focus-window', () => this._keepFocus(), this);
+        Main.layoutManager.connectObject('monitors-changed', () => this._placeAll(), this);
+        this._focus = global.display.focus_window;
+    }
+
+    // The process that owns the program's name: only its windows are kept.
+    setProgram(pid) {
+        this._pid = pid;
+        for (const actor of global.get_window_actors())
+            this._consider(actor.meta_window);
+    }
+
+    destroy() {
+        for (const window of [...this._windows])
+            this._release(window);
+        Main.layoutManager.uiGroup.disconnectObject(this);
+        global.display.disconnectObject(this);
+        Main.layoutManager.disconnectObject(this);
+        this._layer.destroy();
+        this._layer = null;
+    }
+
+    _consider(window) {
+        if (this._windows.has(window))
+            return;
+        if (window.get_title() !== OVERLAY_TITLE) {
+            // The title may come after the window.
+            window.connectObject('notify::title', () => this._consider(window), this);
+            return;
+        }
+        if (!this._pid || window.get_pid() !== this._pid)
+            return;
+        const actor = window.get_compositor_private();
+        if (!actor)
+            return;
+        window.disconnectObject(this);
+        this._windows.add(window);
+        actor.get_parent()?.remove_child(actor);
+        this._layer.add_child(actor);
+        actor.reactive = false;
+        window.connectObject(
+            'unmanaged', () => this._windows.delete(window),
+            'position-changed', () => this._place(window),
+            'size-changed', () => this._place(window), this);
+        this._place(window);
+        this._raise();
+    }
+
+    _release(window) {
+        window.disconnectObject(this);
+        this._windows.delete(window);
+        const actor = window.get_compositor_private();
+        if (actor && actor.get_parent() === this._layer) {
+            this._layer.remove_child(actor);
+            global.window_group.add_child(actor);
+        }
+    }
+
+    // Each window over the monitor its screen is, as the program made it; no window is moved
+    // while it is where it belongs, so that this ends.
+    _place(window) {
+        const monitor = Main.layoutManager.monitors[window.get_monitor()];
+        const frame = window.get_frame_rect();
+        if (monitor && (frame.x !== monitor.x || frame.y !== monitor.y))
+            window.move_frame(false, monitor.x, monitor.y);
+    }
+
+    _placeAll() {
+        for (const window of this._windows)
+            this._place(window);
+    }
+
+    _raise() {
+        const ui = Main.layoutManager.uiGroup;
+        if (this._layer && ui.get_last_child() !== this._layer)
+            ui.set_child_above_sibling(this._layer, null);
+    }
+
+    // An overlay never keeps the focus: the window that had it gets it back.
+    _keepFocus() {
+        const focus = global.display.focus_window;
+        if (!focus || !this._windows.has(focus)) {
+            this._focus = focus;
+            return;
+        }
+        if (this._focus && !this._windows.has(this._focus))
+            this._focus.focus(global.get_current_time());
+        else
+            global.display.unset_input_focus(global.get_current_time());
+    }
+}
+
 export default class VantaroExtension extends Extension {
     enable() {
         this._follower = new StrokeFollower();
+        this._pointer = new PointerStream();
+        this._overlays = new OverlayKeeper();
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
         this._object.export(Gio.DBus.session, OBJECT_PATH);
-        // The program quitting or crashing asks for no more strokes.
+        // The program quitting or crashing asks for no more strokes and no more pointer; its
+        // overlays are those of the process that owns its name.
         this._watch = Gio.bus_watch_name(Gio.BusType.SESSION, PROGRAM_NAME,
-            Gio.BusNameWatcherFlags.NONE, null, () => this._follower?.stop());
+            Gio.BusNameWatcherFlags.NONE, (bus, name, owner) => this._programAppeared(owner),
+            () => {
+                this._follower?.stop();
+                this._pointer?.stop();
+                this._overlays?.setProgram(0);
+            });
         tellProgram('TrailEffectReady', null, null);
     }
 
@@ -207,9 +383,36 @@ export default class VantaroExtension extends Extension {
         this._object = null;
         this._follower.destroy();
         this._follower = null;
+        this._pointer.stop();
+        this._pointer = null;
+        this._overlays.destroy();
+        this._overlays = null;
+    }
+
+    _programAppeared(owner) {
+        Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [owner]),
+            new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
+                try {
+                    const [pid] = bus.call_finish(result).deepUnpack();
+                    this._overlays?.setProgram(pid);
+                } catch (e) {
+                    // Gone already.
+                }
+            });
+    }
+
+    FollowPointerAsync([on], invocation) {
+        this._fromProgram(invocation, () => this._pointer.follow(on));
     }
 
     SetGestureModifierAsync([modifier, underWayLength, maximumSamples], invocation) {
+        this._fromProgram(invocation,
+            () => this._follower.follow(modifier, underWayLength, maximumSamples));
+    }
+
+    // Runs `obey` only for a call from the current owner of the program's name.
+    _fromProgram(invocation, obey) {
         const sender = invocation.get_sender();
         Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
             'org.freedesktop.DBus', 'GetNameOwner', new GLib.Variant('(s)', [PROGRAM_NAME]),
@@ -222,10 +425,10 @@ export default class VantaroExtension extends Extension {
                 }
                 if (owner !== sender || !this._follower) {
                     invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
-                        `only ${PROGRAM_NAME} asks for strokes`);
+                        `only ${PROGRAM_NAME} gives orders`);
                     return;
                 }
-                this._follower.follow(modifier, underWayLength, maximumSamples);
+                obey();
                 invocation.return_value(null);
             });
     }

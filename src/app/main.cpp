@@ -29,6 +29,7 @@
 #include "platform/default_applications.h"
 #include "platform/desktop_entry_reader.h"
 #include "platform/gnome/gnome_shell_extension_link.h"
+#include "platform/gnome/gnome_shell_pointer.h"
 #include "platform/instance_channel.h"
 #include "platform/kwin/kglobalaccel_hot_key.h"
 #include "platform/kwin/kwin_fake_input.h"
@@ -252,8 +253,8 @@ int main(int argc, char** argv) {
 
     // The session decides what serves the trail, the strokes and the actions. X11: the X11
     // backends. Plasma Wayland: the KWin effect draws the trail and captures the strokes. GNOME
-    // Wayland: the Shell extension captures the strokes, and nothing draws the trail yet. Any
-    // other Wayland desktop: no trail and no strokes. On Wayland an action with no backend of
+    // Wayland: the Shell extension captures the strokes and keeps the program's overlays on top.
+    // Any other Wayland desktop: no trail and no strokes. On Wayland an action with no backend of
     // its own uses X11 where Xwayland is there, else a stand-in that reports it cannot act.
     const vantaro::DesktopSession desktop = vantaro::DesktopSession::detect(
         sessionEnvironment(),
@@ -281,6 +282,11 @@ int main(int argc, char** argv) {
         compositorEffect = std::make_unique<vantaro::GnomeShellExtensionLink>(
             channels.bus, QDBusConnection::sessionBus());
     }
+    // On GNOME the extension tells where the pointer is, for the program's own overlays.
+    const std::unique_ptr<vantaro::GnomeShellPointer> shellPointer =
+        withShellExtension ? std::make_unique<vantaro::GnomeShellPointer>(
+                                 static_cast<vantaro::GnomeShellExtensionLink&>(*compositorEffect))
+                           : nullptr;
     vantaro::SingleInstance& instance = channels.instance;
     switch (instance.claim()) {
         case vantaro::SingleInstance::Claim::first:
@@ -397,13 +403,16 @@ int main(int argc, char** argv) {
             ? std::make_unique<vantaro::KGlobalAccelHotKey>(QDBusConnection::sessionBus())
             : x11Or<vantaro::GlobalHotKey, vantaro::X11GlobalHotKey, vantaro::NullGlobalHotKey>(
                   onX11);
-    // The overlays draw the trail on X11 only.
+    // The overlays draw the trail on X11, and on GNOME where the extension keeps them on top.
     vantaro::AppDelegate delegate(*hotKeys, [&](vantaro::AppState& settings) {
+        if (shellPointer) {
+            return std::make_unique<vantaro::LiveTrail>(settings, *compositor, session,
+                                                        *shellPointer, *shellPointer);
+        }
         return onX11 ? std::make_unique<vantaro::LiveTrail>(settings, *compositor, session)
                      : nullptr;
     });
-    // On Wayland the compositor's plugin draws the trail (KWin) instead of the overlays, or none
-    // does (GNOME).
+    // On Plasma Wayland the compositor's plugin draws the trail instead of the overlays.
     std::unique_ptr<vantaro::CompositorTrail> compositorTrail;
     if (compositorEffect) {
         compositorTrail = std::make_unique<vantaro::CompositorTrail>(

@@ -50,6 +50,8 @@ public:
                    "direction=\"in\"/></method>"
                    "<method name=\"StrokeFinished\"><arg name=\"modifier\" type=\"u\" "
                    "direction=\"in\"/><arg name=\"xyt\" type=\"ad\" direction=\"in\"/></method>"
+                   "<method name=\"PointerMoved\"><arg name=\"x\" type=\"d\" "
+                   "direction=\"in\"/><arg name=\"y\" type=\"d\" direction=\"in\"/></method>"
                    "</interface>")
             .arg(QLatin1String(programInterface));
     }
@@ -69,8 +71,11 @@ CompositorCallReceiver::CompositorCallReceiver(SessionBusService& service, QDBus
     : QObject(parent),
       bus_(std::move(bus)),
       compositorName_(std::move(compositorName)),
+      ownerWatcher_(compositorName_, bus_, QDBusServiceWatcher::WatchForOwnerChange),
       handler_(std::make_unique<Handler>(*this)),
       service_(service) {
+    connect(&ownerWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) { owner_ = newOwner; });
     service_.serve(QLatin1String(programInterface), *handler_);
 }
 
@@ -78,9 +83,19 @@ CompositorCallReceiver::~CompositorCallReceiver() {
     service_.stopServing(QLatin1String(programInterface));
 }
 
+QString CompositorCallReceiver::compositorOwner() {
+    if (!owner_) {
+        const QDBusReply<QString> owner = bus_.interface()->serviceOwner(compositorName_);
+        if (!owner.isValid())
+            return {};
+        owner_ = owner.value();
+    }
+    return *owner_;
+}
+
 void CompositorCallReceiver::handle(const QDBusMessage& message) {
-    const QDBusReply<QString> owner = bus_.interface()->serviceOwner(compositorName_);
-    if (!owner.isValid() || owner.value() != message.service()) {
+    const QString owner = compositorOwner();
+    if (owner.isEmpty() || owner != message.service()) {
         if (message.isReplyRequired()) {
             bus_.send(message.createErrorReply(
                 QDBusError::AccessDenied,
@@ -100,6 +115,10 @@ void CompositorCallReceiver::handle(const QDBusMessage& message) {
     } else if (member == QLatin1String("StrokeFinished") && signature == QLatin1String("uad") &&
                (samples = samplesFrom(arguments.value(1)))) {
         emit strokeFinished(arguments.value(0).toUInt(), *samples);
+    } else if (member == QLatin1String("PointerMoved") && signature == QLatin1String("dd") &&
+               std::isfinite(arguments.value(0).toDouble()) &&
+               std::isfinite(arguments.value(1).toDouble())) {
+        emit pointerMoved(QPointF(arguments.value(0).toDouble(), arguments.value(1).toDouble()));
     } else {
         reply = message.createErrorReply(QDBusError::InvalidArgs,
                                          QStringLiteral("No such method, or bad arguments"));

@@ -19,6 +19,8 @@ GnomeShellExtensionLink::GnomeShellExtensionLink(SessionBusService& service, QDB
             &CompositorTrailEffect::strokeUnderWay);
     connect(&calls_, &CompositorCallReceiver::strokeFinished, this,
             &CompositorTrailEffect::strokeFinished);
+    connect(&calls_, &CompositorCallReceiver::pointerMoved, this,
+            &GnomeShellExtensionLink::pointerMoved);
 }
 
 bool GnomeShellExtensionLink::shellIsRunning(const QDBusConnection& bus) {
@@ -42,7 +44,15 @@ bool GnomeShellExtensionLink::extensionAnswers(const QDBusConnection& bus) {
                                   QLatin1String("\""));
 }
 
-void GnomeShellExtensionLink::setEnabled(bool) {}
+void GnomeShellExtensionLink::setEnabled(bool enabled) {
+    // No answer is awaited, as for the gesture modifier.
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QLatin1String(shellService), QLatin1String(extensionPath),
+        QLatin1String(extensionInterface), QStringLiteral("FollowPointer"));
+    message << enabled;
+    message.setAutoStartService(false);
+    bus_.send(message);
+}
 
 void GnomeShellExtensionLink::setStyle(const CompositorTrailSettings::Values&) {}
 

@@ -13,8 +13,10 @@ class SessionBusService;
 
 // Vantaro's GNOME Shell extension (gnome-extension/), over the session bus: the gesture modifier
 // goes to the extension's object on the Shell's connection; its strokes arrive on the program's
-// own object, and only those from the current owner of the Shell's name are heard. The extension
-// draws no trail yet, so the trail's settings go nowhere.
+// own object, and only those from the current owner of the Shell's name are heard. The program
+// draws the trail itself, on overlay windows the extension keeps above everything; while the
+// trail is on, the extension sends where the pointer is, at most once a frame and only while it
+// moves. The trail's look is the program's, so its settings go nowhere.
 class GnomeShellExtensionLink final : public CompositorTrailEffect {
     Q_OBJECT
 
@@ -33,11 +35,15 @@ public:
     // Whether the extension's object answers in the running Shell (it is installed and enabled).
     static bool extensionAnswers(const QDBusConnection& bus);
 
-    // The extension is only made when it answers; it draws no trail.
-    Availability makeAvailable() override { return Availability::strokesOnly; }
+    // The extension is only made when it answers.
+    Availability makeAvailable() override { return Availability::running; }
     void setEnabled(bool enabled) override;
     void setStyle(const CompositorTrailSettings::Values& style) override;
     void setGestureModifier(std::uint64_t modifier) override;
+
+signals:
+    // The pointer moved there (stage pixels) while the trail is on.
+    void pointerMoved(QPointF stage);
 
 private:
     QDBusConnection bus_;
