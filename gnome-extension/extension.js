@@ -14,6 +14,11 @@
 //   invalid.vantaro.Vantaro.ShellExtension1.FollowPointer(b on)
 //     while on, say where the pointer is (PointerMoved), at most once a frame and only while
 //     it moves: the trail is on and the program draws it on its overlays.
+//   invalid.vantaro.Vantaro.ShellExtension1.ShowOverlayPart(i cornerX, i cornerY, i x, i y,
+//       i width, i height)
+//     of the overlay window whose top-left corner is at cornerX, cornerY, only x, y, width,
+//     height (pixels within it) may show lit pixels from its next frame on; an empty part:
+//     none. The Shell repaints whole monitors at every frame, so only that part is painted.
 //   Answered only for the current owner of invalid.vantaro.Vantaro; anyone else gets
 //   org.freedesktop.DBus.Error.AccessDenied and changes nothing.
 // Called on the program (invalid.vantaro.Vantaro, /invalid/vantaro/Vantaro,
@@ -25,10 +30,12 @@
 //   PointerMoved(d x, d y)             the pointer's place (stage pixels, y down) this frame
 //
 // The program draws the trail itself, on one transparent window per monitor titled
-// "Vantaro trail" that takes no input (its input region is empty). The extension knows these
-// windows by their title and the program's process, keeps them above every window, the panel
-// and the overview (their actors move into a layer of their own at the top of the Shell's
-// user interface), puts each on its monitor, and gives the focus back should one take it.
+// "Vantaro trail X,Y" (X, Y: the monitor's top-left corner) that takes no input (its input
+// region is empty). The extension knows these windows by their title and the program's
+// process, keeps them above every window, the panel and the overview (their actors move into a
+// layer of their own at the top of the Shell's user interface), shows each over its monitor
+// wherever Mutter keeps the window, leaves them out of the overview's windows, and gives the
+// focus back should one take it.
 //
 // A stroke is pointer motion with exactly the gesture modifier held and no button down; another
 // modifier or a button drops it until the modifier is let go; letting it go ends it. The Shell
@@ -43,6 +50,8 @@ import GLib from 'gi://GLib';
 import GObject from 'gi://GObject';
 import Meta from 'gi://Meta';
 import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import * as WorkspaceView from 'resource:///org/gnome/shell/ui/workspace.js';
+import * as WorkspaceThumbnail from 'resource:///org/gnome/shell/ui/workspaceThumbnail.js';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
 const PROGRAM_NAME = 'invalid.vantaro.Vantaro';
@@ -58,6 +67,14 @@ const INTERFACE_XML = `<node>
     </method>
     <method name="FollowPointer">
       <arg name="on" type="b" direction="in"/>
+    </method>
+    <method name="ShowOverlayPart">
+      <arg name="cornerX" type="i" direction="in"/>
+      <arg name="cornerY" type="i" direction="in"/>
+      <arg name="x" type="i" direction="in"/>
+      <arg name="y" type="i" direction="in"/>
+      <arg name="width" type="i" direction="in"/>
+      <arg name="height" type="i" direction="in"/>
     </method>
   </interface>
 </node>`;
@@ -215,8 +232,9 @@ class StrokeFollower {
     }
 }
 
-// Overlay windows: where the program draws the trail.
-const OVERLAY_TITLE = 'Vantaro trail';
+// Overlay windows, where the program draws the trail: the title, with the corner of the
+// monitor each covers.
+const OVERLAY_TITLE = /^Vantaro trail (-?\d+),(-?\d+)$/;
 
 // Says where the pointer is while the program's trail is on: once a frame at most, just before
 // the frame is drawn, and only when it moved.
@@ -256,19 +274,31 @@ class PointerStream {
     }
 }
 
-// Keeps the program's overlay windows above everything, each on its monitor, out of the focus.
+// Keeps the program's overlay windows above everything, each on its monitor, out of the focus,
+// and paints of each only the part the program says may show lit pixels (none at first).
 class OverlayKeeper {
     constructor() {
         this._pid = 0;
-        this._windows = new Set();
+        this._windows = new Map();  // window: its monitor's corner and its actor's parent
         this._layer = new Clutter.Actor({name: 'vantaro-overlays', reactive: false});
         Main.layoutManager.uiGroup.add_child(this._layer);
         Main.layoutManager.uiGroup.connectObject(CHILD_ADDED, () => this._raise(), this);
         global.display.connectObject(
             'window-created', (display, window) => this._consider(window),
             'notify::focus-window', () => this._keepFocus(), this);
-        Main.layoutManager.connectObject('monitors-changed', () => this._placeAll(), this);
         this._focus = global.display.focus_window;
+        // The overview leaves the overlays out of its windows and thumbnails: Mutter lets the
+        // Shell leave out of its window lists only the windows of clients it started itself.
+        const windows = this._windows;
+        this._overviewWindow = WorkspaceView.Workspace.prototype._isOverviewWindow;
+        this._thumbnailWindow = WorkspaceThumbnail.WorkspaceThumbnail.prototype._isOverviewWindow;
+        const overviewWindow = this._overviewWindow, thumbnailWindow = this._thumbnailWindow;
+        WorkspaceView.Workspace.prototype._isOverviewWindow = function (window) {
+            return !windows.has(window) && overviewWindow.call(this, window);
+        };
+        WorkspaceThumbnail.WorkspaceThumbnail.prototype._isOverviewWindow = function (actor) {
+            return !windows.has(actor.get_meta_window()) && thumbnailWindow.call(this, actor);
+        };
     }
 
     // The process that owns the program's name: only its windows are kept.
@@ -279,11 +309,12 @@ class OverlayKeeper {
     }
 
     destroy() {
-        for (const window of [...this._windows])
+        WorkspaceView.Workspace.prototype._isOverviewWindow = this._overviewWindow;
+        WorkspaceThumbnail.WorkspaceThumbnail.prototype._isOverviewWindow = this._thumbnailWindow;
+        for (const window of [...this._windows.keys()])
             this._release(window);
         Main.layoutManager.uiGroup.disconnectObject(this);
         global.display.disconnectObject(this);
-        Main.layoutManager.disconnectObject(this);
         this._layer.destroy();
         this._layer = null;
     }
@@ -291,7 +322,8 @@ class OverlayKeeper {
     _consider(window) {
         if (this._windows.has(window))
             return;
-        if (window.get_title() !== OVERLAY_TITLE) {
+        const corner = OVERLAY_TITLE.exec(window.get_title() ?? '');
+        if (!corner) {
             // The title may come after the window.
             window.connectObject('notify::title', () => this._consider(window), this);
             return;
@@ -302,40 +334,57 @@ class OverlayKeeper {
         if (!actor)
             return;
         window.disconnectObject(this);
-        this._windows.add(window);
+        // Mutter places the window actor within its parent where it keeps the window; the
+        // parent makes up the difference.
+        const place = new Clutter.Actor({reactive: false});
+        const kept = {corner: [Number(corner[1]), Number(corner[2])], place};
+        this._windows.set(window, kept);
         actor.get_parent()?.remove_child(actor);
-        this._layer.add_child(actor);
+        place.add_child(actor);
+        this._layer.add_child(place);
         actor.reactive = false;
-        window.connectObject(
-            'unmanaged', () => this._windows.delete(window),
-            'position-changed', () => this._place(window),
-            'size-changed', () => this._place(window), this);
-        this._place(window);
+        actor.visible = false;
+        actor.connectObject('notify::x', () => this._place(kept, actor),
+            'notify::y', () => this._place(kept, actor), this);
+        window.connectObject('unmanaged', () => this._release(window), this);
+        this._place(kept, actor);
         this._raise();
     }
 
-    _release(window) {
-        window.disconnectObject(this);
-        this._windows.delete(window);
-        const actor = window.get_compositor_private();
-        if (actor && actor.get_parent() === this._layer) {
-            this._layer.remove_child(actor);
-            global.window_group.add_child(actor);
+    // Shows only `part` of the overlay at the corner, or none of it.
+    showPart(cornerX, cornerY, part) {
+        for (const [window, kept] of this._windows) {
+            if (kept.corner[0] !== cornerX || kept.corner[1] !== cornerY)
+                continue;
+            const actor = window.get_compositor_private();
+            if (!actor)
+                continue;
+            const [x, y, width, height] = part;
+            actor.visible = width > 0 && height > 0;
+            if (actor.visible)
+                actor.set_clip(x, y, width, height);
         }
     }
 
-    // Each window over the monitor its screen is, as the program made it; no window is moved
-    // while it is where it belongs, so that this ends.
-    _place(window) {
-        const monitor = Main.layoutManager.monitors[window.get_monitor()];
-        const frame = window.get_frame_rect();
-        if (monitor && (frame.x !== monitor.x || frame.y !== monitor.y))
-            window.move_frame(false, monitor.x, monitor.y);
+    // Back among the other windows: a window going away leaves with its actor.
+    _release(window) {
+        window.disconnectObject(this);
+        const kept = this._windows.get(window);
+        this._windows.delete(window);
+        const actor = window.get_compositor_private();
+        if (actor && actor.get_parent() === kept.place) {
+            actor.disconnectObject(this);
+            actor.remove_clip();
+            actor.visible = true;
+            kept.place.remove_child(actor);
+            global.window_group.add_child(actor);
+        }
+        kept.place.destroy();
     }
 
-    _placeAll() {
-        for (const window of this._windows)
-            this._place(window);
+    // The window over its monitor, wherever Mutter keeps it.
+    _place(kept, actor) {
+        kept.place.set_position(kept.corner[0] - actor.x, kept.corner[1] - actor.y);
     }
 
     _raise() {
@@ -370,6 +419,7 @@ export default class VantaroExtension extends Extension {
         this._watch = Gio.bus_watch_name(Gio.BusType.SESSION, PROGRAM_NAME,
             Gio.BusNameWatcherFlags.NONE, (bus, name, owner) => this._programAppeared(owner),
             () => {
+                this._owner = null;
                 this._follower?.stop();
                 this._pointer?.stop();
                 this._overlays?.setProgram(0);
@@ -379,6 +429,7 @@ export default class VantaroExtension extends Extension {
 
     disable() {
         Gio.bus_unwatch_name(this._watch);
+        this._owner = null;
         this._object.unexport();
         this._object = null;
         this._follower.destroy();
@@ -390,6 +441,7 @@ export default class VantaroExtension extends Extension {
     }
 
     _programAppeared(owner) {
+        this._owner = owner;
         Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
             'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [owner]),
             new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
@@ -406,14 +458,25 @@ export default class VantaroExtension extends Extension {
         this._fromProgram(invocation, () => this._pointer.follow(on));
     }
 
+    ShowOverlayPartAsync([cornerX, cornerY, x, y, width, height], invocation) {
+        this._fromProgram(invocation,
+            () => this._overlays.showPart(cornerX, cornerY, [x, y, width, height]));
+    }
+
     SetGestureModifierAsync([modifier, underWayLength, maximumSamples], invocation) {
         this._fromProgram(invocation,
             () => this._follower.follow(modifier, underWayLength, maximumSamples));
     }
 
-    // Runs `obey` only for a call from the current owner of the program's name.
+    // Runs `obey` only for a call from the current owner of the program's name: the one the
+    // name watcher last saw, else the one the bus says now.
     _fromProgram(invocation, obey) {
         const sender = invocation.get_sender();
+        if (sender === this._owner) {
+            obey();
+            invocation.return_value(null);
+            return;
+        }
         Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
             'org.freedesktop.DBus', 'GetNameOwner', new GLib.Variant('(s)', [PROGRAM_NAME]),
             new GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {

@@ -10,6 +10,7 @@
 #include "platform/compositor_monitor.h"
 #include "platform/display_link.h"
 #include "platform/overlay_window.h"
+#include "platform/qt_overlay_window.h"
 #include "platform/screen_list.h"
 #include "platform/session_watcher.h"
 #include "trail/spark.h"
@@ -29,9 +30,11 @@ public:
     // On the X11 desktop: the X server's pointer, refreshes, windows and active window.
     LiveTrail(AppState& state, CompositorMonitor& compositor, SessionWatcher& session);
     // Where the compositor places the program's windows (GNOME Shell, through its extension):
-    // `pointer` and `motion`, which outlive the trail, with Qt's windows and their refreshes.
+    // `pointer` and `motion`, which outlive the trail, with Qt's windows and their refreshes;
+    // `litPart` tells the compositor which part of a window may show lit pixels.
     LiveTrail(AppState& state, CompositorMonitor& compositor, SessionWatcher& session,
-              PointerQuery& pointer, PointerMotionWatcher& motion);
+              PointerQuery& pointer, PointerMotionWatcher& motion,
+              QtOverlayWindow::LitPart litPart);
     ~LiveTrail();
 
     void start() { controller_.start(); }
@@ -42,7 +45,7 @@ private:
 
     LiveTrail(AppState& state, CompositorMonitor& compositor, SessionWatcher& session,
               std::unique_ptr<X11Pointer> x11Pointer, PointerQuery* pointer,
-              PointerMotionWatcher* motion);
+              PointerMotionWatcher* motion, QtOverlayWindow::LitPart litPart);
 
     std::unique_ptr<X11Pointer> x11Pointer_;  // on X11 only
     std::unique_ptr<DisplayLinkFactory> displayLinks_;

@@ -406,8 +406,10 @@ int main(int argc, char** argv) {
     // The overlays draw the trail on X11, and on GNOME where the extension keeps them on top.
     vantaro::AppDelegate delegate(*hotKeys, [&](vantaro::AppState& settings) {
         if (shellPointer) {
-            return std::make_unique<vantaro::LiveTrail>(settings, *compositor, session,
-                                                        *shellPointer, *shellPointer);
+            auto& link = static_cast<vantaro::GnomeShellExtensionLink&>(*compositorEffect);
+            return std::make_unique<vantaro::LiveTrail>(
+                settings, *compositor, session, *shellPointer, *shellPointer,
+                [&link](QPoint corner, QRect part) { link.showOverlayPart(corner, part); });
         }
         return onX11 ? std::make_unique<vantaro::LiveTrail>(settings, *compositor, session)
                      : nullptr;

@@ -12,11 +12,14 @@ namespace {
 
 // Refreshes without an update request before the timer stands in.
 constexpr double kLateRefreshes = 4;
+// An update request that comes this soon after it was asked for awaited no frame callback.
+constexpr qint64 kAtOnceNs = 2'000'000;
 
 }  // namespace
 
 QtDisplayLink::QtDisplayLink(QWindow* window, double refreshRate, Callback callback)
-    : window_(window), period_(1.0 / (refreshRate > 0 ? refreshRate : 60.0)),
+    : window_(window),
+      period_(1.0 / (refreshRate > 0 ? refreshRate : 60.0)),
       callback_(std::move(callback)) {
     early_.setSingleShot(true);
     early_.setTimerType(Qt::PreciseTimer);
@@ -55,8 +58,10 @@ bool QtDisplayLink::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_ || event->type() != QEvent::UpdateRequest || !running_)
         return false;
     late_.stop();
+    // Delivered at once, the request awaited no frame callback: the refresh comes a period
+    // after the last one.
     const double since = sinceLast_.isValid() ? sinceLast_.nsecsElapsed() / 1e9 : period_;
-    if (since < period_ / 2) {
+    if (asked_.nsecsElapsed() < kAtOnceNs && since < period_) {
         early_.start(int(std::lround((period_ - since) * 1000)));
     } else {
         refresh();
@@ -76,6 +81,7 @@ void QtDisplayLink::refresh() {
 }
 
 void QtDisplayLink::askForNext() {
+    asked_.start();
     window_->requestUpdate();
     late_.start();
 }

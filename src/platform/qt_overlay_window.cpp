@@ -27,8 +27,10 @@ const QRegion kNoInput(-1, -1, 1, 1);
 
 }  // namespace
 
-QtOverlayWindow::QtOverlayWindow(QScreen* screen, const QSize& pixelSize)
-    : window_(std::make_unique<QWindow>(screen)),
+QtOverlayWindow::QtOverlayWindow(QScreen* screen, const QSize& pixelSize, LitPart litPart)
+    : litPart_(std::move(litPart)),
+      corner_(screen->geometry().topLeft()),
+      window_(std::make_unique<QWindow>(screen)),
       image_(pixelSize, QImage::Format_ARGB32_Premultiplied) {
     image_.fill(Qt::transparent);
     window_->setSurfaceType(QSurface::RasterSurface);
@@ -37,7 +39,12 @@ QtOverlayWindow::QtOverlayWindow(QScreen* screen, const QSize& pixelSize)
     window_->setFormat(format);
     window_->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                       Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
-    window_->setTitle(QLatin1String(title));
+    // The title says which screen the window covers: the compositor places it there.
+    window_->setTitle(
+        QStringLiteral("%1 %2,%3").arg(QLatin1String(title)).arg(corner_.x()).arg(corner_.y()));
+    // Its size is fixed, so that the compositor neither maximizes nor resizes it.
+    window_->setMinimumSize(screen->geometry().size());
+    window_->setMaximumSize(screen->geometry().size());
     window_->setMask(kNoInput);
     window_->setGeometry(QRect(screen->geometry().topLeft(), screen->geometry().size()));
     store_ = std::make_unique<QBackingStore>(window_.get());
@@ -53,12 +60,22 @@ void QtOverlayWindow::show() {
         return;
     window_->show();
     // The first frame maps the window, with nothing lit.
+    tellLit(QRect());
     const QRect all = image_.rect();
-    present(std::span<const QRect>(&all, 1));
+    flush(std::span<const QRect>(&all, 1));
 }
 
 void QtOverlayWindow::hide() {
     window_->hide();
+    toldLit_.reset();
+}
+
+void QtOverlayWindow::tellLit(const QRect& part) {
+    if (toldLit_ == part)
+        return;
+    toldLit_ = part;
+    if (litPart_)
+        litPart_(corner_, part);
 }
 
 bool QtOverlayWindow::isVisible() const {
@@ -72,6 +89,14 @@ unsigned long QtOverlayWindow::nativeId() const {
 void QtOverlayWindow::present(std::span<const QRect> rects) {
     if (!window_->isVisible())
         return;
+    QRect lit;
+    for (const QRect& rect : rects)
+        lit |= rect;
+    tellLit(lit & image_.rect());
+    flush(rects);
+}
+
+void QtOverlayWindow::flush(std::span<const QRect> rects) {
     const double ratio = window_->devicePixelRatio();
     const QRect bounds(QPoint(0, 0), window_->size());
     QRegion region;
@@ -101,13 +126,17 @@ void QtOverlayWindow::clear(std::span<const QRect> rects) {
     for (const QRect& rect : rects)
         painter.fillRect(rect, Qt::transparent);
     painter.end();
-    present(rects);
+    if (!window_->isVisible())
+        return;
+    // All transparent now.
+    tellLit(QRect());
+    flush(rects);
 }
 
 std::unique_ptr<OverlayWindow> QtOverlayWindowFactory::create(const QRect& deviceGeometry) {
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen->geometry().topLeft() == deviceGeometry.topLeft())
-            return std::make_unique<QtOverlayWindow>(screen, deviceGeometry.size());
+            return std::make_unique<QtOverlayWindow>(screen, deviceGeometry.size(), litPart_);
     }
     return nullptr;
 }

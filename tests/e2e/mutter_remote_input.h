@@ -33,6 +33,8 @@ public:
     void trace(const std::vector<QPointF>& path, double step, int stepMs);
     void key(unsigned keysym, bool down);
     void tap(unsigned keysym);
+    // A pointer button by its evdev code (272: the left one).
+    void button(int code, bool down);
 
 private:
     bool call(const QString& method, const QVariantList& arguments = {});

@@ -68,4 +68,13 @@ void GnomeShellExtensionLink::setGestureModifier(std::uint64_t modifier) {
     bus_.send(message);
 }
 
+void GnomeShellExtensionLink::showOverlayPart(QPoint corner, QRect part) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QLatin1String(shellService), QLatin1String(extensionPath),
+        QLatin1String(extensionInterface), QStringLiteral("ShowOverlayPart"));
+    message << corner.x() << corner.y() << part.x() << part.y() << part.width() << part.height();
+    message.setAutoStartService(false);
+    bus_.send(message);
+}
+
 }  // namespace vantaro

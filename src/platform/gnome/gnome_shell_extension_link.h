@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QPoint>
+#include <QRect>
 
 #include "platform/compositor_call_receiver.h"
 #include "platform/compositor_trail_effect.h"
@@ -16,7 +18,8 @@ class SessionBusService;
 // own object, and only those from the current owner of the Shell's name are heard. The program
 // draws the trail itself, on overlay windows the extension keeps above everything; while the
 // trail is on, the extension sends where the pointer is, at most once a frame and only while it
-// moves. The trail's look is the program's, so its settings go nowhere.
+// moves, and before each frame the program says which part of the overlay may show lit pixels.
+// The trail's look is the program's, so its settings go nowhere.
 class GnomeShellExtensionLink final : public CompositorTrailEffect {
     Q_OBJECT
 
@@ -40,6 +43,9 @@ public:
     void setEnabled(bool enabled) override;
     void setStyle(const CompositorTrailSettings::Values& style) override;
     void setGestureModifier(std::uint64_t modifier) override;
+    // Tells the extension which part of the overlay at `corner` may show lit pixels (device
+    // pixels within it; empty: none), for the Shell to paint only that part of it.
+    void showOverlayPart(QPoint corner, QRect part);
 
 signals:
     // The pointer moved there (stage pixels) while the trail is on.
