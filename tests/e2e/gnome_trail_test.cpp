@@ -158,8 +158,8 @@ TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClick
         session.setOverviewActive(false);
         QThread::msleep(200);
     }
-    const QString file = session.environment().value(QStringLiteral("HOME")) +
-                         QStringLiteral("/frame.png");
+    const QString file =
+        session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
     const QPoint head = (kCentre + QPointF(kRadius, 0)).toPoint();
 
     // Over the window: every lit pixel as drawn, over what was there before.
@@ -206,8 +206,7 @@ TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClick
         const QImage faded = session.screenshot();
         left = 0;
         for (int y = int(kCentre.y() - kRadius - 40); y <= int(kCentre.y() + kRadius + 40); ++y) {
-            for (int x = int(kCentre.x() - kRadius - 40); x <= int(kCentre.x() + kRadius + 40);
-                 ++x)
+            for (int x = int(kCentre.x() - kRadius - 40); x <= int(kCentre.x() + kRadius + 40); ++x)
                 left += faded.pixel(x, y) != window.pixel(x, y) ? 1 : 0;
         }
     }
