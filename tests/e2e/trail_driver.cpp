@@ -10,7 +10,10 @@
 //
 // With --gnome it runs as the program does on GNOME Wayland, a client of a GNOME Shell with
 // Vantaro's extension: it owns the program's bus name and has the extension follow the pointer
-// (status adds "samples=N": the pointer positions the extension sent). Three commands more:
+// (status adds "samples=N", the pointer positions the extension sent, "fresh=N", the frames
+// that read a position that came after the frame before, and "age=N", the microseconds from a
+// position's arrival to the frame that read it first, summed over those frames). Three commands
+// more:
 //   window      shows a maximized plain window (RGB 40, 40, 40) that prints "shown" once it is
 //               on screen and "click X Y" (its own points) for each button pressed on it
 //   dump FILE   saves the first overlay's image (its last frame) as a PNG, prints "dumped" and
@@ -92,7 +95,29 @@ void awaitLine() {
 struct Gnome {
     vantaro::GnomeShellExtensionLink* link = nullptr;
     std::int64_t samples = 0;
+    double arrived = 0;  // when the last position came
+    std::int64_t fresh = 0;
+    double age = 0;
     std::unique_ptr<ClickWindow> window;
+};
+
+// The extension's pointer as the trail reads it, counting the reads of new positions.
+class ReadPointer final : public vantaro::PointerQuery {
+public:
+    ReadPointer(vantaro::PointerQuery& pointer, Gnome& gnome) : pointer_(pointer), gnome_(gnome) {}
+    vantaro::PointerSnapshot query() override {
+        if (gnome_.samples != read_) {
+            read_ = gnome_.samples;
+            ++gnome_.fresh;
+            gnome_.age += vantaro::mediaTime() - gnome_.arrived;
+        }
+        return pointer_.query();
+    }
+
+private:
+    vantaro::PointerQuery& pointer_;
+    Gnome& gnome_;
+    std::int64_t read_ = 0;
 };
 
 void runCommand(const std::string& line, vantaro::AppState& state, vantaro::LiveTrail& trail,
@@ -142,8 +167,10 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
                   << " damaged=" << damaged << " lit=" << lit << " shaped=" << shaped
                   << " framecpu=" << std::llround(frameTime * 1e6)
                   << " drawcpu=" << std::llround(drawingTime * 1e6);
-        if (gnome.link)
-            std::cout << " samples=" << gnome.samples;
+        if (gnome.link) {
+            std::cout << " samples=" << gnome.samples << " fresh=" << gnome.fresh
+                      << " age=" << std::llround(gnome.age * 1e6);
+        }
         std::cout << std::endl;
     }
 }
@@ -162,6 +189,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vantaro::SessionBusService> service;
     std::unique_ptr<vantaro::GnomeShellExtensionLink> link;
     std::unique_ptr<vantaro::GnomeShellPointer> pointer;
+    std::unique_ptr<ReadPointer> read;
     std::unique_ptr<vantaro::CompositorMonitor> compositor;
     std::unique_ptr<vantaro::LiveTrail> made;
     if (onGnome) {
@@ -175,14 +203,17 @@ int main(int argc, char** argv) {
         }
         gnome.link = link.get();
         pointer = std::make_unique<vantaro::GnomeShellPointer>(*link);
-        QObject::connect(pointer.get(), &vantaro::PointerMotionWatcher::moved,
-                         [&gnome] { ++gnome.samples; });
+        QObject::connect(pointer.get(), &vantaro::PointerMotionWatcher::moved, [&gnome] {
+            ++gnome.samples;
+            gnome.arrived = vantaro::mediaTime();
+        });
+        read = std::make_unique<ReadPointer>(*pointer, gnome);
         QObject::connect(link.get(), &vantaro::CompositorTrailEffect::ready,
                          [&link] { link->setEnabled(true); });
         link->setEnabled(true);
         compositor = std::make_unique<vantaro::NullCompositorMonitor>();
         made = std::make_unique<vantaro::LiveTrail>(
-            state, *compositor, session, *pointer, *pointer,
+            state, *compositor, session, *read, *pointer,
             [&link](QPoint corner, QRect part) { link->showOverlayPart(corner, part); });
     } else {
         compositor = std::make_unique<vantaro::X11CompositorMonitor>();
