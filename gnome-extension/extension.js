@@ -25,6 +25,13 @@
 //     focused window alone for pid 0); nothing when the focused window is no longer that pid's.
 //   Screenshot(h file) -> ()
 //     write a PNG of every monitor, without the pointer, into this file; answered once written.
+//   FollowPointer(b on)
+//     while on, say where the pointer is (PointerMoved), at most once a frame and only while
+//     it moves: the trail is on and the program draws it on its overlays.
+//   ShowOverlayPart(i cornerX, i cornerY, i x, i y, i width, i height)
+//     of the overlay window whose top-left corner is at cornerX, cornerY, only x, y, width,
+//     height (pixels within it) may show lit pixels from its next frame on; an empty part:
+//     none. The Shell repaints whole monitors at every frame, so only that part is painted.
 //   Answered only for the current owner of invalid.vantaro.Vantaro; anyone else gets
 //   org.freedesktop.DBus.Error.AccessDenied and changes nothing. The owner's arguments out of
 //   range are refused with org.freedesktop.DBus.Error.InvalidArgs.
@@ -35,20 +42,33 @@
 //   StrokeFinished(u modifier, ad xyt) x, y (stage pixels, y down) and monotonic seconds of
 //                                      each sample, one after the other
 //   ToggleKeyPressed()                 the toggle key was pressed (held repeats do not count)
+//   PointerMoved(d x, d y)             the pointer's place (stage pixels, y down) this frame
+//
+// The program draws the trail itself, on one transparent window per monitor titled
+// "Vantaro trail X,Y" (X, Y: the monitor's top-left corner) that takes no input (its input
+// region is empty). The extension knows these windows by their title and the program's
+// process, keeps them above every window, the panel and the overview (their actors move into a
+// layer of their own at the top of the Shell's user interface), shows each over its monitor
+// wherever Mutter keeps the window, leaves them out of the overview's windows, and gives the
+// focus back should one take it.
 //
 // A stroke is pointer motion with exactly the gesture modifier held and no button down; another
 // modifier or a button drops it until the modifier is let go; letting it go ends it. The Shell
-// disables the extension while the screen is locked, which stops everything.
+// disables the extension while the screen is locked, which stops everything and leaves the
+// overlay windows among the others, below the lock screen.
 //
 // The build makes two extensions of this one file (gnome-extension/generate): this module for
 // GNOME Shell 45 and later, and an imports.* script for GNOME Shell 43 and 44.
 import Clutter from 'gi://Clutter';
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
+import GObject from 'gi://GObject';
 import Meta from 'gi://Meta';
 import Shell from 'gi://Shell';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import * as WorkspaceView from 'resource:///org/gnome/shell/ui/workspace.js';
+import * as WorkspaceThumbnail from 'resource:///org/gnome/shell/ui/workspaceThumbnail.js';
 
 const PROGRAM_NAME = 'invalid.vantaro.Vantaro';
 const PROGRAM_PATH = '/invalid/vantaro/Vantaro';
@@ -79,6 +99,17 @@ const INTERFACE_XML = `<node>
     <method name="Screenshot">
       <arg name="file" type="h" direction="in"/>
     </method>
+    <method name="FollowPointer">
+      <arg name="on" type="b" direction="in"/>
+    </method>
+    <method name="ShowOverlayPart">
+      <arg name="cornerX" type="i" direction="in"/>
+      <arg name="cornerY" type="i" direction="in"/>
+      <arg name="x" type="i" direction="in"/>
+      <arg name="y" type="i" direction="in"/>
+      <arg name="width" type="i" direction="in"/>
+      <arg name="height" type="i" direction="in"/>
+    </method>
   </interface>
 </node>`;
 
@@ -104,6 +135,15 @@ const RELEASE_POLL_MS = 16;
 const cursorTracker = () => global.backend.get_cursor_tracker
     ? global.backend.get_cursor_tracker()
     : Meta.CursorTracker.get_for_display(global.display);
+// Clutter's signal for a child added, renamed in GNOME Shell 46.
+const CHILD_ADDED = GObject.signal_lookup('child-added', Clutter.Actor) ? 'child-added'
+    : 'actor-added';
+const addLater = (type, callback) => global.compositor?.get_laters
+    ? global.compositor.get_laters().add(type, callback)
+    : Meta.later_add(type, callback);
+const removeLater = id => global.compositor?.get_laters
+    ? global.compositor.get_laters().remove(id)
+    : Meta.later_remove(id);
 const defaultSeat = () => (Clutter.get_default_backend
     ? Clutter.get_default_backend()
     : global.stage.context.get_backend()).get_default_seat();
@@ -327,26 +367,179 @@ class ProgramActions {
     }
 }
 
-// Calls act() when `invocation` comes from the current owner of the program's name, which
-// answers it; anyone else is refused.
-function whenFromProgram(invocation, act) {
-    const sender = invocation.get_sender();
-    Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
-        'org.freedesktop.DBus', 'GetNameOwner', new GLib.Variant('(s)', [PROGRAM_NAME]),
-        new GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
-            let owner = null;
-            try {
-                [owner] = bus.call_finish(result).deepUnpack();
-            } catch (e) {
-                // No owner: no one may give orders.
-            }
-            if (owner !== sender) {
-                invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
-                    `only ${PROGRAM_NAME} gives orders`);
-                return;
-            }
-            act();
+// Overlay windows, where the program draws the trail: the title, with the corner of the
+// monitor each covers.
+const OVERLAY_TITLE = /^Vantaro trail (-?\d+),(-?\d+)$/;
+
+// Says where the pointer is while the program's trail is on: once a frame at most, just before
+// the frame is drawn, and only when it moved.
+class PointerStream {
+    constructor() {
+        this._tracker = cursorTracker();
+        this._later = 0;
+        this._last = null;
+    }
+
+    follow(on) {
+        this.stop();
+        if (on)
+            this._tracker.connectObject('position-invalidated', () => this._moved(), this);
+    }
+
+    stop() {
+        this._tracker.disconnectObject(this);
+        if (this._later)
+            removeLater(this._later);
+        this._later = 0;
+        this._last = null;
+    }
+
+    _moved() {
+        if (this._later)
+            return;
+        this._later = addLater(Meta.LaterType.BEFORE_REDRAW, () => {
+            this._later = 0;
+            const [x, y] = global.get_pointer();
+            if (this._last && this._last[0] === x && this._last[1] === y)
+                return GLib.SOURCE_REMOVE;
+            this._last = [x, y];
+            tellProgram('PointerMoved', '(dd)', [x, y]);
+            return GLib.SOURCE_REMOVE;
         });
+    }
+}
+
+// Keeps the program's overlay windows above everything, each on its monitor, out of the focus,
+// and paints of each only the part the program says may show lit pixels (none at first).
+class OverlayKeeper {
+    constructor() {
+        this._pid = 0;
+        this._windows = new Map();  // window: its monitor's corner and its actor's parent
+        this._layer = new Clutter.Actor({name: 'vantaro-overlays', reactive: false});
+        Main.layoutManager.uiGroup.add_child(this._layer);
+        Main.layoutManager.uiGroup.connectObject(CHILD_ADDED, () => this._raise(), this);
+        global.display.connectObject(
+            'window-created', (display, window) => this._consider(window),
+            'notify::focus-window', () => this._keepFocus(), this);
+        this._focus = global.display.focus_window;
+        // The overview leaves the overlays out of its windows and thumbnails: Mutter lets the
+        // Shell leave out of its window lists only the windows of clients it started itself.
+        const windows = this._windows;
+        this._overviewWindow = WorkspaceView.Workspace.prototype._isOverviewWindow;
+        this._thumbnailWindow = WorkspaceThumbnail.WorkspaceThumbnail.prototype._isOverviewWindow;
+        const overviewWindow = this._overviewWindow, thumbnailWindow = this._thumbnailWindow;
+        WorkspaceView.Workspace.prototype._isOverviewWindow = function (window) {
+            return !windows.has(window) && overviewWindow.call(this, window);
+        };
+        WorkspaceThumbnail.WorkspaceThumbnail.prototype._isOverviewWindow = function (actor) {
+            return !windows.has(actor.get_meta_window()) && thumbnailWindow.call(this, actor);
+        };
+    }
+
+    // The process that owns the program's name: only its windows are kept.
+    setProgram(pid) {
+        this._pid = pid;
+        for (const actor of global.get_window_actors())
+            this._consider(actor.meta_window);
+    }
+
+    destroy() {
+        WorkspaceView.Workspace.prototype._isOverviewWindow = this._overviewWindow;
+        WorkspaceThumbnail.WorkspaceThumbnail.prototype._isOverviewWindow = this._thumbnailWindow;
+        for (const window of [...this._windows.keys()])
+            this._release(window);
+        Main.layoutManager.uiGroup.disconnectObject(this);
+        global.display.disconnectObject(this);
+        this._layer.destroy();
+        this._layer = null;
+    }
+
+    _consider(window) {
+        if (this._windows.has(window))
+            return;
+        const corner = OVERLAY_TITLE.exec(window.get_title() ?? '');
+        if (!corner) {
+            // The title may come after the window.
+            window.connectObject('notify::title', () => this._consider(window), this);
+            return;
+        }
+        if (!this._pid || window.get_pid() !== this._pid)
+            return;
+        const actor = window.get_compositor_private();
+        if (!actor)
+            return;
+        window.disconnectObject(this);
+        // Mutter places the window actor within its parent where it keeps the window; the
+        // parent makes up the difference.
+        const place = new Clutter.Actor({reactive: false});
+        const kept = {corner: [Number(corner[1]), Number(corner[2])], place};
+        this._windows.set(window, kept);
+        actor.get_parent()?.remove_child(actor);
+        place.add_child(actor);
+        this._layer.add_child(place);
+        actor.reactive = false;
+        actor.visible = false;
+        actor.connectObject('notify::x', () => this._place(kept, actor),
+            'notify::y', () => this._place(kept, actor), this);
+        window.connectObject('unmanaged', () => this._release(window), this);
+        this._place(kept, actor);
+        this._raise();
+    }
+
+    // Shows only `part` of the overlay at the corner, or none of it.
+    showPart(cornerX, cornerY, part) {
+        for (const [window, kept] of this._windows) {
+            if (kept.corner[0] !== cornerX || kept.corner[1] !== cornerY)
+                continue;
+            const actor = window.get_compositor_private();
+            if (!actor)
+                continue;
+            const [x, y, width, height] = part;
+            actor.visible = width > 0 && height > 0;
+            if (actor.visible)
+                actor.set_clip(x, y, width, height);
+        }
+    }
+
+    // Back among the other windows: a window going away leaves with its actor.
+    _release(window) {
+        window.disconnectObject(this);
+        const kept = this._windows.get(window);
+        this._windows.delete(window);
+        const actor = window.get_compositor_private();
+        if (actor && actor.get_parent() === kept.place) {
+            actor.disconnectObject(this);
+            actor.remove_clip();
+            actor.visible = true;
+            kept.place.remove_child(actor);
+            global.window_group.add_child(actor);
+        }
+        kept.place.destroy();
+    }
+
+    // The window over its monitor, wherever Mutter keeps it.
+    _place(kept, actor) {
+        kept.place.set_position(kept.corner[0] - actor.x, kept.corner[1] - actor.y);
+    }
+
+    _raise() {
+        const ui = Main.layoutManager.uiGroup;
+        if (this._layer && ui.get_last_child() !== this._layer)
+            ui.set_child_above_sibling(this._layer, null);
+    }
+
+    // An overlay never keeps the focus: the window that had it gets it back.
+    _keepFocus() {
+        const focus = global.display.focus_window;
+        if (!focus || !this._windows.has(focus)) {
+            this._focus = focus;
+            return;
+        }
+        if (this._focus && !this._windows.has(this._focus))
+            this._focus.focus(global.get_current_time());
+        else
+            global.display.unset_input_focus(global.get_current_time());
+    }
 }
 
 function refuseArguments(invocation) {
@@ -357,12 +550,19 @@ export default class VantaroExtension extends Extension {
     enable() {
         this._follower = new StrokeFollower();
         this._actions = new ProgramActions(this.getSettings());
+        this._pointer = new PointerStream();
+        this._overlays = new OverlayKeeper();
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
         this._object.export(Gio.DBus.session, OBJECT_PATH);
-        // The program quitting or crashing asks for no more strokes and leaves no key bound.
+        // The program quitting or crashing asks for no more strokes and no more pointer and
+        // leaves no key bound; its overlays are those of the process that owns its name.
         this._watch = Gio.bus_watch_name(Gio.BusType.SESSION, PROGRAM_NAME,
-            Gio.BusNameWatcherFlags.NONE, null, () => {
+            Gio.BusNameWatcherFlags.NONE, (bus, name, owner) => this._programAppeared(owner),
+            () => {
+                this._owner = null;
                 this._follower?.stop();
+                this._pointer?.stop();
+                this._overlays?.setProgram(0);
                 this._actions?.setToggleKey('');
             });
         tellProgram('TrailEffectReady', null, null);
@@ -370,27 +570,78 @@ export default class VantaroExtension extends Extension {
 
     disable() {
         Gio.bus_unwatch_name(this._watch);
+        this._owner = null;
         this._object.unexport();
         this._object = null;
         this._follower.destroy();
         this._follower = null;
         this._actions.destroy();
         this._actions = null;
+        this._pointer.stop();
+        this._pointer = null;
+        this._overlays.destroy();
+        this._overlays = null;
     }
 
-    // Runs `act` on the actions for the program's own calls, while enabled.
+    _programAppeared(owner) {
+        this._owner = owner;
+        Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [owner]),
+            new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
+                try {
+                    const [pid] = bus.call_finish(result).deepUnpack();
+                    this._overlays?.setProgram(pid);
+                } catch (e) {
+                    // Gone already.
+                }
+            });
+    }
+
+    // Runs act(actions) for a call from the current owner of the program's name while enabled,
+    // which answers it: the owner the name watcher last saw, else the one the bus says now.
+    // Anyone else is refused.
     _obey(invocation, act) {
-        whenFromProgram(invocation, () => {
-            if (this._actions)
-                act(this._actions);
-            else
-                invocation.return_dbus_error('org.freedesktop.DBus.Error.Failed', 'disabled');
-        });
+        const sender = invocation.get_sender();
+        if (sender === this._owner) {
+            act(this._actions);
+            return;
+        }
+        Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetNameOwner', new GLib.Variant('(s)', [PROGRAM_NAME]),
+            new GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
+                let owner = null;
+                try {
+                    [owner] = bus.call_finish(result).deepUnpack();
+                } catch (e) {
+                    // No owner: no one may give orders.
+                }
+                if (owner !== sender)
+                    invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
+                        `only ${PROGRAM_NAME} gives orders`);
+                else if (!this._actions)
+                    invocation.return_dbus_error('org.freedesktop.DBus.Error.Failed', 'disabled');
+                else
+                    act(this._actions);
+            });
     }
 
     SetGestureModifierAsync([modifier, underWayLength, maximumSamples], invocation) {
         this._obey(invocation, () => {
             this._follower.follow(modifier, underWayLength, maximumSamples);
+            invocation.return_value(null);
+        });
+    }
+
+    FollowPointerAsync([on], invocation) {
+        this._obey(invocation, () => {
+            this._pointer.follow(on);
+            invocation.return_value(null);
+        });
+    }
+
+    ShowOverlayPartAsync([cornerX, cornerY, x, y, width, height], invocation) {
+        this._obey(invocation, () => {
+            this._overlays.showPart(cornerX, cornerY, [x, y, width, height]);
             invocation.return_value(null);
         });
     }

@@ -19,10 +19,8 @@ CompositorTrail::CompositorTrail(Shared shared, PrimaryScreen primaryScreen, QOb
     connect(&shared_.gestures, &GestureSettings::changed, this, &CompositorTrail::sendSettings);
     connect(&shared_.effect, &CompositorTrailEffect::ready, this, [this] {
         sent_.reset();
-        // Loaded now, whatever was wrong with it before; a plugin that draws no trail still
-        // draws none.
-        if (availability_ != CompositorTrailEffect::Availability::strokesOnly)
-            availability_ = CompositorTrailEffect::Availability::running;
+        // Loaded now, whatever was wrong with it before.
+        availability_ = CompositorTrailEffect::Availability::running;
         shared_.state.setTrailNotice(effectNotice(availability_));
         sendSettings();
     });
@@ -51,8 +49,6 @@ QString CompositorTrail::effectNotice(CompositorTrailEffect::Availability availa
                 "KWin cannot load the Vantaro Trail effect: it was built for another version of "
                 "KWin, so there is no trail and no letter gestures. Reinstall Vantaro built for "
                 "this KWin, then start Vantaro again.");
-        case Availability::strokesOnly:
-            return QStringLiteral("On GNOME the trail is not drawn yet; letter gestures work.");
         case Availability::unanswered:
             break;
     }

@@ -33,6 +33,7 @@
 #include "platform/gnome/gnome_shell_hot_key.h"
 #include "platform/gnome/gnome_shell_input_trust.h"
 #include "platform/gnome/gnome_shell_key_injector.h"
+#include "platform/gnome/gnome_shell_pointer.h"
 #include "platform/gnome/gnome_shell_screen_capture.h"
 #include "platform/instance_channel.h"
 #include "platform/kwin/kglobalaccel_hot_key.h"
@@ -139,12 +140,12 @@ void sayNoDisplay() {
                            "($WAYLAND_DISPLAY) nor an X11 display ($DISPLAY)\n";
 }
 
-// What GNOME Shell needs before it hands the program any stroke.
+// What GNOME Shell needs before it keeps the program's trail on top or hands it any stroke.
 QString shellExtensionNotice() {
     return QStringLiteral(
-               "On GNOME, letter gestures need Vantaro’s Shell extension: run “gnome-extensions "
-               "enable %1” (log out and in again if GNOME does not know it yet), then start "
-               "Vantaro again.")
+               "On GNOME, the trail and letter gestures need Vantaro’s Shell extension: run "
+               "“gnome-extensions enable %1” (log out and in again if GNOME does not know it "
+               "yet), then start Vantaro again.")
         .arg(QLatin1String(vantaro::GnomeShellExtensionLink::extensionUuid));
 }
 
@@ -256,8 +257,8 @@ int main(int argc, char** argv) {
 
     // The session decides what serves the trail, the strokes and the actions. X11: the X11
     // backends. Plasma Wayland: the KWin effect draws the trail and captures the strokes. GNOME
-    // Wayland: the Shell extension captures the strokes, and nothing draws the trail yet. Any
-    // other Wayland desktop: no trail and no strokes. On Wayland an action with no backend of
+    // Wayland: the Shell extension captures the strokes and keeps the program's overlays on top.
+    // Any other Wayland desktop: no trail and no strokes. On Wayland an action with no backend of
     // its own uses X11 where Xwayland is there, else a stand-in that reports it cannot act.
     const vantaro::DesktopSession desktop = vantaro::DesktopSession::detect(
         sessionEnvironment(),
@@ -288,6 +289,9 @@ int main(int argc, char** argv) {
         shellExtension = link.get();
         compositorEffect = std::move(link);
     }
+    // On GNOME the extension tells where the pointer is, for the program's own overlays.
+    const std::unique_ptr<vantaro::GnomeShellPointer> shellPointer =
+        shellExtension ? std::make_unique<vantaro::GnomeShellPointer>(*shellExtension) : nullptr;
     vantaro::SingleInstance& instance = channels.instance;
     switch (instance.claim()) {
         case vantaro::SingleInstance::Claim::first:
@@ -423,13 +427,19 @@ int main(int argc, char** argv) {
                                                           *shellExtension)
             : x11Or<vantaro::GlobalHotKey, vantaro::X11GlobalHotKey, vantaro::NullGlobalHotKey>(
                   onX11);
-    // The overlays draw the trail on X11 only.
+    // The overlays draw the trail on X11, and on GNOME where the extension keeps them on top.
     vantaro::AppDelegate delegate(*hotKeys, [&](vantaro::AppState& settings) {
+        if (shellPointer) {
+            return std::make_unique<vantaro::LiveTrail>(
+                settings, *compositor, session, *shellPointer, *shellPointer,
+                [shellExtension](QPoint corner, QRect part) {
+                    shellExtension->showOverlayPart(corner, part);
+                });
+        }
         return onX11 ? std::make_unique<vantaro::LiveTrail>(settings, *compositor, session)
                      : nullptr;
     });
-    // On Wayland the compositor's plugin draws the trail (KWin) instead of the overlays, or none
-    // does (GNOME).
+    // On Plasma Wayland the compositor's plugin draws the trail instead of the overlays.
     std::unique_ptr<vantaro::CompositorTrail> compositorTrail;
     if (compositorEffect) {
         compositorTrail = std::make_unique<vantaro::CompositorTrail>(

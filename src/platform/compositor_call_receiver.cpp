@@ -51,6 +51,8 @@ public:
                    "<method name=\"StrokeFinished\"><arg name=\"modifier\" type=\"u\" "
                    "direction=\"in\"/><arg name=\"xyt\" type=\"ad\" direction=\"in\"/></method>"
                    "<method name=\"ToggleKeyPressed\"/>"
+                   "<method name=\"PointerMoved\"><arg name=\"x\" type=\"d\" "
+                   "direction=\"in\"/><arg name=\"y\" type=\"d\" direction=\"in\"/></method>"
                    "</interface>")
             .arg(QLatin1String(programInterface));
     }
@@ -70,8 +72,11 @@ CompositorCallReceiver::CompositorCallReceiver(SessionBusService& service, QDBus
     : QObject(parent),
       bus_(std::move(bus)),
       compositorName_(std::move(compositorName)),
+      ownerWatcher_(compositorName_, bus_, QDBusServiceWatcher::WatchForOwnerChange),
       handler_(std::make_unique<Handler>(*this)),
       service_(service) {
+    connect(&ownerWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) { owner_ = newOwner; });
     service_.serve(QLatin1String(programInterface), *handler_);
 }
 
@@ -79,9 +84,19 @@ CompositorCallReceiver::~CompositorCallReceiver() {
     service_.stopServing(QLatin1String(programInterface));
 }
 
+QString CompositorCallReceiver::compositorOwner() {
+    if (!owner_) {
+        const QDBusReply<QString> owner = bus_.interface()->serviceOwner(compositorName_);
+        if (!owner.isValid())
+            return {};
+        owner_ = owner.value();
+    }
+    return *owner_;
+}
+
 void CompositorCallReceiver::handle(const QDBusMessage& message) {
-    const QDBusReply<QString> owner = bus_.interface()->serviceOwner(compositorName_);
-    if (!owner.isValid() || owner.value() != message.service()) {
+    const QString owner = compositorOwner();
+    if (owner.isEmpty() || owner != message.service()) {
         if (message.isReplyRequired()) {
             bus_.send(message.createErrorReply(
                 QDBusError::AccessDenied,
@@ -103,6 +118,10 @@ void CompositorCallReceiver::handle(const QDBusMessage& message) {
         emit strokeFinished(arguments.value(0).toUInt(), *samples);
     } else if (member == QLatin1String("ToggleKeyPressed") && signature.isEmpty()) {
         emit toggleKeyPressed();
+    } else if (member == QLatin1String("PointerMoved") && signature == QLatin1String("dd") &&
+               std::isfinite(arguments.value(0).toDouble()) &&
+               std::isfinite(arguments.value(1).toDouble())) {
+        emit pointerMoved(QPointF(arguments.value(0).toDouble(), arguments.value(1).toDouble()));
     } else {
         reply = message.createErrorReply(QDBusError::InvalidArgs,
                                          QStringLiteral("No such method, or bad arguments"));

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gestures/stroke_capture.h"
@@ -25,8 +28,11 @@ class SessionBusService;
 //                                      down) and monotonic seconds, one after the other
 //   ToggleKeyPressed()                 the toggle key the plugin holds for the program was
 //                                      pressed (the GNOME Shell extension's)
+//   PointerMoved(d x, d y)             where the pointer is now (stage pixels), while the trail
+//                                      is followed
 // Only calls from the current owner of the compositor's bus name are heard; anyone else's are
-// refused with org.freedesktop.DBus.Error.AccessDenied.
+// refused with org.freedesktop.DBus.Error.AccessDenied. The owner is asked for once and then
+// followed through the bus's NameOwnerChanged signals.
 class CompositorCallReceiver final : public QObject {
     Q_OBJECT
 
@@ -44,14 +50,19 @@ signals:
     void strokeUnderWay(std::uint64_t modifier);
     void strokeFinished(std::uint64_t modifier, const std::vector<StrokeCapture::Sample>& samples);
     void toggleKeyPressed();
+    void pointerMoved(QPointF position);
 
 private:
     class Handler;
 
     void handle(const QDBusMessage& message);
+    // The unique name that owns the compositor's name now; empty when none does.
+    QString compositorOwner();
 
     QDBusConnection bus_;
     QString compositorName_;
+    QDBusServiceWatcher ownerWatcher_;
+    std::optional<QString> owner_;  // none: not asked yet
     std::unique_ptr<Handler> handler_;
     SessionBusService& service_;
 };

@@ -20,12 +20,11 @@ class CompositorTrailEffect : public QObject {
 public:
     // Whether the compositor runs the plugin, as makeAvailable() found it.
     enum class Availability {
-        running,      // it was running already
-        switchedOn,   // it was installed but switched off, and now runs (for this session)
-        missing,      // the compositor knows no such plugin: it is not installed
-        refused,      // the compositor has it but cannot load it (built for another version)
-        unanswered,   // the compositor did not answer
-        strokesOnly,  // it runs and captures the strokes, but draws no trail
+        running,     // it was running already
+        switchedOn,  // it was installed but switched off, and now runs (for this session)
+        missing,     // the compositor knows no such plugin: it is not installed
+        refused,     // the compositor has it but cannot load it (built for another version)
+        unanswered,  // the compositor did not answer
     };
 
     using QObject::QObject;

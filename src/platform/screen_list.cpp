@@ -38,4 +38,17 @@ std::vector<ScreenInfo> QtScreenList::screens() const {
     return result;
 }
 
+std::vector<DesktopFrame::ScreenScale> QtScreenList::scales() {
+    std::vector<DesktopFrame::ScreenScale> result;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return result;
+    result.push_back({QRectF(primary->geometry()), primary->devicePixelRatio()});
+    for (const QScreen* s : QGuiApplication::screens()) {
+        if (s != primary)
+            result.push_back({QRectF(s->geometry()), s->devicePixelRatio()});
+    }
+    return result;
+}
+
 }  // namespace vantaro

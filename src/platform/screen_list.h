@@ -10,6 +10,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/desktop_frame.h"
+
 namespace vantaro {
 
 // One screen, in the window system's order.
@@ -40,6 +42,8 @@ class QtScreenList final : public ScreenList {
 public:
     explicit QtScreenList(QObject* parent = nullptr);
     std::vector<ScreenInfo> screens() const override;
+    // Qt's screens with their device pixel ratios, the primary one first (none without one).
+    static std::vector<DesktopFrame::ScreenScale> scales();
 
 private:
     void watch(QScreen* screen);

@@ -5,7 +5,8 @@
 // held comes back to the gesture controller and runs its action; only the owners of the two
 // names are obeyed (the Shell by the program, the program by the extension); a Super stroke
 // does not open the overview as a lone Super tap does. The whole program does the same as a
-// client of the session, and says what to enable when the extension is missing.
+// client of the session, says nothing is missing, and says what to enable when the extension is
+// missing.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -116,7 +117,7 @@ TEST(GnomeProgramTest, ASuperStrokeKeepsTheOverviewShut) {
     EXPECT_FALSE(serveUntil(overview(true), 1000));
 }
 
-TEST(GnomeProgramTest, TheProgramOnGnomeWaylandRunsAnAltDrawnPAndSaysTheTrailIsNotDrawn) {
+TEST(GnomeProgramTest, TheProgramOnGnomeWaylandRunsAnAltDrawnPAndSaysNothingIsMissing) {
     GnomeSession session;
     if (!session.isUp()) {
         ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
@@ -147,9 +148,8 @@ TEST(GnomeProgramTest, TheProgramOnGnomeWaylandRunsAnAltDrawnPAndSaysTheTrailIsN
     vantaro->waitForFinished(5000);
     const std::string errors = vantaro->readAllStandardError().toStdString();
     EXPECT_EQ(saved, next) << errors;
-    EXPECT_NE(errors.find("On GNOME the trail is not drawn yet; letter gestures work"),
-              std::string::npos)
-        << errors;
+    EXPECT_EQ(errors.find("no trail"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("gnome-extensions enable"), std::string::npos) << errors;
 }
 
 TEST(GnomeProgramTest, WithoutTheExtensionTheProgramRunsAndSaysWhatToEnable) {

@@ -178,19 +178,11 @@ bool GnomeSession::waitForShell() {
         error_ = QStringLiteral("gnome-shell did not finish starting up");
         return false;
     }
-    const QString connection = QStringLiteral("gnome-session-") + tmp_.path();
     for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(100)) {
         const std::optional<bool> overview = overviewActive();
         if (overview == false)
             return true;
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        QDBusMessage hide = QDBusMessage::createMethodCall(
-            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-        hide << QLatin1String(kShell) << QStringLiteral("OverviewActive")
-             << QVariant::fromValue(QDBusVariant(false));
-        bus.call(hide, QDBus::Block, 5000);
-        QDBusConnection::disconnectFromBus(connection);
+        setOverviewActive(false);
     }
     error_ = QStringLiteral("the overview did not close");
     return false;
@@ -241,6 +233,47 @@ std::optional<QString> GnomeSession::focusedWindow() {
     }
     QDBusConnection::disconnectFromBus(connection);
     return focused;
+}
+
+void GnomeSession::setOverviewActive(bool active) {
+    const QString connection = QStringLiteral("gnome-session-") + tmp_.path();
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        set << QLatin1String(kShell) << QStringLiteral("OverviewActive")
+            << QVariant::fromValue(QDBusVariant(active));
+        bus.call(set, QDBus::Block, 5000);
+    }
+    QDBusConnection::disconnectFromBus(connection);
+}
+
+QImage GnomeSession::screenshot() {
+    const QString connection = QStringLiteral("gnome-session-screenshot-") + tmp_.path();
+    const QString file = tmp_.filePath(QStringLiteral("screenshot.png"));
+    QFile::remove(file);
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        bus.interface()->registerService(QStringLiteral("org.gnome.Screenshot"));
+        QDBusMessage shoot = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Shell.Screenshot"),
+            QStringLiteral("/org/gnome/Shell/Screenshot"),
+            QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));
+        shoot << false << false << file;
+        bus.call(shoot, QDBus::Block, 10000);
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return QImage(file).convertToFormat(QImage::Format_ARGB32);
+}
+
+QProcess* GnomeSession::startTrailDriver() {
+    QProcessEnvironment client = env_;
+    client.insert("QT_QPA_PLATFORM", "wayland");
+    processes_.push_back(startChildProcess(client,
+                                           QStringLiteral(VANTARO_BIN_DIR "/vantaro-trail-driver"),
+                                           {QStringLiteral("--gnome")}));
+    return processes_.back().get();
 }
 
 QProcess* GnomeSession::start(const QString& program, const QStringList& args) {

@@ -2,6 +2,7 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -58,6 +59,15 @@ public:
     // tells the desktop portal, which the session stands in for: empty with none, nothing if
     // it does not say.
     std::optional<QString> focusedWindow();
+    // Asks the Shell to open or close its overview.
+    void setOverviewActive(bool active);
+    // The whole screen as the Shell draws it, without the pointer (org.gnome.Shell.Screenshot,
+    // which serves the owner of org.gnome.Screenshot); null when it failed.
+    QImage screenshot();
+
+    // Starts the live trail as the program runs it on GNOME Wayland
+    // (VANTARO_BIN_DIR/vantaro-trail-driver --gnome), a native Wayland client of the session.
+    QProcess* startTrailDriver();
 
 private:
     QProcess* start(const QString& program, const QStringList& args);

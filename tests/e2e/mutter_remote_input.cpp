@@ -76,6 +76,10 @@ void MutterRemoteInput::key(unsigned keysym, bool down) {
     call(QStringLiteral("NotifyKeyboardKeysym"), {keysym, down});
 }
 
+void MutterRemoteInput::button(int code, bool down) {
+    call(QStringLiteral("NotifyPointerButton"), {code, down});
+}
+
 void MutterRemoteInput::tap(unsigned keysym) {
     key(keysym, true);
     key(keysym, false);

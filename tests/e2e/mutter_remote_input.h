@@ -35,6 +35,8 @@ public:
     void tap(unsigned keysym);
     // Draws the letter P holding `keysym`, a few pixels a step as a hand moves.
     void drawLetterP(unsigned keysym);
+    // A pointer button by its evdev code (272: the left one).
+    void button(int code, bool down);
 
 private:
     bool call(const QString& method, const QVariantList& arguments = {});

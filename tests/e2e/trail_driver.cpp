@@ -8,6 +8,18 @@
 //
 // "flash X Y" shows the flash of a recognised "P" beside (X, Y) (global points, y up) now.
 //
+// With --gnome it runs as the program does on GNOME Wayland, a client of a GNOME Shell with
+// Vantaro's extension: it owns the program's bus name and has the extension follow the pointer
+// (status adds "samples=N", the pointer positions the extension sent, "fresh=N", the frames
+// that read a position that came after the frame before, and "age=N", the microseconds from a
+// position's arrival to the frame that read it first, summed over those frames). Three commands
+// more:
+//   window      shows a maximized plain window (RGB 40, 40, 40) that prints "shown" once it is
+//               on screen and "click X Y" (its own points) for each button pressed on it
+//   dump FILE   saves the first overlay's image (its last frame) as a PNG, prints "dumped" and
+//               draws nothing more until the next line comes
+//   (any line)  after dump: goes on
+//
 // "status" answers "frames=N running=N overlays=N visible=N damaged=N lit=N shaped=N
 // framecpu=N drawcpu=N" on standard output: damaged and lit are the device pixels repainted, and
 // lit after the repaints, and framecpu and drawcpu the processor time in microseconds the frames
@@ -24,9 +36,20 @@
 #include <sstream>
 #include <string>
 
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <memory>
+
 #include "app/live_trail.h"
 #include "common/media_clock.h"
+#include "platform/compositor_monitor.h"
+#include "platform/gnome/gnome_shell_extension_link.h"
+#include "platform/gnome/gnome_shell_pointer.h"
 #include "platform/overlay_window.h"
+#include "platform/session_bus_service.h"
 #include "platform/session_watcher.h"
 #include "platform/x11/x11_compositor_monitor.h"
 #include "settings/app_state.h"
@@ -34,10 +57,87 @@
 
 namespace {
 
-void runCommand(const std::string& line, vantaro::AppState& state, vantaro::LiveTrail& trail) {
+// A plain window that says when it is shown and where it is clicked.
+class ClickWindow final : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 40, 40));
+        if (!shown_) {
+            shown_ = true;
+            // Shown once the compositor has taken this frame: at the next update.
+            requestUpdate();
+        }
+    }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest && shown_ && !said_) {
+            said_ = true;
+            std::cout << "shown" << std::endl;
+        }
+        return QRasterWindow::event(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        std::cout << "click " << std::lround(event->position().x()) << " "
+                  << std::lround(event->position().y()) << std::endl;
+    }
+
+private:
+    bool shown_ = false;
+    bool said_ = false;
+};
+
+// Waits for a whole line on standard input, whatever else is pending.
+void awaitLine() {
+    char c = 0;
+    while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') {
+    }
+}
+
+struct Gnome {
+    vantaro::GnomeShellExtensionLink* link = nullptr;
+    std::int64_t samples = 0;
+    double arrived = 0;  // when the last position came
+    std::int64_t fresh = 0;
+    double age = 0;
+    std::unique_ptr<ClickWindow> window;
+};
+
+// The extension's pointer as the trail reads it, counting the reads of new positions.
+class ReadPointer final : public vantaro::PointerQuery {
+public:
+    ReadPointer(vantaro::PointerQuery& pointer, Gnome& gnome) : pointer_(pointer), gnome_(gnome) {}
+    vantaro::PointerSnapshot query() override {
+        if (gnome_.samples != read_) {
+            read_ = gnome_.samples;
+            ++gnome_.fresh;
+            gnome_.age += vantaro::mediaTime() - gnome_.arrived;
+        }
+        return pointer_.query();
+    }
+
+private:
+    vantaro::PointerQuery& pointer_;
+    Gnome& gnome_;
+    std::int64_t read_ = 0;
+};
+
+void runCommand(const std::string& line, vantaro::AppState& state, vantaro::LiveTrail& trail,
+                Gnome& gnome) {
     const std::string command = line.substr(0, line.find(' '));
     const bool on = !line.empty() && line.back() == '1';
-    if (command == "quit") {
+    if (command == "window") {
+        gnome.window = std::make_unique<ClickWindow>();
+        gnome.window->showMaximized();
+    } else if (command == "dump") {
+        // What was sent to the compositor reaches it before the driver stops.
+        QGuiApplication::sync();
+        auto* image = trail.controller().overlays().empty()
+                          ? nullptr
+                          : trail.controller().overlays().front().window->beginFrame();
+        const bool saved =
+            image && image->save(QString::fromStdString(line.substr(command.size() + 1)), "PNG");
+        std::cout << (saved ? "dumped" : "not-dumped") << std::endl;
+        awaitLine();
+    } else if (command == "quit") {
         QApplication::quit();
     } else if (command == "enabled") {
         state.setEnabled(on);
@@ -66,7 +166,12 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
                   << " overlays=" << controller.overlays().size() << " visible=" << visible
                   << " damaged=" << damaged << " lit=" << lit << " shaped=" << shaped
                   << " framecpu=" << std::llround(frameTime * 1e6)
-                  << " drawcpu=" << std::llround(drawingTime * 1e6) << std::endl;
+                  << " drawcpu=" << std::llround(drawingTime * 1e6);
+        if (gnome.link) {
+            std::cout << " samples=" << gnome.samples << " fresh=" << gnome.fresh
+                      << " age=" << std::llround(gnome.age * 1e6);
+        }
+        std::cout << std::endl;
     }
 }
 
@@ -75,11 +180,46 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    const bool onGnome = QApplication::arguments().contains(QStringLiteral("--gnome"));
     vantaro::FileSettingsStore store;
     vantaro::AppState state(store);
-    vantaro::X11CompositorMonitor compositor;
     vantaro::LogindSessionWatcher session;
-    vantaro::LiveTrail trail(state, compositor, session);
+    // On GNOME: the program's name and the extension, as the program has them.
+    Gnome gnome;
+    std::unique_ptr<vantaro::SessionBusService> service;
+    std::unique_ptr<vantaro::GnomeShellExtensionLink> link;
+    std::unique_ptr<vantaro::GnomeShellPointer> pointer;
+    std::unique_ptr<ReadPointer> read;
+    std::unique_ptr<vantaro::CompositorMonitor> compositor;
+    std::unique_ptr<vantaro::LiveTrail> made;
+    if (onGnome) {
+        service = std::make_unique<vantaro::SessionBusService>(QDBusConnection::sessionBus(),
+                                                               "trail-driver");
+        link = std::make_unique<vantaro::GnomeShellExtensionLink>(*service,
+                                                                  QDBusConnection::sessionBus());
+        if (service->claim() != vantaro::InstanceChannel::Claim::ours) {
+            std::cerr << "trail-driver: the program's bus name is taken" << std::endl;
+            return 1;
+        }
+        gnome.link = link.get();
+        pointer = std::make_unique<vantaro::GnomeShellPointer>(*link);
+        QObject::connect(pointer.get(), &vantaro::PointerMotionWatcher::moved, [&gnome] {
+            ++gnome.samples;
+            gnome.arrived = vantaro::mediaTime();
+        });
+        read = std::make_unique<ReadPointer>(*pointer, gnome);
+        QObject::connect(link.get(), &vantaro::CompositorTrailEffect::ready,
+                         [&link] { link->setEnabled(true); });
+        link->setEnabled(true);
+        compositor = std::make_unique<vantaro::NullCompositorMonitor>();
+        made = std::make_unique<vantaro::LiveTrail>(
+            state, *compositor, session, *read, *pointer,
+            [&link](QPoint corner, QRect part) { link->showOverlayPart(corner, part); });
+    } else {
+        compositor = std::make_unique<vantaro::X11CompositorMonitor>();
+        made = std::make_unique<vantaro::LiveTrail>(state, *compositor, session);
+    }
+    vantaro::LiveTrail& trail = *made;
     trail.start();
     for (const auto& overlay : trail.controller().overlays())
         overlay.trailView->setCounting(true);
@@ -100,7 +240,7 @@ int main(int argc, char** argv) {
         for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            runCommand(line, state, trail);
+            runCommand(line, state, trail, gnome);
         }
     });
     return QApplication::exec();

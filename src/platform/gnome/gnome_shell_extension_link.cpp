@@ -21,6 +21,8 @@ GnomeShellExtensionLink::GnomeShellExtensionLink(SessionBusService& service, QDB
             &CompositorTrailEffect::strokeFinished);
     connect(&calls_, &CompositorCallReceiver::toggleKeyPressed, this,
             &GnomeShellExtensionLink::toggleKeyPressed);
+    connect(&calls_, &CompositorCallReceiver::pointerMoved, this,
+            &GnomeShellExtensionLink::pointerMoved);
 }
 
 bool GnomeShellExtensionLink::shellIsRunning(const QDBusConnection& bus) {
@@ -44,7 +46,12 @@ bool GnomeShellExtensionLink::extensionAnswers(const QDBusConnection& bus) {
                                   QLatin1String("\""));
 }
 
-void GnomeShellExtensionLink::setEnabled(bool) {}
+void GnomeShellExtensionLink::setEnabled(bool enabled) {
+    // No answer is awaited, as for the gesture modifier.
+    QDBusMessage message = extension.method(QStringLiteral("FollowPointer"));
+    message << enabled;
+    bus_.send(message);
+}
 
 void GnomeShellExtensionLink::setStyle(const CompositorTrailSettings::Values&) {}
 
@@ -54,6 +61,12 @@ void GnomeShellExtensionLink::setGestureModifier(std::uint64_t modifier) {
     // TrailEffectReady.
     QDBusMessage message = extension.method(QStringLiteral("SetGestureModifier"));
     message << uint(modifier) << StrokeLimits::activeLength << uint(StrokeCapture::kMaximumSamples);
+    bus_.send(message);
+}
+
+void GnomeShellExtensionLink::showOverlayPart(QPoint corner, QRect part) {
+    QDBusMessage message = extension.method(QStringLiteral("ShowOverlayPart"));
+    message << corner.x() << corner.y() << part.x() << part.y() << part.width() << part.height();
     bus_.send(message);
 }
 

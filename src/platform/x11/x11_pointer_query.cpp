@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/desktop_frame.h"
+#include "platform/screen_list.h"
 #include "platform/x11/x11_modifiers.h"
 #include "platform/x11/xcb_connection.h"
 
@@ -48,12 +49,7 @@ PointerSnapshot X11PointerQuery::ask() {
     snapshot.anyButtonPressed = (reply->mask & kAnyButton) != 0;
     std::free(reply);
 
-    std::vector<DesktopFrame::ScreenScale> scales{
-        {QRectF(primary->geometry()), primary->devicePixelRatio()}};
-    for (const QScreen* s : QGuiApplication::screens()) {
-        if (s != primary)
-            scales.push_back({QRectF(s->geometry()), s->devicePixelRatio()});
-    }
+    const std::vector<DesktopFrame::ScreenScale> scales = QtScreenList::scales();
     snapshot.location = DesktopFrame::fromLogical(DesktopFrame::logicalFromDevice(device, scales),
                                                   scales.front().logical);
     return snapshot;

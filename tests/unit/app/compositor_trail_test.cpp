@@ -92,7 +92,6 @@ TEST(CompositorTrailTest, WhatTheEffectCannotDoIsSaidSoUntilItIsLoaded) {
         {Availability::missing, "Install Vantaro’s package"},
         {Availability::refused, "built for another version of KWin"},
         {Availability::unanswered, "Desktop Effects"},
-        {Availability::strokesOnly, "trail is not drawn yet; letter gestures work"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.availability));
@@ -107,11 +106,6 @@ TEST(CompositorTrailTest, WhatTheEffectCannotDoIsSaidSoUntilItIsLoaded) {
         }
         EXPECT_TRUE(notice.contains(QString::fromUtf8(c.says))) << notice.toStdString();
         emit b.effect.ready();
-        // A plugin that draws no trail still draws none once it is loaded again.
-        if (c.availability == Availability::strokesOnly) {
-            EXPECT_EQ(b.state.trailNotice(), notice);
-            continue;
-        }
         EXPECT_TRUE(notice.contains(QStringLiteral("no trail and no letter gestures")));
         EXPECT_TRUE(b.state.trailNotice().isEmpty());
     }
