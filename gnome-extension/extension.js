@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
 //
-// Vantaro's GNOME Shell extension: on GNOME Wayland only the Shell sees the pointer everywhere,
-// so it follows the pointer for the program and hands it the letters drawn with the gesture
-// modifier held. It does nothing else, and nothing at all until the program asks for strokes.
+// Vantaro's GNOME Shell extension: on GNOME Wayland only the Shell sees the pointer everywhere
+// and may keep windows above everything, so it follows the pointer for the program's trail and
+// hands it the letters drawn with the gesture modifier held, keeps the program's trail overlays
+// above every window, the panel and the overview, and does what the program's actions need
+// (the toggle key, pressing keys, closing the focused application, screenshots). It does
+// nothing while the program asks for nothing.
 //
 // Offered on the Shell's session bus connection at /invalid/vantaro/Vantaro/ShellExtension,
 // interface invalid.vantaro.Vantaro.ShellExtension1:
