@@ -5,8 +5,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QTimer>
-#include <memory>
+
+#include "platform/lock_confirmation.h"
 
 namespace vantaro {
 
@@ -48,29 +48,23 @@ void ScreenSaverSystemCommands::lockScreen() {
 }
 
 void ScreenSaverSystemCommands::confirmLock() {
-    // Whichever comes first decides once: the screen saver saying it is active (asked, or
-    // told), or the time running out. The connection, the call and the timer go with the
-    // guard.
-    auto* guard = new QObject(this);
-    auto decided = std::make_shared<bool>(false);
-    auto decide = [this, guard, decided](bool locked) {
-        if (*decided)
-            return;
-        *decided = true;
-        guard->deleteLater();
-        if (!locked)
-            fallback_.lockScreen();
-    };
-    connect(this, &ScreenSaverSystemCommands::activated, guard, [decide] { decide(true); });
-    QTimer::singleShot(lockConfirmation_, guard, [decide] { decide(false); });
+    // Whichever comes first decides: the screen saver saying it is active (asked, or told), or
+    // the time running out.
+    LockConfirmation* confirmation =
+        LockConfirmation::start(this, lockConfirmation_, [this](bool locked) {
+            if (!locked)
+                fallback_.lockScreen();
+        });
+    connect(this, &ScreenSaverSystemCommands::activated, confirmation, &LockConfirmation::confirm);
     auto* ask = new QDBusPendingCallWatcher(
         bus_.asyncCall(screenSaver_.method(QStringLiteral("GetActive")), int(timeout_.count())),
-        guard);
-    connect(ask, &QDBusPendingCallWatcher::finished, guard, [decide](QDBusPendingCallWatcher* w) {
-        const QDBusPendingReply<bool> active = *w;
-        if (active.isValid() && active.value())
-            decide(true);
-    });
+        confirmation);
+    connect(ask, &QDBusPendingCallWatcher::finished, confirmation,
+            [confirmation](QDBusPendingCallWatcher* w) {
+                const QDBusPendingReply<bool> active = *w;
+                if (active.isValid() && active.value())
+                    confirmation->confirm();
+            });
 }
 
 }  // namespace vantaro

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "platform/lock_confirmation.h"
 #include "platform/session_watcher.h"
 
 namespace vantaro {
@@ -144,19 +145,9 @@ void ProcessSystemCommands::confirmLock(std::function<void(bool locked)> then) {
         then(true);
         return;
     }
-    // Whichever comes first, the session locking or the time running out, decides once; the
-    // connection and the timer go with the guard.
-    auto* guard = new QObject(this);
-    auto decided = std::make_shared<bool>(false);
-    auto decide = [guard, decided, then](bool locked) {
-        if (*decided)
-            return;
-        *decided = true;
-        guard->deleteLater();
-        then(locked);
-    };
-    connect(&session_, &SessionWatcher::resignedActive, guard, [decide] { decide(true); });
-    QTimer::singleShot(lockConfirmation_, guard, [decide] { decide(false); });
+    // Whichever comes first, the session locking or the time running out, decides.
+    LockConfirmation* confirmation = LockConfirmation::start(this, lockConfirmation_, then);
+    connect(&session_, &SessionWatcher::resignedActive, confirmation, &LockConfirmation::confirm);
 }
 
 }  // namespace vantaro
