@@ -36,8 +36,10 @@ void ScreenSaverSystemCommands::followActive(bool active) {
 }
 
 void ScreenSaverSystemCommands::lockScreen() {
-    auto* watcher = new QDBusPendingCallWatcher(
-        bus_.asyncCall(screenSaver_.method(QStringLiteral("Lock")), int(timeout_.count())), this);
+    // GNOME's screen saver interface is a service the bus starts when it is first called.
+    QDBusMessage lock = screenSaver_.method(QStringLiteral("Lock"));
+    lock.setAutoStartService(true);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(lock, int(timeout_.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (w->isError())

@@ -13,8 +13,9 @@
 namespace vantaro {
 
 // The lock-screen action where the desktop's own screen locker serves a screen saver interface
-// on the session bus (org.freedesktop.ScreenSaver from KWin's locker on Plasma Wayland,
-// org.gnome.ScreenSaver from GNOME Shell): its Lock first. It counts only once the screen saver
+// on the session bus (org.freedesktop.ScreenSaver from KWin's locker on Plasma Wayland;
+// org.gnome.ScreenSaver, a service the bus starts on demand that hands on to GNOME Shell): its
+// Lock first, starting the service where the bus does so. It counts only once the screen saver
 // says it is active (GetActive, or ActiveChanged within `lockConfirmation`), as logind cannot
 // say on a session it does not know; without an answer within `timeout`, an error or no
 // confirmation, `fallback` locks instead (and reports when nothing could). Muting is

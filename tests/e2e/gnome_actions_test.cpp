@@ -4,7 +4,9 @@
 // driven through Mutter's RemoteDesktop: the toggle key, held as one of the Shell's
 // keybindings, toggles the trail; "Press keys" reaches the focused native Wayland window; "Quit
 // current app" closes a native Wayland application; a screenshot saves what the screen shows;
-// and the extension obeys only the owner of the program's name, refusing arguments out of range.
+// the lock-screen action locks through the Shell's screen shield, behind which the Shell turns
+// the extension off: no trail is drawn and no letter runs until the screen is unlocked; and the
+// extension obeys only the owner of the program's name, refusing arguments out of range.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -16,19 +18,25 @@
 #include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 #include "actions/gesture_settings.h"
 #include "common/modifier_mask.h"
 #include "e2e/child_process.h"
+#include "e2e/compositor_program.h"
 #include "e2e/gnome_session.h"
 #include "e2e/letter_p.h"
 #include "e2e/mutter_remote_input.h"
 #include "platform/gnome/gnome_shell_extension_link.h"
+#include "platform/screen_saver_system_commands.h"
 #include "platform/session_bus_service.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
 #include "support/fake_default_applications.h"
+#include "support/fake_system_commands.h"
 
 namespace vantaro::e2e {
 namespace {
@@ -44,11 +52,15 @@ QString settingsFile(const GnomeSession& session) {
            QStringLiteral("/Vantaro/Vantaro.conf");
 }
 
-// Binds the P, in the settings the session's program starts with.
-void bindP(const GnomeSession& session, const std::function<void(GestureBinding&)>& edit) {
+// Binds the P, and has letters drawn with `modifier` held, in the settings the session's program
+// starts with.
+void bindP(const GnomeSession& session, const std::function<void(GestureBinding&)>& edit,
+           GestureModifier modifier) {
     FileSettingsStore store(settingsFile(session));
     FakeDefaultApplications apps;
-    GestureSettings(store, apps).update("P", edit);
+    GestureSettings settings(store, apps);
+    settings.update("P", edit);
+    settings.setModifier(modifier);
 }
 
 // Whether `done` came within `ms`.
@@ -66,12 +78,19 @@ struct ProgramInSession {
     QProcess* vantaro = nullptr;
     std::unique_ptr<MutterRemoteInput> input;
     QString problem;
+    // The key held while the letters are drawn: Alt, or Shift.
+    unsigned modifierKey;
 
-    explicit ProgramInSession(const std::function<void(GestureBinding&)>& bind = {}) {
+    explicit ProgramInSession(const std::function<void(GestureBinding&)>& bind = {},
+                              GnomeSession::Options options = {},
+                              GestureModifier modifier = GestureModifier::option)
+        : session(options),
+          modifierKey(modifier == GestureModifier::shift ? MutterRemoteInput::shiftKey
+                                                         : MutterRemoteInput::altKey) {
         if (!session.isUp())
             return;
         if (bind)
-            bindP(session, bind);
+            bindP(session, bind, modifier);
         vantaro = session.startProgram({QStringLiteral("--startup")});
         if (!session.waitForProgram(vantaro)) {
             problem = QString::fromUtf8(vantaro->readAllStandardError());
@@ -90,10 +109,10 @@ struct ProgramInSession {
     bool isUp() const { return session.isUp() && problem.isEmpty(); }
     std::string errors() const { return vantaro->readAllStandardError().toStdString(); }
 
-    // Draws the P with Alt held until `done`, three times at most.
+    // Draws the P with the modifier held until `done`, three times at most.
     bool drawLetterPUntil(const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            input->drawLetterP(MutterRemoteInput::altKey);
+            input->drawLetterP(modifierKey);
             if (waitUntil(done, 3000))
                 return true;
         }
@@ -217,6 +236,114 @@ TEST(GnomeActionsTest, AScreenshotSavesWhatTheScreenShows) {
     EXPECT_EQ(shot.pixel(640, 600), kWindowColour);
     // Nothing but the picture is left behind.
     EXPECT_EQ(pictures.entryList(QDir::Files | QDir::Hidden), saved);
+}
+
+// The screen as it stays while nothing moves (the same twice running), with `shown` holding of
+// it; null if it did not settle so.
+QImage settledScreen(GnomeSession& session, const std::function<bool(const QImage&)>& shown) {
+    QImage screen, before;
+    for (QDeadlineTimer deadline(15000); screen.isNull() || screen != before || !shown(screen);) {
+        if (deadline.hasExpired())
+            return {};
+        before = screen;
+        QThread::msleep(300);
+        screen = session.screenshot();
+    }
+    return screen;
+}
+
+// Where the trail is looked for: the left of the screen, clear of the lock screen's clock, hint
+// and password prompt, which lie in the middle.
+const QRect kTrailArea(40, 240, 360, 360);
+
+// The most pixels of kTrailArea that differ from `still` on the screen while the pointer goes
+// once round a circle in it, and for a second after.
+int trailPixels(ProgramInSession& setup, const QImage& still) {
+    std::vector<QPointF> path;
+    for (int i = 0; i <= 60; ++i) {
+        const double a = 2 * M_PI * i / 60;
+        path.push_back(QPointF(kTrailArea.center()) + 140 * QPointF(std::cos(a), std::sin(a)));
+    }
+    setup.input->trace(path, 30, 16);
+    int most = 0;
+    for (QDeadlineTimer deadline(1000); !deadline.hasExpired();) {
+        const QImage screen = setup.session.screenshot();
+        int changed = 0;
+        for (int y = kTrailArea.top(); y <= kTrailArea.bottom(); ++y) {
+            for (int x = kTrailArea.left(); x <= kTrailArea.right(); ++x)
+                changed += screen.pixel(x, y) != still.pixel(x, y) ? 1 : 0;
+        }
+        most = std::max(most, changed);
+    }
+    return most;
+}
+
+// Whether the trail shows, the pointer resting away from kTrailArea before: once round is
+// tried three times at most.
+bool trailShows(ProgramInSession& setup) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        setup.input->moveTo(QPointF(1000, 700));
+        const QImage still = settledScreen(setup.session, [](const QImage&) { return true; });
+        if (!still.isNull() && trailPixels(setup, still) > 1000)
+            return true;
+    }
+    return false;
+}
+
+// Without the GNOME display manager the Shell cannot check a password, so the session unlocks
+// the screen through the Shell's screen saver interface. That waits for the password prompt's
+// messages, which never end once the prompt is up (it retries for ever): the letters are drawn
+// with Shift, the one modifier whose press leaves the prompt down.
+TEST(GnomeActionsTest, BehindTheLockedScreenNoTrailIsDrawnAndNoLetterRunsUntilUnlocked) {
+    GnomeSession::Options options;
+    options.screenShield = true;
+    ProgramInSession setup(
+        [](GestureBinding& binding) { binding.kind = GestureActionKind::nextPreset; }, options,
+        GestureModifier::shift);
+    SKIP_OR_FAIL_UNLESS_UP(setup);
+    const auto savedPreset = [&] {
+        FileSettingsStore store(settingsFile(setup.session));
+        return AppState(store).currentPreset();
+    };
+    std::optional<Preset> preset = savedPreset();
+    const auto presetChanged = [&] { return savedPreset() != preset; };
+    ASSERT_TRUE(trailShows(setup)) << setup.errors();
+    ASSERT_TRUE(setup.drawLetterPUntil(presetChanged)) << setup.errors();
+    preset = savedPreset();
+
+    // The program's lock-screen action locks, and counts the lock as confirmed: nothing else is
+    // tried once the confirmation time has gone.
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(setup.session.busAddress(), QStringLiteral("locker"));
+    FakeSystemCommands fallback;
+    ScreenSaverSystemCommands commands(bus, ScreenSaverSystemCommands::gnome, fallback);
+    commands.lockScreen();
+    EXPECT_TRUE(serveUntil([&] { return setup.session.screenLocked() == true; }));
+    serveFor(int(ProcessSystemCommands::lockConfirmationTime.count()) + 500);
+    EXPECT_EQ(fallback.calls, QStringList());
+    ASSERT_EQ(setup.session.screenLocked(), true);
+    ASSERT_TRUE(waitUntil([&] { return !setup.session.extensionEnabled(); }, 10000));
+
+    // The lock screen, awake (it fades to black until the pointer moves), shows no trail, and a
+    // P drawn on it runs nothing.
+    const QImage lockScreen = settledScreen(setup.session, [&](const QImage& screen) {
+        setup.input->moveTo(QPointF(1000, 700));
+        setup.input->moveTo(QPointF(1010, 700));
+        return screen.pixel(kTrailArea.center()) != qRgb(0, 0, 0);
+    });
+    ASSERT_FALSE(lockScreen.isNull());
+    EXPECT_EQ(trailPixels(setup, lockScreen), 0);
+    setup.input->drawLetterP(setup.modifierKey);
+    EXPECT_FALSE(waitUntil(presetChanged, 3000));
+    EXPECT_EQ(setup.session.screenLocked(), true);
+
+    // Unlocked, the Shell turns the extension back on: the trail and the letters work again.
+    setup.session.unlockScreen();
+    ASSERT_TRUE(waitUntil([&] { return setup.session.screenLocked() == false; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return setup.session.extensionEnabled(); }, 10000));
+    EXPECT_TRUE(trailShows(setup)) << setup.errors();
+    EXPECT_TRUE(setup.drawLetterPUntil(presetChanged)) << setup.errors();
+    QDBusConnection::disconnectFromBus(QStringLiteral("locker"));
 }
 
 TEST(GnomeActionsTest, OnlyTheProgramsOrdersWithArgumentsInRangeAreObeyed) {

@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr char kShell[] = "org.gnome.Shell";
 constexpr char kProgram[] = "invalid.vantaro.Vantaro";
+constexpr char kExtensionPath[] = "/invalid/vantaro/Vantaro/ShellExtension";
+constexpr char kScreenSaver[] = "org.gnome.ScreenSaver";
+constexpr char kScreenSaverPath[] = "/org/gnome/ScreenSaver";
 
 // GSettings read from a key file instead of dconf: no settings service to start.
 constexpr char kSettings[] =
@@ -37,6 +41,29 @@ bool writeFile(const QString& path, const QByteArray& contents) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
+
+// The GNOME display manager, as far as the Shell asks for it before it builds its screen shield:
+// its manager object's version.
+class DisplayManagerStandIn final : public QDBusVirtualObject {
+public:
+    static constexpr char service[] = "org.gnome.DisplayManager";
+    static constexpr char path[] = "/org/gnome/DisplayManager/Manager";
+
+    QString introspect(const QString&) const override {
+        return QStringLiteral(
+            "<interface name=\"org.gnome.DisplayManager.Manager\">"
+            "<property name=\"Version\" type=\"s\" access=\"read\"/></interface>");
+    }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override {
+        if (message.interface() != QLatin1String("org.freedesktop.DBus.Properties") ||
+            message.member() != QLatin1String("Get") ||
+            message.arguments().value(1).toString() != QLatin1String("Version")) {
+            return false;
+        }
+        return bus.send(
+            message.createReply(QVariant::fromValue(QDBusVariant(QStringLiteral("43.9")))));
+    }
+};
 
 }  // namespace
 
@@ -103,6 +130,10 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
         return;
     }
     env_.insert("DBUS_SYSTEM_BUS_ADDRESS", QString::fromUtf8(systemBus->readLine()).trimmed());
+    if (options_.screenShield && !standInForTheDisplayManager()) {
+        error_ = QStringLiteral("cannot stand in for the display manager");
+        return;
+    }
 
     // Its output goes to a file: nothing would read a pipe, and a full one would stop the Shell.
     shellLog_ = root + "/shell.log";
@@ -120,10 +151,37 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
 GnomeSession::~GnomeSession() {
     for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
         stopChildProcess(it->get());
+    if (displayManagerThread_) {
+        QDBusConnection::disconnectFromBus(QStringLiteral("gnome-session-system-") + tmp_.path());
+        displayManagerThread_->quit();
+        displayManagerThread_->wait();
+    }
+}
+
+bool GnomeSession::standInForTheDisplayManager() {
+    displayManagerThread_ = std::make_unique<QThread>();
+    displayManager_ = std::make_unique<DisplayManagerStandIn>();
+    displayManager_->moveToThread(displayManagerThread_.get());
+    displayManagerThread_->start();
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(env_.value(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS")),
+                                      QStringLiteral("gnome-session-system-") + tmp_.path());
+    return bus.registerVirtualObject(QLatin1String(DisplayManagerStandIn::path),
+                                     displayManager_.get()) &&
+           bus.registerService(QLatin1String(DisplayManagerStandIn::service));
 }
 
 QString GnomeSession::busAddress() const {
     return env_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+}
+
+bool GnomeSession::hasObject(QDBusConnection& bus, const QString& path) {
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QLatin1String(kShell), path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        QStringLiteral("Introspect"));
+    const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage &&
+           reply.arguments().value(0).toString().contains(QStringLiteral("<interface"));
 }
 
 bool GnomeSession::waitForObject(const QString& path, int ms) {
@@ -135,12 +193,7 @@ bool GnomeSession::waitForObject(const QString& path, int ms) {
         for (QDeadlineTimer deadline(ms); !up && !deadline.hasExpired();) {
             if (shell->state() != QProcess::Running)
                 break;
-            QDBusMessage ask = QDBusMessage::createMethodCall(
-                QLatin1String(kShell), path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                QStringLiteral("Introspect"));
-            const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
-            up = reply.type() == QDBusMessage::ReplyMessage &&
-                 reply.arguments().value(0).toString().contains(QStringLiteral("<interface"));
+            up = hasObject(bus, path);
             if (!up)
                 QThread::msleep(100);
         }
@@ -169,8 +222,7 @@ bool GnomeSession::waitForShell() {
         error_ = QStringLiteral("gnome-shell did not come up");
         return false;
     }
-    if (options_.extension &&
-        !waitForObject(QStringLiteral("/invalid/vantaro/Vantaro/ShellExtension"), 20000)) {
+    if (options_.extension && !waitForObject(QLatin1String(kExtensionPath), 20000)) {
         error_ = QStringLiteral("the extension did not come up");
         return false;
     }
@@ -233,6 +285,48 @@ std::optional<QString> GnomeSession::focusedWindow() {
     }
     QDBusConnection::disconnectFromBus(connection);
     return focused;
+}
+
+std::optional<bool> GnomeSession::screenLocked() {
+    const QString connection = QStringLiteral("gnome-session-lock-") + tmp_.path();
+    std::optional<bool> locked;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QLatin1String(kScreenSaver), QLatin1String(kScreenSaverPath),
+            QLatin1String(kScreenSaver), QStringLiteral("GetActive"));
+        // Asked for its state, the screen saver is not started: only what locks starts it.
+        ask.setAutoStartService(false);
+        const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            locked = reply.arguments().value(0).toBool();
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return locked;
+}
+
+void GnomeSession::unlockScreen() {
+    const QString connection = QStringLiteral("gnome-session-lock-") + tmp_.path();
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            QLatin1String(kScreenSaver), QLatin1String(kScreenSaverPath),
+            QLatin1String(kScreenSaver), QStringLiteral("SetActive"));
+        set << false;
+        bus.call(set, QDBus::Block, 5000);
+    }
+    QDBusConnection::disconnectFromBus(connection);
+}
+
+bool GnomeSession::extensionEnabled() {
+    const QString connection = QStringLiteral("gnome-session-extension-") + tmp_.path();
+    bool enabled = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        enabled = hasObject(bus, QLatin1String(kExtensionPath));
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return enabled;
 }
 
 void GnomeSession::setOverviewActive(bool active) {

@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+class QDBusConnection;
+class QDBusVirtualObject;
+class QThread;
+
 namespace vantaro::e2e {
 
 // A private headless GNOME Shell for end-to-end tests: a private session bus, a second bus
@@ -20,12 +24,16 @@ namespace vantaro::e2e {
 // GNOME Shell 43 loads) installed in the private home and enabled, animations off and the
 // overview closed. Everything it starts is stopped by PID when it is destroyed, and dies with the
 // test process.
+// The Shell has a screen shield (its lock screen, serving org.gnome.ScreenSaver) only where the
+// GNOME display manager answers on the system bus: with `screenShield`, the session answers for
+// it there.
 class GnomeSession {
 public:
     struct Options {
         int width = 1280;
         int height = 800;
         bool extension = true;
+        bool screenShield = false;
     };
 
     GnomeSession();
@@ -59,6 +67,14 @@ public:
     // tells the desktop portal, which the session stands in for: empty with none, nothing if
     // it does not say.
     std::optional<QString> focusedWindow();
+    // Whether the Shell's lock screen is up, as org.gnome.ScreenSaver says; nothing if it does
+    // not say.
+    std::optional<bool> screenLocked();
+    // Takes the lock screen down as the Shell's screen saver interface lets the session do it
+    // (SetActive false), as no password can be checked without a display manager.
+    void unlockScreen();
+    // Whether the extension is enabled: its object answers on the bus.
+    bool extensionEnabled();
     // Asks the Shell to open or close its overview.
     void setOverviewActive(bool active);
     // The whole screen as the Shell draws it, without the pointer (org.gnome.Shell.Screenshot,
@@ -71,7 +87,9 @@ public:
 
 private:
     QProcess* start(const QString& program, const QStringList& args);
+    bool hasObject(QDBusConnection& bus, const QString& path);
     bool waitForObject(const QString& path, int ms);
+    bool standInForTheDisplayManager();
     // Until its start-up animation is over the Shell shows no overview yet and takes no
     // keybinding; it says in its log when it is.
     bool waitForStartUp(int ms);
@@ -84,6 +102,10 @@ private:
     QString shellLog_;
     bool shellCameUp_ = false;
     std::vector<std::unique_ptr<QProcess>> processes_;
+    // The display manager's stand-in answers in a thread of its own: the Shell asks it as it
+    // starts, while this thread waits for the Shell.
+    std::unique_ptr<QThread> displayManagerThread_;
+    std::unique_ptr<QDBusVirtualObject> displayManager_;
 };
 
 }  // namespace vantaro::e2e

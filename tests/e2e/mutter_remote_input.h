@@ -16,6 +16,7 @@ class MutterRemoteInput {
 public:
     static constexpr unsigned altKey = 0xffe9;    // Alt_L
     static constexpr unsigned superKey = 0xffeb;  // Super_L
+    static constexpr unsigned shiftKey = 0xffe1;  // Shift_L
     static constexpr unsigned escapeKey = 0xff1b;
 
     // Screen size in logical pixels, for finding the pointer: it is pushed into the
