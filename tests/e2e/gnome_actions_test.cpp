@@ -202,13 +202,16 @@ TEST(GnomeActionsTest, QuitCurrentAppClosesTheFocusedWaylandApplication) {
     ChildOutput said{app, QProcess::StandardOutput, {}};
     ASSERT_TRUE(said.waitFor(QStringLiteral("shown"), 10000)) << said.text.toStdString();
 
-    // Both of its windows are asked to close, and it ends; the program and the Shell go on.
+    // Both of its windows are asked to close, and it ends (a busy machine may take a while
+    // over that); the program and the Shell go on.
+    const auto closed = [&] { return said.read().count(QStringLiteral("closed")) >= 2; };
     const auto ended = [app] {
         // Notices the end with no event loop running.
         app->waitForFinished(0);
         return app->state() == QProcess::NotRunning;
     };
-    EXPECT_TRUE(setup.drawLetterPUntil(ended)) << said.read().toStdString() << setup.errors();
+    EXPECT_TRUE(setup.drawLetterPUntil(closed)) << said.read().toStdString() << setup.errors();
+    EXPECT_TRUE(waitUntil(ended, 15000)) << said.read().toStdString();
     EXPECT_EQ(said.read().count(QStringLiteral("closed")), 2) << said.text.toStdString();
     EXPECT_EQ(setup.vantaro->state(), QProcess::Running);
     EXPECT_TRUE(setup.session.overviewActive().has_value());
