@@ -2,12 +2,14 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QDBusMessage>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,6 +61,11 @@ public:
     // tells the desktop portal, which the session stands in for: empty with none, nothing if
     // it does not say.
     std::optional<QString> focusedWindow();
+    // The windows the Shell tells the desktop portal of (those a user may pick to share), each
+    // with what it says of it ("title", "wm-class", "has-focus", ...): nothing if it does not say.
+    std::optional<std::vector<QVariantMap>> windows();
+    // The ids of the applications the Shell tells the desktop portal are running.
+    std::optional<QStringList> runningApplications();
     // Asks the Shell to open or close its overview.
     void setOverviewActive(bool active);
     // The whole screen as the Shell draws it, without the pointer (org.gnome.Shell.Screenshot,
@@ -70,6 +77,8 @@ public:
     QProcess* startTrailDriver();
 
 private:
+    // Asks the Shell's org.gnome.Shell.Introspect, as the desktop portal it serves.
+    QDBusMessage askIntrospect(const QString& method);
     QProcess* start(const QString& program, const QStringList& args);
     bool waitForObject(const QString& path, int ms);
     // Until its start-up animation is over the Shell shows no overview yet and takes no

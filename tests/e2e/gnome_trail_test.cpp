@@ -4,7 +4,9 @@
 // GNOME Shell driven through Mutter's RemoteDesktop: the pixels of the program's overlay reach
 // the screen as the program drew them, over a native window and over the overview; a click
 // under the trail reaches the window beneath; once the trail has faded nothing is left on
-// screen, and nothing is drawn or sent while the pointer rests.
+// screen, and nothing is drawn or sent while the pointer rests. The overlays show in no list of
+// windows: not in the overview, not in Alt+Tab, not among the windows and applications the Shell
+// tells the desktop portal of.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -28,6 +30,7 @@ constexpr int kLookBound = 12;
 constexpr int kWidth = 1280, kHeight = 800;
 // The plain window the driver shows beneath the trail.
 const QColor kWindow(40, 40, 40);
+constexpr unsigned kTabKey = 0xff09;
 // One turn round this circle, ending at its rightmost point.
 const QPointF kCentre(640, 420);
 constexpr double kRadius = 200;
@@ -226,6 +229,148 @@ TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClick
     driver.go();
     EXPECT_GT(overOverview.compared, 2000);
     EXPECT_LE(overOverview.worst, kLookBound);
+    driver.send(QStringLiteral("quit"));
+    process->waitForFinished(5000);
+}
+
+// The screen once it stays the same twice running, or as it is after a few seconds.
+QImage settled(GnomeSession& session) {
+    QImage screen, before;
+    for (QDeadlineTimer deadline(5000);
+         !deadline.hasExpired() && (screen.isNull() || screen != before);) {
+        before = screen;
+        QThread::msleep(200);
+        screen = session.screenshot();
+    }
+    return screen;
+}
+
+// The pixels that differ between two screens below the top bar and the notifications under it.
+int differing(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    int n = 0;
+    for (int y = 120; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return n;
+}
+
+// Where the overview shows the driver's window: the run of its colour across the middle of the
+// screen and down through it.
+QRect previewOf(const QImage& overview) {
+    const QRgb window = kWindow.rgb();
+    const auto run = [&](int length, auto at) {
+        int first = -1, last = -1;
+        for (int i = 0; i < length; ++i) {
+            if ((at(i) & 0xffffff) == (window & 0xffffff)) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        return std::pair(first, last);
+    };
+    const auto [left, right] =
+        run(overview.width(), [&](int x) { return overview.pixel(x, kHeight / 2); });
+    const auto [top, bottom] =
+        run(overview.height(), [&](int y) { return overview.pixel(kWidth / 2, y); });
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// What the user sees of the session's windows: the overview, and Alt+Tab held.
+struct WindowLists {
+    QRect preview;    // the window in the overview
+    QImage switcher;  // the screen with Alt+Tab held
+};
+
+WindowLists windowLists(GnomeSession& session, MutterRemoteInput& input) {
+    WindowLists lists;
+    session.setOverviewActive(true);
+    for (QDeadlineTimer deadline(10000); session.overviewActive() != true;) {
+        if (deadline.hasExpired())
+            return lists;
+        QThread::msleep(100);
+    }
+    lists.preview = previewOf(settled(session));
+    session.setOverviewActive(false);
+    for (QDeadlineTimer deadline(10000); session.overviewActive() != false;) {
+        if (deadline.hasExpired())
+            return lists;
+        QThread::msleep(100);
+    }
+    const QImage desktop = settled(session);
+    input.key(MutterRemoteInput::altKey, true);
+    input.tap(kTabKey);
+    for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+        lists.switcher = settled(session);
+        if (differing(lists.switcher, desktop) > 0)
+            break;
+    }
+    input.key(MutterRemoteInput::altKey, false);
+    return lists;
+}
+
+TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
+    GnomeSession session;
+    if (!session.isUp()) {
+        ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
+        GTEST_SKIP() << "no GNOME Shell: " << session.error().toStdString();
+    }
+    QProcess* process = session.startTrailDriver();
+    Driver driver(process);
+    MutterRemoteInput input(session.busAddress(), kWidth, kHeight);
+    ASSERT_TRUE(input.isUp());
+    const QString file =
+        session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
+    // The trail shown proves the overlay is among the Shell's windows.
+    const auto showTrail = [&] {
+        const QImage beneath = settled(session);
+        turn(input);
+        const QImage frame = driver.dump(file);
+        const Comparison c = shown(session, frame, beneath);
+        driver.go();
+        return c.compared > 2000 && c.worst <= kLookBound && driver.waitForFade();
+    };
+    // Where the pointer hovers over nothing in the overview.
+    const QPoint aside(kWidth - 20, kHeight / 2);
+
+    // With the overlay alone, no window and no application runs.
+    ASSERT_TRUE(showTrail());
+    EXPECT_EQ(session.windows().value_or(std::vector<QVariantMap>{{}}).size(), 0u);
+    EXPECT_EQ(session.runningApplications().value_or(QStringList{"?"}).join(' ').toStdString(), "");
+
+    // A window and no overlay: the lists as they should be.
+    driver.send(QStringLiteral("enabled 0"));
+    driver.send(QStringLiteral("window"));
+    ASSERT_TRUE(driver.waitFor(QStringLiteral("shown")));
+    input.moveTo(aside);
+    const WindowLists without = windowLists(session, input);
+    ASSERT_FALSE(without.preview.isEmpty());
+    ASSERT_FALSE(without.switcher.isNull());
+
+    // The overlay back: the same lists.
+    driver.send(QStringLiteral("enabled 1"));
+    ASSERT_TRUE(showTrail());
+    input.moveTo(aside);
+    ASSERT_TRUE(driver.waitForFade());
+    const std::optional<std::vector<QVariantMap>> windows = session.windows();
+    ASSERT_TRUE(windows);
+    ASSERT_EQ(windows->size(), 1u);
+    EXPECT_EQ(windows->front().value(QStringLiteral("wm-class")).toString(),
+              QStringLiteral("vantaro-trail-driver"));
+    EXPECT_EQ(session.runningApplications().value_or(QStringList()).size(), 1);
+    const WindowLists with = windowLists(session, input);
+    // A window the pointer is over grows a little in the overview.
+    const QMargins hover(8, 8, 8, 8);
+    EXPECT_TRUE((without.preview + hover).contains(with.preview) &&
+                with.preview.contains(without.preview - hover))
+        << "the window in the overview at " << with.preview.x() << "," << with.preview.y() << " "
+        << with.preview.width() << "x" << with.preview.height() << ", not " << without.preview.x()
+        << "," << without.preview.y() << " " << without.preview.width() << "x"
+        << without.preview.height();
+    // Alt+Tab shows the application's one window: no arrow for more beneath its icon.
+    EXPECT_EQ(differing(with.switcher, without.switcher), 0) << "Alt+Tab";
     driver.send(QStringLiteral("quit"));
     process->waitForFinished(5000);
 }
