@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <cmath>
 
+#include "platform/screen_list.h"
+
 namespace vantaro {
 namespace {
 
@@ -29,7 +31,7 @@ const QRegion kNoInput(-1, -1, 1, 1);
 
 QtOverlayWindow::QtOverlayWindow(QScreen* screen, const QSize& pixelSize, LitPart litPart)
     : litPart_(std::move(litPart)),
-      corner_(screen->geometry().topLeft()),
+      corner_(QtScreenList::geometryOf(screen).topLeft()),
       window_(std::make_unique<QWindow>(screen)),
       image_(pixelSize, QImage::Format_ARGB32_Premultiplied) {
     image_.fill(Qt::transparent);
@@ -43,10 +45,11 @@ QtOverlayWindow::QtOverlayWindow(QScreen* screen, const QSize& pixelSize, LitPar
     window_->setTitle(
         QStringLiteral("%1 %2,%3").arg(QLatin1String(title)).arg(corner_.x()).arg(corner_.y()));
     // Its size is fixed, so that the compositor neither maximizes nor resizes it.
-    window_->setMinimumSize(screen->geometry().size());
-    window_->setMaximumSize(screen->geometry().size());
+    const QRect geometry = QtScreenList::geometryOf(screen);
+    window_->setMinimumSize(geometry.size());
+    window_->setMaximumSize(geometry.size());
     window_->setMask(kNoInput);
-    window_->setGeometry(QRect(screen->geometry().topLeft(), screen->geometry().size()));
+    window_->setGeometry(geometry);
     store_ = std::make_unique<QBackingStore>(window_.get());
 }
 

@@ -57,7 +57,10 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
         QDir().mkpath(root + "/" + sub);
     QFile::setPermissions(root + "/runtime",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!writeFile(root + "/home/.config/glib-2.0/settings/keyfile", kSettings)) {
+    QByteArray settings = kSettings;
+    if (options_.scale > 1)
+        settings += "scaling-factor=uint32 " + QByteArray::number(options_.scale) + "\n";
+    if (!writeFile(root + "/home/.config/glib-2.0/settings/keyfile", settings)) {
         error_ = QStringLiteral("cannot write the settings");
         return;
     }

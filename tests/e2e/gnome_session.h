@@ -25,8 +25,9 @@ namespace vantaro::e2e {
 class GnomeSession {
 public:
     struct Options {
-        int width = 1280;
+        int width = 1280;  // the virtual monitor's pixels
         int height = 800;
+        int scale = 1;  // the Shell's scale (GNOME's physical layout: the stage is in pixels)
         bool extension = true;
     };
 

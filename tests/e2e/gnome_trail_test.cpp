@@ -6,7 +6,7 @@
 // under the trail reaches the window beneath; once the trail has faded nothing is left on
 // screen, and nothing is drawn or sent while the pointer rests. The overlays show in no list of
 // windows: not in the overview, not in Alt+Tab, not among the windows and applications the Shell
-// tells the desktop portal of.
+// tells the desktop portal of. At scale 2 the overlay has the monitor's pixels.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -92,11 +92,11 @@ private:
     QProcess* process_;
 };
 
-void turn(MutterRemoteInput& input) {
+void turn(MutterRemoteInput& input, QPointF centre = kCentre) {
     std::vector<QPointF> path;
     for (int i = 0; i <= 60; ++i) {
         const double a = 2 * M_PI * i / 60;
-        path.push_back(kCentre + kRadius * QPointF(std::cos(a), std::sin(a)));
+        path.push_back(centre + kRadius * QPointF(std::cos(a), std::sin(a)));
     }
     input.trace(path, 30, 16);
 }
@@ -142,6 +142,15 @@ Comparison compare(const QImage& frame, const QImage& screen, const QImage& bene
     return c;
 }
 
+// The Shell may open its overview once more as it settles.
+void closeOverview(GnomeSession& session) {
+    for (QDeadlineTimer deadline(10000); session.overviewActive() != false;) {
+        ASSERT_FALSE(deadline.hasExpired()) << "the overview did not close";
+        session.setOverviewActive(false);
+        QThread::msleep(200);
+    }
+}
+
 TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClicksPassThrough) {
     GnomeSession session;
     if (!session.isUp()) {
@@ -155,12 +164,7 @@ TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClick
         << process->readAllStandardError().toStdString();
     MutterRemoteInput input(session.busAddress(), kWidth, kHeight);
     ASSERT_TRUE(input.isUp());
-    // The Shell may open its overview once more as it settles.
-    for (QDeadlineTimer deadline(10000); session.overviewActive() != false;) {
-        ASSERT_FALSE(deadline.hasExpired()) << "the overview did not close";
-        session.setOverviewActive(false);
-        QThread::msleep(200);
-    }
+    closeOverview(session);
     const QString file =
         session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
     const QPoint head = (kCentre + QPointF(kRadius, 0)).toPoint();
@@ -321,6 +325,7 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     Driver driver(process);
     MutterRemoteInput input(session.busAddress(), kWidth, kHeight);
     ASSERT_TRUE(input.isUp());
+    closeOverview(session);
     const QString file =
         session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
     // The trail shown proves the overlay is among the Shell's windows.
@@ -371,6 +376,40 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
         << without.preview.height();
     // Alt+Tab shows the application's one window: no arrow for more beneath its icon.
     EXPECT_EQ(differing(with.switcher, without.switcher), 0) << "Alt+Tab";
+    driver.send(QStringLiteral("quit"));
+    process->waitForFinished(5000);
+}
+
+TEST(GnomeTrailTest, AtScale2TheOverlayHasTheMonitorsPixelsAndReachesTheScreenAsDrawn) {
+    GnomeSession::Options options;
+    options.width = 2 * kWidth;
+    options.height = 2 * kHeight;
+    options.scale = 2;
+    GnomeSession session(options);
+    if (!session.isUp()) {
+        ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
+        GTEST_SKIP() << "no GNOME Shell: " << session.error().toStdString();
+    }
+    QProcess* process = session.startTrailDriver();
+    Driver driver(process);
+    MutterRemoteInput input(session.busAddress(), options.width, options.height);
+    ASSERT_TRUE(input.isUp());
+    closeOverview(session);
+    const QString file =
+        session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
+    // Clear of the notifications that come and go beneath the top bar.
+    const QPointF centre = 2 * kCentre;
+    input.moveTo(centre + QPointF(kRadius, 0));
+    ASSERT_TRUE(driver.waitForFade());
+    const QImage beneath = settled(session);
+    turn(input, centre);
+    const QImage frame = driver.dump(file);
+    const Comparison c = shown(session, frame, beneath);
+    driver.go();
+    EXPECT_EQ(frame.width(), options.width);
+    EXPECT_EQ(frame.height(), options.height);
+    EXPECT_GT(c.compared, 2000);
+    EXPECT_LE(c.worst, kLookBound);
     driver.send(QStringLiteral("quit"));
     process->waitForFinished(5000);
 }
