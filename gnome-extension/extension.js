@@ -439,19 +439,21 @@ function inheritedGetter(object, name) {
     return undefined;
 }
 
-const WINDOW_SHADOWS = ['skip_taskbar', 'skipTaskbar', 'is_skip_taskbar'];
+const WINDOW_SHADOWS = ['skip_taskbar', 'skipTaskbar', 'is_skip_taskbar', 'is_override_redirect'];
 const APP_SHADOWS = ['get_windows', 'get_n_windows', 'state', 'get_state', 'activate',
     'activate_full'];
 
 // Keeps windows out of every list of windows the Shell shows: the overview's windows and
 // workspace thumbnails, Alt+Tab and the other switchers, an application's windows in the dash and
 // its menu, the running applications, and what the Shell tells the desktop portal (the windows
-// to share). Mutter lets the Shell mark windows so (skip-taskbar) only for clients it started
-// itself; so each window hidden, and its application, answer the Shell's code as Mutter's mark
-// would have them: the window skips the taskbar, the application leaves it out of its windows and
-// is not running while no other window of its shows, and activating it then starts it. Only
-// these objects answer so, with properties of their own, and only until shown again; Mutter and
-// the Shell's C code go on seeing them as they are.
+// to share), the screenshot tool's windows. Mutter lets the Shell mark windows so (skip-taskbar)
+// only for clients it started itself; so each window hidden, and its application, answer the
+// Shell's code as Mutter's mark would have them: the window skips the taskbar, the application
+// leaves it out of its windows and is not running while no other window of its shows, and
+// activating it then starts it. The window also says it is override-redirect, as a window Mutter
+// does not manage, which the screenshot tool and (from GNOME 48) the workspace switch leave out.
+// Only these objects answer so, with properties of their own, and only until shown again; Mutter
+// and the Shell's C code go on seeing them as they are.
 class WindowListHider {
     constructor() {
         this._appSystem = Shell.AppSystem.get_default();
@@ -480,6 +482,7 @@ class WindowListHider {
         shadow(window, 'skip_taskbar', {get: () => true});
         shadow(window, 'skipTaskbar', {get: () => true});
         shadow(window, 'is_skip_taskbar', {value: () => true});
+        shadow(window, 'is_override_redirect', {value: () => true});
         this._windows.add(window);
         this._sync();
     }

@@ -6,7 +6,8 @@
 // under the trail reaches the window beneath; once the trail has faded nothing is left on
 // screen, and nothing is drawn or sent while the pointer rests. The overlays show in no list of
 // windows: not in the overview, not in Alt+Tab, not among the windows and applications the Shell
-// tells the desktop portal of. At scale 2 the overlay has the monitor's pixels.
+// tells the desktop portal of, not in the screenshot tool. At scale 2 the overlay has the monitor's
+// pixels.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -31,6 +32,8 @@ constexpr int kWidth = 1280, kHeight = 800;
 // The plain window the driver shows beneath the trail.
 const QColor kWindow(40, 40, 40);
 constexpr unsigned kTabKey = 0xff09;
+constexpr unsigned kPrintKey = 0xff61;
+constexpr unsigned kWindowModeKey = 0x77;  // w, in the screenshot tool
 // One turn round this circle, ending at its rightmost point.
 const QPointF kCentre(640, 420);
 constexpr double kRadius = 200;
@@ -282,10 +285,29 @@ QRect previewOf(const QImage& overview) {
     return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// What the user sees of the session's windows: the overview, and Alt+Tab held.
+// Where the screenshot tool shows the windows to pick: from the first pixel unlike the background
+// at the left across the middle of the screen to the last, and from the top down through it to
+// the first (the tool's controls lie beneath).
+QRect picksOf(const QImage& screen) {
+    const QRgb background = screen.pixel(2, kHeight / 2);
+    int left = -1, right = -1, top = -1;
+    for (int x = 0; x < screen.width(); ++x) {
+        if (screen.pixel(x, kHeight / 2) != background) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    for (int y = 0; y < screen.height() && top < 0; ++y)
+        top = screen.pixel(kWidth / 2, y) != background ? y : -1;
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, kHeight / 2));
+}
+
+// What the user sees of the session's windows: the overview, Alt+Tab held, and the screenshot
+// tool's windows to pick.
 struct WindowLists {
     QRect preview;    // the window in the overview
     QImage switcher;  // the screen with Alt+Tab held
+    QRect pick;       // the windows the screenshot tool offers
 };
 
 WindowLists windowLists(GnomeSession& session, MutterRemoteInput& input) {
@@ -312,6 +334,15 @@ WindowLists windowLists(GnomeSession& session, MutterRemoteInput& input) {
             break;
     }
     input.key(MutterRemoteInput::altKey, false);
+    const QImage desktopAgain = settled(session);
+    input.tap(kPrintKey);
+    for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+        if (differing(settled(session), desktopAgain) > 0)
+            break;
+    }
+    input.tap(kWindowModeKey);
+    lists.pick = picksOf(settled(session));
+    input.tap(MutterRemoteInput::escapeKey);
     return lists;
 }
 
@@ -353,6 +384,7 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     const WindowLists without = windowLists(session, input);
     ASSERT_FALSE(without.preview.isEmpty());
     ASSERT_FALSE(without.switcher.isNull());
+    ASSERT_FALSE(without.pick.isEmpty());
 
     // The overlay back: the same lists.
     driver.send(QStringLiteral("enabled 1"));
@@ -368,12 +400,22 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     const WindowLists with = windowLists(session, input);
     // A window the pointer is over grows a little in the overview.
     const QMargins hover(8, 8, 8, 8);
-    EXPECT_TRUE((without.preview + hover).contains(with.preview) &&
-                with.preview.contains(without.preview - hover))
-        << "the window in the overview at " << with.preview.x() << "," << with.preview.y() << " "
-        << with.preview.width() << "x" << with.preview.height() << ", not " << without.preview.x()
-        << "," << without.preview.y() << " " << without.preview.width() << "x"
-        << without.preview.height();
+    const auto same = [&hover](const QRect& with, const QRect& without) {
+        return (without + hover).contains(with) && with.contains(without - hover);
+    };
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    };
+    EXPECT_TRUE(same(with.preview, without.preview))
+        << "the window in the overview at " << text(with.preview) << ", not "
+        << text(without.preview);
+    EXPECT_TRUE(same(with.pick, without.pick)) << "the windows in the screenshot tool at "
+                                               << text(with.pick) << ", not " << text(without.pick);
     // Alt+Tab shows the application's one window: no arrow for more beneath its icon.
     EXPECT_EQ(differing(with.switcher, without.switcher), 0) << "Alt+Tab";
     driver.send(QStringLiteral("quit"));
