@@ -273,6 +273,23 @@ std::optional<QString> GnomeSession::focusedWindow() {
     return focused;
 }
 
+bool GnomeSession::disableExtension() {
+    const QString connection = QStringLiteral("gnome-session-extensions-") + tmp_.path();
+    bool disabled = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        QDBusMessage disable = QDBusMessage::createMethodCall(
+            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
+            QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("DisableExtension"));
+        disable << QStringLiteral(VANTARO_GNOME_EXTENSION_UUID);
+        const QDBusMessage reply = bus.call(disable, QDBus::Block, 5000);
+        disabled =
+            reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return disabled;
+}
+
 void GnomeSession::setOverviewActive(bool active) {
     const QString connection = QStringLiteral("gnome-session-") + tmp_.path();
     {

@@ -67,6 +67,8 @@ public:
     std::optional<std::vector<QVariantMap>> windows();
     // The ids of the applications the Shell tells the desktop portal are running.
     std::optional<QStringList> runningApplications();
+    // Disables Vantaro's extension as gnome-extensions does; false if the Shell refused.
+    bool disableExtension();
     // Asks the Shell to open or close its overview.
     void setOverviewActive(bool active);
     // The whole screen as the Shell draws it, without the pointer (org.gnome.Shell.Screenshot,

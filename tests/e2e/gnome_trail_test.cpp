@@ -6,8 +6,8 @@
 // under the trail reaches the window beneath; once the trail has faded nothing is left on
 // screen, and nothing is drawn or sent while the pointer rests. The overlays show in no list of
 // windows: not in the overview, not in Alt+Tab, not among the windows and applications the Shell
-// tells the desktop portal of, not in the screenshot tool. At scale 2 the overlay has the monitor's
-// pixels.
+// tells the desktop portal of, not in the screenshot tool; with the extension disabled they are
+// ordinary windows again. At scale 2 the overlay has the monitor's pixels.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -418,6 +418,15 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
                                                << text(with.pick) << ", not " << text(without.pick);
     // Alt+Tab shows the application's one window: no arrow for more beneath its icon.
     EXPECT_EQ(differing(with.switcher, without.switcher), 0) << "Alt+Tab";
+
+    // Disabled, the extension leaves the overlay an ordinary window.
+    ASSERT_TRUE(session.disableExtension());
+    std::optional<std::vector<QVariantMap>> after;
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired() && (!after || after->size() != 2);
+         QThread::msleep(100)) {
+        after = session.windows();
+    }
+    EXPECT_EQ(after.value_or(std::vector<QVariantMap>()).size(), 2u);
     driver.send(QStringLiteral("quit"));
     process->waitForFinished(5000);
 }
