@@ -33,7 +33,7 @@
 //     it moves: the trail is on and the program draws it on its overlays.
 //   ShowOverlayPart(i cornerX, i cornerY, i x, i y, i width, i height)
 //     of the overlay window whose top-left corner is at cornerX, cornerY, only x, y, width,
-//     height (pixels within it) may show lit pixels from its next frame on; an empty part:
+//     height (stage units within it) may show lit pixels from its next frame on; an empty part:
 //     none. The Shell repaints whole monitors at every frame, so only that part is painted.
 //   Answered only for the current owner of invalid.vantaro.Vantaro; anyone else gets
 //   org.freedesktop.DBus.Error.AccessDenied and changes nothing. The owner's arguments out of

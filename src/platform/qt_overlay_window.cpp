@@ -10,17 +10,11 @@
 #include <QWindow>
 #include <cmath>
 
+#include "platform/desktop_frame.h"
 #include "platform/screen_list.h"
 
 namespace vantaro {
 namespace {
-
-// The window's own points that cover the device pixels of `rect`.
-QRect coveringPoints(const QRect& rect, double ratio) {
-    return QRect(QPoint(int(std::floor(rect.left() / ratio)), int(std::floor(rect.top() / ratio))),
-                 QPoint(int(std::ceil((rect.right() + 1) / ratio)) - 1,
-                        int(std::ceil((rect.bottom() + 1) / ratio)) - 1));
-}
 
 // The input region of a window that takes no input: a point outside it. Qt's
 // Qt::WindowTransparentForInput sets no input region on Wayland, and an empty mask means the
@@ -104,7 +98,7 @@ void QtOverlayWindow::flush(std::span<const QRect> rects) {
     const QRect bounds(QPoint(0, 0), window_->size());
     QRegion region;
     for (const QRect& rect : rects)
-        region += coveringPoints(rect, ratio) & bounds;
+        region += DesktopFrame::coveringPoints(rect, ratio) & bounds;
     if (region.isEmpty()) {
         // Nothing changed: the window is told so, so that its next refresh is paced all the same.
         region = QRect(0, 0, 1, 1);

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 
 #include "platform/desktop_frame.h"
-#include "platform/gnome/mutter_output_modes.h"
+#include "platform/gnome/mutter_display_config.h"
 
 namespace vantaro {
 
@@ -58,23 +58,7 @@ QRect QtScreenList::geometryOf(const QScreen* screen) {
     const double ratio = screen->devicePixelRatio();
     if (ratio <= 1 || QGuiApplication::platformName() != QLatin1String("wayland"))
         return geometry;
-    // Mutter's modes, read again only when Qt's screens change.
-    static QString readFor;
-    static std::map<QString, QSize> modes;
-    QString screens;
-    for (const QScreen* s : QGuiApplication::screens()) {
-        const QRect g = s->geometry();
-        screens += QStringLiteral("%1 %2 %3 %4 %5;")
-                       .arg(s->name())
-                       .arg(g.x())
-                       .arg(g.y())
-                       .arg(g.width())
-                       .arg(g.height());
-    }
-    if (screens != readFor) {
-        readFor = screens;
-        modes = MutterOutputModes::read(QDBusConnection::sessionBus());
-    }
+    const std::map<QString, QSize>& modes = MutterDisplayConfig::current().modes;
     const auto mode = modes.find(screen->name());
     if (mode == modes.end() || mode->second != geometry.size())
         return geometry;

@@ -60,6 +60,8 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
     QByteArray settings = kSettings;
     if (options_.scale > 1)
         settings += "scaling-factor=uint32 " + QByteArray::number(options_.scale) + "\n";
+    if (options_.logicalLayout)
+        settings += "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n";
     if (!writeFile(root + "/home/.config/glib-2.0/settings/keyfile", settings)) {
         error_ = QStringLiteral("cannot write the settings");
         return;

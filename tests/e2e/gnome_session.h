@@ -27,7 +27,10 @@ public:
     struct Options {
         int width = 1280;  // the virtual monitor's pixels
         int height = 800;
-        int scale = 1;  // the Shell's scale (GNOME's physical layout: the stage is in pixels)
+        int scale = 1;  // the Shell's scale
+        // Mutter's logical layout (the stage in points; "scale-monitor-framebuffer"), not its
+        // physical one (the stage in pixels, the default).
+        bool logicalLayout = false;
         bool extension = true;
     };
 

@@ -432,37 +432,43 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
 }
 
 TEST(GnomeTrailTest, AtScale2TheOverlayHasTheMonitorsPixelsAndReachesTheScreenAsDrawn) {
-    GnomeSession::Options options;
-    options.width = 2 * kWidth;
-    options.height = 2 * kHeight;
-    options.scale = 2;
-    GnomeSession session(options);
-    if (!session.isUp()) {
-        ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
-        GTEST_SKIP() << "no GNOME Shell: " << session.error().toStdString();
+    // The stage in pixels (Mutter's physical layout) or in points (its logical one).
+    for (const bool logical : {false, true}) {
+        SCOPED_TRACE(logical ? "logical layout" : "physical layout");
+        GnomeSession::Options options;
+        options.width = 2 * kWidth;
+        options.height = 2 * kHeight;
+        options.scale = 2;
+        options.logicalLayout = logical;
+        GnomeSession session(options);
+        if (!session.isUp()) {
+            ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
+            GTEST_SKIP() << "no GNOME Shell: " << session.error().toStdString();
+        }
+        QProcess* process = session.startTrailDriver();
+        Driver driver(process);
+        const int stage = logical ? 1 : 2;  // stage units in a point
+        MutterRemoteInput input(session.busAddress(), stage * kWidth, stage * kHeight);
+        ASSERT_TRUE(input.isUp());
+        closeOverview(session);
+        const QString file =
+            session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
+        // Clear of the notifications that come and go beneath the top bar.
+        const QPointF centre = stage * kCentre;
+        input.moveTo(centre + QPointF(kRadius, 0));
+        ASSERT_TRUE(driver.waitForFade());
+        const QImage beneath = settled(session);
+        turn(input, centre);
+        const QImage frame = driver.dump(file);
+        const Comparison c = shown(session, frame, beneath);
+        driver.go();
+        EXPECT_EQ(frame.width(), options.width);
+        EXPECT_EQ(frame.height(), options.height);
+        EXPECT_GT(c.compared, 2000);
+        EXPECT_LE(c.worst, kLookBound);
+        driver.send(QStringLiteral("quit"));
+        process->waitForFinished(5000);
     }
-    QProcess* process = session.startTrailDriver();
-    Driver driver(process);
-    MutterRemoteInput input(session.busAddress(), options.width, options.height);
-    ASSERT_TRUE(input.isUp());
-    closeOverview(session);
-    const QString file =
-        session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
-    // Clear of the notifications that come and go beneath the top bar.
-    const QPointF centre = 2 * kCentre;
-    input.moveTo(centre + QPointF(kRadius, 0));
-    ASSERT_TRUE(driver.waitForFade());
-    const QImage beneath = settled(session);
-    turn(input, centre);
-    const QImage frame = driver.dump(file);
-    const Comparison c = shown(session, frame, beneath);
-    driver.go();
-    EXPECT_EQ(frame.width(), options.width);
-    EXPECT_EQ(frame.height(), options.height);
-    EXPECT_GT(c.compared, 2000);
-    EXPECT_LE(c.worst, kLookBound);
-    driver.send(QStringLiteral("quit"));
-    process->waitForFinished(5000);
 }
 
 }  // namespace
