@@ -252,25 +252,35 @@ QImage settled(GnomeSession& session) {
     return screen;
 }
 
-// The pixels that differ between two screens below the top bar and the notifications under it.
-int differing(const QImage& a, const QImage& b) {
+// Where the top bar and the notifications that come and go beneath it end.
+constexpr int kBelowNotifications = 120;
+
+// The pixels of `part` that differ between two screens; by default, all below the top bar and
+// the notifications under it.
+int differing(const QImage& a, const QImage& b,
+              const QRect& part = QRect(0, kBelowNotifications, kWidth, kHeight)) {
     if (a.size() != b.size() || a.isNull())
         return -1;
     int n = 0;
-    for (int y = 120; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
+    const QRect inside = part & a.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
             n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     }
     return n;
 }
 
+// Where Alt+Tab shows its switcher with one application: in the middle of the screen, clear of
+// the windows' frames, whose look changes with the focus.
+const QRect kSwitcher(kWidth / 2 - 200, kHeight / 2 - 150, 400, 300);
+
 // Where the overview shows the driver's window: the run of its colour across the middle of the
-// screen and down through it.
+// screen and down through it, below the top bar and the notifications under it.
 QRect previewOf(const QImage& overview) {
     const QRgb window = kWindow.rgb();
-    const auto run = [&](int length, auto at) {
+    const auto run = [&](int from, int length, auto at) {
         int first = -1, last = -1;
-        for (int i = 0; i < length; ++i) {
+        for (int i = from; i < length; ++i) {
             if ((at(i) & 0xffffff) == (window & 0xffffff)) {
                 first = first < 0 ? i : first;
                 last = i;
@@ -279,9 +289,9 @@ QRect previewOf(const QImage& overview) {
         return std::pair(first, last);
     };
     const auto [left, right] =
-        run(overview.width(), [&](int x) { return overview.pixel(x, kHeight / 2); });
-    const auto [top, bottom] =
-        run(overview.height(), [&](int y) { return overview.pixel(kWidth / 2, y); });
+        run(0, overview.width(), [&](int x) { return overview.pixel(x, kHeight / 2); });
+    const auto [top, bottom] = run(kBelowNotifications, overview.height(),
+                                   [&](int y) { return overview.pixel(kWidth / 2, y); });
     return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
@@ -330,7 +340,7 @@ WindowLists windowLists(GnomeSession& session, MutterRemoteInput& input) {
     input.tap(kTabKey);
     for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
         lists.switcher = settled(session);
-        if (differing(lists.switcher, desktop) > 0)
+        if (differing(lists.switcher, desktop, kSwitcher) > 0)
             break;
     }
     input.key(MutterRemoteInput::altKey, false);
@@ -359,14 +369,22 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     closeOverview(session);
     const QString file =
         session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
-    // The trail shown proves the overlay is among the Shell's windows.
+    // The trail shown proves the overlay is among the Shell's windows. A part of it the program
+    // says may show before the Shell has the window stays dark until the next: a turn the
+    // overlay was not up for yet is made again.
     const auto showTrail = [&] {
-        const QImage beneath = settled(session);
-        turn(input);
-        const QImage frame = driver.dump(file);
-        const Comparison c = shown(session, frame, beneath);
-        driver.go();
-        return c.compared > 2000 && c.worst <= kLookBound && driver.waitForFade();
+        for (int tries = 0; tries < 3; ++tries) {
+            const QImage beneath = settled(session);
+            turn(input);
+            const QImage frame = driver.dump(file);
+            const Comparison c = shown(session, frame, beneath);
+            driver.go();
+            if (!driver.waitForFade())
+                return false;
+            if (c.compared > 2000 && c.worst <= kLookBound)
+                return true;
+        }
+        return false;
     };
     // Where the pointer hovers over nothing in the overview.
     const QPoint aside(kWidth - 20, kHeight / 2);
@@ -417,7 +435,7 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     EXPECT_TRUE(same(with.pick, without.pick)) << "the windows in the screenshot tool at "
                                                << text(with.pick) << ", not " << text(without.pick);
     // Alt+Tab shows the application's one window: no arrow for more beneath its icon.
-    EXPECT_EQ(differing(with.switcher, without.switcher), 0) << "Alt+Tab";
+    EXPECT_EQ(differing(with.switcher, without.switcher, kSwitcher), 0) << "Alt+Tab";
 
     // Disabled, the extension leaves the overlay an ordinary window.
     ASSERT_TRUE(session.disableExtension());
