@@ -33,7 +33,7 @@
 //     it moves: the trail is on and the program draws it on its overlays.
 //   ShowOverlayPart(i cornerX, i cornerY, i x, i y, i width, i height)
 //     of the overlay window whose top-left corner is at cornerX, cornerY, only x, y, width,
-//     height (pixels within it) may show lit pixels from its next frame on; an empty part:
+//     height (stage units within it) may show lit pixels from its next frame on; an empty part:
 //     none. The Shell repaints whole monitors at every frame, so only that part is painted.
 //   Answered only for the current owner of invalid.vantaro.Vantaro; anyone else gets
 //   org.freedesktop.DBus.Error.AccessDenied and changes nothing. The owner's arguments out of
@@ -52,8 +52,9 @@
 // region is empty). The extension knows these windows by their title and the program's
 // process, keeps them above every window, the panel and the overview (their actors move into a
 // layer of their own at the top of the Shell's user interface), shows each over its monitor
-// wherever Mutter keeps the window, leaves them out of the overview's windows, and gives the
-// focus back should one take it.
+// wherever Mutter keeps the window, leaves them out of every list of windows the Shell shows
+// (the overview, Alt+Tab, the dash, the running applications), and gives the focus back should
+// one take it.
 //
 // A stroke is pointer motion with exactly the gesture modifier held and no button down; another
 // modifier or a button drops it until the modifier is let go; letting it go ends it. The Shell
@@ -70,8 +71,6 @@ import Meta from 'gi://Meta';
 import Shell from 'gi://Shell';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 import * as Main from 'resource:///org/gnome/shell/ui/main.js';
-import * as WorkspaceView from 'resource:///org/gnome/shell/ui/workspace.js';
-import * as WorkspaceThumbnail from 'resource:///org/gnome/shell/ui/workspaceThumbnail.js';
 
 const PROGRAM_NAME = 'invalid.vantaro.Vantaro';
 const PROGRAM_PATH = '/invalid/vantaro/Vantaro';
@@ -412,6 +411,171 @@ class PointerStream {
     }
 }
 
+// Gives `object` a property of its own over the one it inherits.
+function shadow(object, name, descriptor) {
+    Object.defineProperty(object, name, {...descriptor, configurable: true});
+}
+
+// Gives `object` a method of its own made from the one it inherits; none if it inherits none.
+function override(object, name, make) {
+    const inherited = object[name];
+    if (typeof inherited === 'function')
+        shadow(object, name, {value: make(inherited), writable: true});
+}
+
+// Takes away what shadow() and override() gave.
+function unshadow(object, names) {
+    for (const name of names)
+        delete object[name];
+}
+
+// The getter of a property `object` inherits.
+function inheritedGetter(object, name) {
+    for (let o = Object.getPrototypeOf(object); o; o = Object.getPrototypeOf(o)) {
+        const property = Object.getOwnPropertyDescriptor(o, name);
+        if (property)
+            return property.get;
+    }
+    return undefined;
+}
+
+const WINDOW_SHADOWS = ['skip_taskbar', 'skipTaskbar', 'is_skip_taskbar', 'is_override_redirect'];
+const APP_SHADOWS = ['get_windows', 'get_n_windows', 'state', 'get_state', 'activate',
+    'activate_full'];
+
+// Keeps windows out of every list of windows the Shell shows: the overview's windows and
+// workspace thumbnails, Alt+Tab and the other switchers, an application's windows in the dash and
+// its menu, the running applications, and what the Shell tells the desktop portal (the windows
+// to share), the screenshot tool's windows. Mutter lets the Shell mark windows so (skip-taskbar)
+// only for clients it started itself; so each window hidden, and its application, answer the
+// Shell's code as Mutter's mark would have them: the window skips the taskbar, the application
+// leaves it out of its windows and is not running while no other window of its shows, and
+// activating it then starts it. The window also says it is override-redirect, as a window Mutter
+// does not manage, which the screenshot tool and (from GNOME 48) the workspace switch leave out.
+// Only these objects answer so, with properties of their own, and only until shown again; Mutter
+// and the Shell's C code go on seeing them as they are.
+class WindowListHider {
+    constructor() {
+        this._appSystem = Shell.AppSystem.get_default();
+        this._tracker = Shell.WindowTracker.get_default();
+        this._windows = new Set();
+        this._apps = new Map();  // application: its hidden windows, as the window tracker has them
+        this._states = new Map();  // application: the state the Shell was last told
+        const apps = this._apps;
+        override(this._appSystem, 'get_running', running => function () {
+            return running.call(this).filter(app =>
+                !apps.has(app) || app.state !== Shell.AppState.STOPPED);
+        });
+        // The tracker gives a window another application when, for one, its Wayland app_id
+        // comes after it.
+        this._tracker.connectObject('tracked-windows-changed', () => this._sync(), this);
+    }
+
+    destroy() {
+        this._tracker.disconnectObject(this);
+        for (const window of [...this._windows])
+            this.show(window);
+        unshadow(this._appSystem, ['get_running']);
+    }
+
+    hide(window) {
+        shadow(window, 'skip_taskbar', {get: () => true});
+        shadow(window, 'skipTaskbar', {get: () => true});
+        shadow(window, 'is_skip_taskbar', {value: () => true});
+        shadow(window, 'is_override_redirect', {value: () => true});
+        this._windows.add(window);
+        this._sync();
+    }
+
+    show(window) {
+        if (!this._windows.delete(window))
+            return;
+        unshadow(window, WINDOW_SHADOWS);
+        this._sync();
+    }
+
+    _sync() {
+        const now = new Map();
+        for (const window of this._windows) {
+            const app = this._tracker.get_window_app(window);
+            if (app)
+                now.set(app, [...now.get(app) ?? [], window]);
+        }
+        for (const app of [...this._apps.keys()]) {
+            if (now.has(app))
+                continue;
+            app.disconnectObject(this);
+            unshadow(app, APP_SHADOWS);
+            this._apps.delete(app);
+            this._tellState(app);
+        }
+        for (const [app, windows] of now) {
+            const hidden = this._apps.get(app) ?? this._hideIn(app);
+            hidden.clear();
+            for (const window of windows)
+                hidden.add(window);
+            this._tellState(app);
+        }
+    }
+
+    // Shadows what the Shell asks the application of its windows and state; returns the set of
+    // its windows to hide.
+    _hideIn(app) {
+        const hidden = new Set();
+        this._apps.set(app, hidden);
+        const allWindows = app.get_windows;
+        const realState = inheritedGetter(app, 'state');
+        // Running while one of its windows does not skip the taskbar, as Mutter counts.
+        const state = self => {
+            const s = realState.call(self);
+            return s === Shell.AppState.RUNNING && allWindows.call(self).every(w => w.skip_taskbar)
+                ? Shell.AppState.STOPPED : s;
+        };
+        const starts = self => state(self) !== realState.call(self);
+        override(app, 'get_windows', windows => function () {
+            return windows.call(this).filter(w => !hidden.has(w));
+        });
+        override(app, 'get_n_windows', () => function () {
+            return this.get_windows().length;
+        });
+        if (realState) {
+            shadow(app, 'state', {get() { return state(this); }});
+            override(app, 'get_state', () => function () {
+                return state(this);
+            });
+            override(app, 'activate', activate => function (...args) {
+                if (starts(this))
+                    this.open_new_window(-1);
+                else
+                    activate.call(this, ...args);
+            });
+            override(app, 'activate_full', activate => function (workspace, ...args) {
+                if (starts(this))
+                    this.open_new_window(workspace);
+                else
+                    activate.call(this, workspace, ...args);
+            });
+        }
+        app.connectObject('windows-changed', () => this._tellState(app), this);
+        return hidden;
+    }
+
+    // Tells the Shell the application's state when it is not what it was last told, as Mutter's
+    // mark would have: the application's own state may stay the same while it changes.
+    _tellState(app) {
+        const state = app.state;
+        const told = this._states.get(app);
+        if (this._apps.has(app))
+            this._states.set(app, state);
+        else
+            this._states.delete(app);
+        if (told === state)
+            return;
+        app.notify('state');
+        this._appSystem.emit('app-state-changed', app);
+    }
+}
+
 // Keeps the program's overlay windows above everything, each on its monitor, out of the focus,
 // and paints of each only the part the program says may show lit pixels (none at first).
 class OverlayKeeper {
@@ -425,32 +589,25 @@ class OverlayKeeper {
             'window-created', (display, window) => this._consider(window),
             'notify::focus-window', () => this._keepFocus(), this);
         this._focus = global.display.focus_window;
-        // The overview leaves the overlays out of its windows and thumbnails: Mutter lets the
-        // Shell leave out of its window lists only the windows of clients it started itself.
-        const windows = this._windows;
-        this._overviewWindow = WorkspaceView.Workspace.prototype._isOverviewWindow;
-        this._thumbnailWindow = WorkspaceThumbnail.WorkspaceThumbnail.prototype._isOverviewWindow;
-        const overviewWindow = this._overviewWindow, thumbnailWindow = this._thumbnailWindow;
-        WorkspaceView.Workspace.prototype._isOverviewWindow = function (window) {
-            return !windows.has(window) && overviewWindow.call(this, window);
-        };
-        WorkspaceThumbnail.WorkspaceThumbnail.prototype._isOverviewWindow = function (actor) {
-            return !windows.has(actor.get_meta_window()) && thumbnailWindow.call(this, actor);
-        };
+        this._lists = new WindowListHider();
     }
 
-    // The process that owns the program's name: only its windows are kept.
+    // The process that owns the program's name: only its windows are kept, and those of a
+    // process that no longer owns it go back among the others.
     setProgram(pid) {
         this._pid = pid;
+        for (const window of [...this._windows.keys()]) {
+            if (window.get_pid() !== pid)
+                this._release(window);
+        }
         for (const actor of global.get_window_actors())
             this._consider(actor.meta_window);
     }
 
     destroy() {
-        WorkspaceView.Workspace.prototype._isOverviewWindow = this._overviewWindow;
-        WorkspaceThumbnail.WorkspaceThumbnail.prototype._isOverviewWindow = this._thumbnailWindow;
         for (const window of [...this._windows.keys()])
             this._release(window);
+        this._lists.destroy();
         Main.layoutManager.uiGroup.disconnectObject(this);
         global.display.disconnectObject(this);
         this._layer.destroy();
@@ -485,6 +642,7 @@ class OverlayKeeper {
         actor.connectObject('notify::x', () => this._place(kept, actor),
             'notify::y', () => this._place(kept, actor), this);
         window.connectObject('unmanaged', () => this._release(window), this);
+        this._lists.hide(window);
         this._place(kept, actor);
         this._raise();
     }
@@ -509,6 +667,7 @@ class OverlayKeeper {
         window.disconnectObject(this);
         const kept = this._windows.get(window);
         this._windows.delete(window);
+        this._lists.show(window);
         const actor = window.get_compositor_private();
         if (actor && actor.get_parent() === kept.place) {
             actor.disconnectObject(this);

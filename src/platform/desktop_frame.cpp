@@ -2,6 +2,8 @@
 // Copyright The Vantaro developers
 #include "platform/desktop_frame.h"
 
+#include <cmath>
+
 namespace vantaro::DesktopFrame {
 
 Point fromLogical(QPointF logical, const QRectF& primary) {
@@ -28,6 +30,12 @@ QPointF logicalFromDevice(QPointF device, const std::vector<ScreenScale>& screen
     const QPointF origin = holder->logical.topLeft();
     const double ratio = holder->devicePixelRatio > 0 ? holder->devicePixelRatio : 1.0;
     return origin + (device - origin) / ratio;
+}
+
+QRect coveringPoints(const QRect& rect, double ratio) {
+    return QRect(QPoint(int(std::floor(rect.left() / ratio)), int(std::floor(rect.top() / ratio))),
+                 QPoint(int(std::ceil((rect.right() + 1) / ratio)) - 1,
+                        int(std::ceil((rect.bottom() + 1) / ratio)) - 1));
 }
 
 bool contains(const QRectF& frame, Point p) {

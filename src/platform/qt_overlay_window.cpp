@@ -10,15 +10,11 @@
 #include <QWindow>
 #include <cmath>
 
+#include "platform/desktop_frame.h"
+#include "platform/screen_list.h"
+
 namespace vantaro {
 namespace {
-
-// The window's own points that cover the device pixels of `rect`.
-QRect coveringPoints(const QRect& rect, double ratio) {
-    return QRect(QPoint(int(std::floor(rect.left() / ratio)), int(std::floor(rect.top() / ratio))),
-                 QPoint(int(std::ceil((rect.right() + 1) / ratio)) - 1,
-                        int(std::ceil((rect.bottom() + 1) / ratio)) - 1));
-}
 
 // The input region of a window that takes no input: a point outside it. Qt's
 // Qt::WindowTransparentForInput sets no input region on Wayland, and an empty mask means the
@@ -29,7 +25,7 @@ const QRegion kNoInput(-1, -1, 1, 1);
 
 QtOverlayWindow::QtOverlayWindow(QScreen* screen, const QSize& pixelSize, LitPart litPart)
     : litPart_(std::move(litPart)),
-      corner_(screen->geometry().topLeft()),
+      corner_(QtScreenList::geometryOf(screen).topLeft()),
       window_(std::make_unique<QWindow>(screen)),
       image_(pixelSize, QImage::Format_ARGB32_Premultiplied) {
     image_.fill(Qt::transparent);
@@ -43,10 +39,11 @@ QtOverlayWindow::QtOverlayWindow(QScreen* screen, const QSize& pixelSize, LitPar
     window_->setTitle(
         QStringLiteral("%1 %2,%3").arg(QLatin1String(title)).arg(corner_.x()).arg(corner_.y()));
     // Its size is fixed, so that the compositor neither maximizes nor resizes it.
-    window_->setMinimumSize(screen->geometry().size());
-    window_->setMaximumSize(screen->geometry().size());
+    const QRect geometry = QtScreenList::geometryOf(screen);
+    window_->setMinimumSize(geometry.size());
+    window_->setMaximumSize(geometry.size());
     window_->setMask(kNoInput);
-    window_->setGeometry(QRect(screen->geometry().topLeft(), screen->geometry().size()));
+    window_->setGeometry(geometry);
     store_ = std::make_unique<QBackingStore>(window_.get());
 }
 
@@ -101,7 +98,7 @@ void QtOverlayWindow::flush(std::span<const QRect> rects) {
     const QRect bounds(QPoint(0, 0), window_->size());
     QRegion region;
     for (const QRect& rect : rects)
-        region += coveringPoints(rect, ratio) & bounds;
+        region += DesktopFrame::coveringPoints(rect, ratio) & bounds;
     if (region.isEmpty()) {
         // Nothing changed: the window is told so, so that its next refresh is paced all the same.
         region = QRect(0, 0, 1, 1);

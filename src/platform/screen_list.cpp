@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "platform/desktop_frame.h"
+#include "platform/gnome/mutter_display_config.h"
 
 namespace vantaro {
 
@@ -28,12 +29,13 @@ std::vector<ScreenInfo> QtScreenList::screens() const {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return result;
-    const QRectF primaryGeometry = primary->geometry();
+    const QRectF primaryGeometry = geometryOf(primary);
     for (QScreen* s : QGuiApplication::screens()) {
         const double rate = s->refreshRate();
-        result.push_back(
-            ScreenInfo{s->name(), DesktopFrame::fromLogical(QRectF(s->geometry()), primaryGeometry),
-                       s->geometry(), s, rate > 0 ? rate : 60.0});
+        const QRect geometry = geometryOf(s);
+        result.push_back(ScreenInfo{s->name(),
+                                    DesktopFrame::fromLogical(QRectF(geometry), primaryGeometry),
+                                    geometry, s, rate > 0 ? rate : 60.0});
     }
     return result;
 }
@@ -43,12 +45,25 @@ std::vector<DesktopFrame::ScreenScale> QtScreenList::scales() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return result;
-    result.push_back({QRectF(primary->geometry()), primary->devicePixelRatio()});
+    result.push_back({QRectF(geometryOf(primary)), primary->devicePixelRatio()});
     for (const QScreen* s : QGuiApplication::screens()) {
         if (s != primary)
-            result.push_back({QRectF(s->geometry()), s->devicePixelRatio()});
+            result.push_back({QRectF(geometryOf(s)), s->devicePixelRatio()});
     }
     return result;
+}
+
+QRect QtScreenList::geometryOf(const QScreen* screen) {
+    const QRect geometry = screen->geometry();
+    const double ratio = screen->devicePixelRatio();
+    if (ratio <= 1 || QGuiApplication::platformName() != QLatin1String("wayland"))
+        return geometry;
+    const std::map<QString, QSize>& modes = MutterDisplayConfig::current().modes;
+    const auto mode = modes.find(screen->name());
+    if (mode == modes.end() || mode->second != geometry.size())
+        return geometry;
+    return {geometry.topLeft(),
+            QSize(qRound(geometry.width() / ratio), qRound(geometry.height() / ratio))};
 }
 
 }  // namespace vantaro

@@ -44,6 +44,12 @@ public:
     std::vector<ScreenInfo> screens() const override;
     // Qt's screens with their device pixel ratios, the primary one first (none without one).
     static std::vector<DesktopFrame::ScreenScale> scales();
+    // The screen's geometry: its top-left corner in device pixels, its size in points. Qt on
+    // Wayland takes it from xdg-output, whose size Mutter's physical layout (GNOME's default)
+    // gives in pixels; Qt 6.4, and later releases without Qt's own workaround, then make a screen
+    // at a scale above 1 that much too large. A screen as large as the mode its monitor shows
+    // (as Mutter says) is that mode in points, as later Qt has it.
+    static QRect geometryOf(const QScreen* screen);
 
 private:
     void watch(QScreen* screen);

@@ -84,7 +84,12 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
         QDir().mkpath(root + "/" + sub);
     QFile::setPermissions(root + "/runtime",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!writeFile(root + "/home/.config/glib-2.0/settings/keyfile", kSettings)) {
+    QByteArray settings = kSettings;
+    if (options_.scale > 1)
+        settings += "scaling-factor=uint32 " + QByteArray::number(options_.scale) + "\n";
+    if (options_.logicalLayout)
+        settings += "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n";
+    if (!writeFile(root + "/home/.config/glib-2.0/settings/keyfile", settings)) {
         error_ = QStringLiteral("cannot write the settings");
         return;
     }
@@ -257,33 +262,68 @@ std::optional<bool> GnomeSession::overviewActive() {
     return active;
 }
 
-std::optional<QString> GnomeSession::focusedWindow() {
-    const QString connection = QStringLiteral("gnome-session-windows-") + tmp_.path();
-    std::optional<QString> focused;
+QDBusMessage GnomeSession::askIntrospect(const QString& method) {
+    const QString connection = QStringLiteral("gnome-session-introspect-") + tmp_.path();
+    QDBusMessage reply;
     {
         QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
         bus.interface()->registerService(QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"));
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell/Introspect"),
-            QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("GetWindows"));
-        const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
-        if (reply.type() == QDBusMessage::ReplyMessage) {
-            focused.emplace();
-            const QDBusArgument windows = reply.arguments().value(0).value<QDBusArgument>();
-            windows.beginMap();
-            while (!windows.atEnd()) {
-                qulonglong id = 0;
-                QVariantMap window;
-                windows.beginMapEntry();
-                windows >> id >> window;
-                windows.endMapEntry();
-                if (window.value(QStringLiteral("has-focus")).toBool())
-                    focused = window.value(QStringLiteral("wm-class")).toString();
-            }
-            windows.endMap();
-        }
+        reply = bus.call(QDBusMessage::createMethodCall(
+                             QLatin1String(kShell), QStringLiteral("/org/gnome/Shell/Introspect"),
+                             QStringLiteral("org.gnome.Shell.Introspect"), method),
+                         QDBus::Block, 5000);
     }
     QDBusConnection::disconnectFromBus(connection);
+    return reply;
+}
+
+std::optional<std::vector<QVariantMap>> GnomeSession::windows() {
+    const QDBusMessage reply = askIntrospect(QStringLiteral("GetWindows"));
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    std::vector<QVariantMap> result;
+    const QDBusArgument windows = reply.arguments().value(0).value<QDBusArgument>();
+    windows.beginMap();
+    while (!windows.atEnd()) {
+        qulonglong id = 0;
+        QVariantMap window;
+        windows.beginMapEntry();
+        windows >> id >> window;
+        windows.endMapEntry();
+        result.push_back(window);
+    }
+    windows.endMap();
+    return result;
+}
+
+std::optional<QStringList> GnomeSession::runningApplications() {
+    const QDBusMessage reply = askIntrospect(QStringLiteral("GetRunningApplications"));
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    QStringList ids;
+    const QDBusArgument apps = reply.arguments().value(0).value<QDBusArgument>();
+    apps.beginMap();
+    while (!apps.atEnd()) {
+        QString id;
+        QVariantMap app;
+        apps.beginMapEntry();
+        apps >> id >> app;
+        apps.endMapEntry();
+        ids.push_back(id);
+    }
+    apps.endMap();
+    return ids;
+}
+
+std::optional<QString> GnomeSession::focusedWindow() {
+    const std::optional<std::vector<QVariantMap>> all = windows();
+    if (!all)
+        return std::nullopt;
+    QString focused;
+    for (const QVariantMap& window : *all) {
+        if (window.value(QStringLiteral("has-focus")).toBool())
+            focused = window.value(QStringLiteral("wm-class")).toString();
+    }
     return focused;
 }
 
@@ -327,6 +367,23 @@ bool GnomeSession::extensionEnabled() {
     }
     QDBusConnection::disconnectFromBus(connection);
     return enabled;
+}
+
+bool GnomeSession::disableExtension() {
+    const QString connection = QStringLiteral("gnome-session-extensions-") + tmp_.path();
+    bool disabled = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        QDBusMessage disable = QDBusMessage::createMethodCall(
+            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
+            QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("DisableExtension"));
+        disable << QStringLiteral(VANTARO_GNOME_EXTENSION_UUID);
+        const QDBusMessage reply = bus.call(disable, QDBus::Block, 5000);
+        disabled =
+            reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return disabled;
 }
 
 void GnomeSession::setOverviewActive(bool active) {

@@ -2,12 +2,14 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QDBusMessage>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,8 +32,12 @@ namespace vantaro::e2e {
 class GnomeSession {
 public:
     struct Options {
-        int width = 1280;
+        int width = 1280;  // the virtual monitor's pixels
         int height = 800;
+        int scale = 1;  // the Shell's scale
+        // Mutter's logical layout (the stage in points; "scale-monitor-framebuffer"), not its
+        // physical one (the stage in pixels, the default).
+        bool logicalLayout = false;
         bool extension = true;
         bool screenShield = false;
     };
@@ -75,6 +81,13 @@ public:
     void unlockScreen();
     // Whether the extension is enabled: its object answers on the bus.
     bool extensionEnabled();
+    // The windows the Shell tells the desktop portal of (those a user may pick to share), each
+    // with what it says of it ("title", "wm-class", "has-focus", ...): nothing if it does not say.
+    std::optional<std::vector<QVariantMap>> windows();
+    // The ids of the applications the Shell tells the desktop portal are running.
+    std::optional<QStringList> runningApplications();
+    // Disables Vantaro's extension as gnome-extensions does; false if the Shell refused.
+    bool disableExtension();
     // Asks the Shell to open or close its overview.
     void setOverviewActive(bool active);
     // The whole screen as the Shell draws it, without the pointer (org.gnome.Shell.Screenshot,
@@ -86,6 +99,8 @@ public:
     QProcess* startTrailDriver();
 
 private:
+    // Asks the Shell's org.gnome.Shell.Introspect, as the desktop portal it serves.
+    QDBusMessage askIntrospect(const QString& method);
     QProcess* start(const QString& program, const QStringList& args);
     bool hasObject(QDBusConnection& bus, const QString& path);
     bool waitForObject(const QString& path, int ms);

@@ -4,7 +4,10 @@
 // GNOME Shell driven through Mutter's RemoteDesktop: the pixels of the program's overlay reach
 // the screen as the program drew them, over a native window and over the overview; a click
 // under the trail reaches the window beneath; once the trail has faded nothing is left on
-// screen, and nothing is drawn or sent while the pointer rests.
+// screen, and nothing is drawn or sent while the pointer rests. The overlays show in no list of
+// windows: not in the overview, not in Alt+Tab, not among the windows and applications the Shell
+// tells the desktop portal of, not in the screenshot tool; with the extension disabled they are
+// ordinary windows again. At scale 2 the overlay has the monitor's pixels.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -28,6 +31,9 @@ constexpr int kLookBound = 12;
 constexpr int kWidth = 1280, kHeight = 800;
 // The plain window the driver shows beneath the trail.
 const QColor kWindow(40, 40, 40);
+constexpr unsigned kTabKey = 0xff09;
+constexpr unsigned kPrintKey = 0xff61;
+constexpr unsigned kWindowModeKey = 0x77;  // w, in the screenshot tool
 // One turn round this circle, ending at its rightmost point.
 const QPointF kCentre(640, 420);
 constexpr double kRadius = 200;
@@ -89,11 +95,11 @@ private:
     QProcess* process_;
 };
 
-void turn(MutterRemoteInput& input) {
+void turn(MutterRemoteInput& input, QPointF centre = kCentre) {
     std::vector<QPointF> path;
     for (int i = 0; i <= 60; ++i) {
         const double a = 2 * M_PI * i / 60;
-        path.push_back(kCentre + kRadius * QPointF(std::cos(a), std::sin(a)));
+        path.push_back(centre + kRadius * QPointF(std::cos(a), std::sin(a)));
     }
     input.trace(path, 30, 16);
 }
@@ -139,6 +145,15 @@ Comparison compare(const QImage& frame, const QImage& screen, const QImage& bene
     return c;
 }
 
+// The Shell may open its overview once more as it settles.
+void closeOverview(GnomeSession& session) {
+    for (QDeadlineTimer deadline(10000); session.overviewActive() != false;) {
+        ASSERT_FALSE(deadline.hasExpired()) << "the overview did not close";
+        session.setOverviewActive(false);
+        QThread::msleep(200);
+    }
+}
+
 TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClicksPassThrough) {
     GnomeSession session;
     if (!session.isUp()) {
@@ -152,12 +167,7 @@ TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClick
         << process->readAllStandardError().toStdString();
     MutterRemoteInput input(session.busAddress(), kWidth, kHeight);
     ASSERT_TRUE(input.isUp());
-    // The Shell may open its overview once more as it settles.
-    for (QDeadlineTimer deadline(10000); session.overviewActive() != false;) {
-        ASSERT_FALSE(deadline.hasExpired()) << "the overview did not close";
-        session.setOverviewActive(false);
-        QThread::msleep(200);
-    }
+    closeOverview(session);
     const QString file =
         session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
     const QPoint head = (kCentre + QPointF(kRadius, 0)).toPoint();
@@ -228,6 +238,255 @@ TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClick
     EXPECT_LE(overOverview.worst, kLookBound);
     driver.send(QStringLiteral("quit"));
     process->waitForFinished(5000);
+}
+
+// The screen once it stays the same twice running, or as it is after a few seconds.
+QImage settled(GnomeSession& session) {
+    QImage screen, before;
+    for (QDeadlineTimer deadline(5000);
+         !deadline.hasExpired() && (screen.isNull() || screen != before);) {
+        before = screen;
+        QThread::msleep(200);
+        screen = session.screenshot();
+    }
+    return screen;
+}
+
+// Where the top bar and the notifications that come and go beneath it end.
+constexpr int kBelowNotifications = 120;
+
+// The pixels of `part` that differ between two screens; by default, all below the top bar and
+// the notifications under it.
+int differing(const QImage& a, const QImage& b,
+              const QRect& part = QRect(0, kBelowNotifications, kWidth, kHeight)) {
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    int n = 0;
+    const QRect inside = part & a.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return n;
+}
+
+// Where Alt+Tab shows its switcher with one application: in the middle of the screen, clear of
+// the windows' frames, whose look changes with the focus.
+const QRect kSwitcher(kWidth / 2 - 200, kHeight / 2 - 150, 400, 300);
+
+// Where the overview shows the driver's window: the run of its colour across the middle of the
+// screen and down through it, below the top bar and the notifications under it.
+QRect previewOf(const QImage& overview) {
+    const QRgb window = kWindow.rgb();
+    const auto run = [&](int from, int length, auto at) {
+        int first = -1, last = -1;
+        for (int i = from; i < length; ++i) {
+            if ((at(i) & 0xffffff) == (window & 0xffffff)) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        return std::pair(first, last);
+    };
+    const auto [left, right] =
+        run(0, overview.width(), [&](int x) { return overview.pixel(x, kHeight / 2); });
+    const auto [top, bottom] = run(kBelowNotifications, overview.height(),
+                                   [&](int y) { return overview.pixel(kWidth / 2, y); });
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Where the screenshot tool shows the windows to pick: from the first pixel unlike the background
+// at the left across the middle of the screen to the last, and from the top down through it to
+// the first (the tool's controls lie beneath).
+QRect picksOf(const QImage& screen) {
+    const QRgb background = screen.pixel(2, kHeight / 2);
+    int left = -1, right = -1, top = -1;
+    for (int x = 0; x < screen.width(); ++x) {
+        if (screen.pixel(x, kHeight / 2) != background) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    for (int y = 0; y < screen.height() && top < 0; ++y)
+        top = screen.pixel(kWidth / 2, y) != background ? y : -1;
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, kHeight / 2));
+}
+
+// What the user sees of the session's windows: the overview, Alt+Tab held, and the screenshot
+// tool's windows to pick.
+struct WindowLists {
+    QRect preview;    // the window in the overview
+    QImage switcher;  // the screen with Alt+Tab held
+    QRect pick;       // the windows the screenshot tool offers
+};
+
+WindowLists windowLists(GnomeSession& session, MutterRemoteInput& input) {
+    WindowLists lists;
+    session.setOverviewActive(true);
+    for (QDeadlineTimer deadline(10000); session.overviewActive() != true;) {
+        if (deadline.hasExpired())
+            return lists;
+        QThread::msleep(100);
+    }
+    lists.preview = previewOf(settled(session));
+    session.setOverviewActive(false);
+    for (QDeadlineTimer deadline(10000); session.overviewActive() != false;) {
+        if (deadline.hasExpired())
+            return lists;
+        QThread::msleep(100);
+    }
+    const QImage desktop = settled(session);
+    input.key(MutterRemoteInput::altKey, true);
+    input.tap(kTabKey);
+    for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+        lists.switcher = settled(session);
+        if (differing(lists.switcher, desktop, kSwitcher) > 0)
+            break;
+    }
+    input.key(MutterRemoteInput::altKey, false);
+    const QImage desktopAgain = settled(session);
+    input.tap(kPrintKey);
+    for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+        if (differing(settled(session), desktopAgain) > 0)
+            break;
+    }
+    input.tap(kWindowModeKey);
+    lists.pick = picksOf(settled(session));
+    input.tap(MutterRemoteInput::escapeKey);
+    return lists;
+}
+
+TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
+    GnomeSession session;
+    if (!session.isUp()) {
+        ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
+        GTEST_SKIP() << "no GNOME Shell: " << session.error().toStdString();
+    }
+    QProcess* process = session.startTrailDriver();
+    Driver driver(process);
+    MutterRemoteInput input(session.busAddress(), kWidth, kHeight);
+    ASSERT_TRUE(input.isUp());
+    closeOverview(session);
+    const QString file =
+        session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
+    // The trail shown proves the overlay is among the Shell's windows. A part of it the program
+    // says may show before the Shell has the window stays dark until the next: a turn the
+    // overlay was not up for yet is made again.
+    const auto showTrail = [&] {
+        for (int tries = 0; tries < 3; ++tries) {
+            const QImage beneath = settled(session);
+            turn(input);
+            const QImage frame = driver.dump(file);
+            const Comparison c = shown(session, frame, beneath);
+            driver.go();
+            if (!driver.waitForFade())
+                return false;
+            if (c.compared > 2000 && c.worst <= kLookBound)
+                return true;
+        }
+        return false;
+    };
+    // Where the pointer hovers over nothing in the overview.
+    const QPoint aside(kWidth - 20, kHeight / 2);
+
+    // With the overlay alone, no window and no application runs.
+    ASSERT_TRUE(showTrail());
+    EXPECT_EQ(session.windows().value_or(std::vector<QVariantMap>{{}}).size(), 0u);
+    EXPECT_EQ(session.runningApplications().value_or(QStringList{"?"}).join(' ').toStdString(), "");
+
+    // A window and no overlay: the lists as they should be.
+    driver.send(QStringLiteral("enabled 0"));
+    driver.send(QStringLiteral("window"));
+    ASSERT_TRUE(driver.waitFor(QStringLiteral("shown")));
+    input.moveTo(aside);
+    const WindowLists without = windowLists(session, input);
+    ASSERT_FALSE(without.preview.isEmpty());
+    ASSERT_FALSE(without.switcher.isNull());
+    ASSERT_FALSE(without.pick.isEmpty());
+
+    // The overlay back: the same lists.
+    driver.send(QStringLiteral("enabled 1"));
+    ASSERT_TRUE(showTrail());
+    input.moveTo(aside);
+    ASSERT_TRUE(driver.waitForFade());
+    const std::optional<std::vector<QVariantMap>> windows = session.windows();
+    ASSERT_TRUE(windows);
+    ASSERT_EQ(windows->size(), 1u);
+    EXPECT_EQ(windows->front().value(QStringLiteral("wm-class")).toString(),
+              QStringLiteral("vantaro-trail-driver"));
+    EXPECT_EQ(session.runningApplications().value_or(QStringList()).size(), 1);
+    const WindowLists with = windowLists(session, input);
+    // A window the pointer is over grows a little in the overview.
+    const QMargins hover(8, 8, 8, 8);
+    const auto same = [&hover](const QRect& with, const QRect& without) {
+        return (without + hover).contains(with) && with.contains(without - hover);
+    };
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    };
+    EXPECT_TRUE(same(with.preview, without.preview))
+        << "the window in the overview at " << text(with.preview) << ", not "
+        << text(without.preview);
+    EXPECT_TRUE(same(with.pick, without.pick)) << "the windows in the screenshot tool at "
+                                               << text(with.pick) << ", not " << text(without.pick);
+    // Alt+Tab shows the application's one window: no arrow for more beneath its icon.
+    EXPECT_EQ(differing(with.switcher, without.switcher, kSwitcher), 0) << "Alt+Tab";
+
+    // Disabled, the extension leaves the overlay an ordinary window.
+    ASSERT_TRUE(session.disableExtension());
+    std::optional<std::vector<QVariantMap>> after;
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired() && (!after || after->size() != 2);
+         QThread::msleep(100)) {
+        after = session.windows();
+    }
+    EXPECT_EQ(after.value_or(std::vector<QVariantMap>()).size(), 2u);
+    driver.send(QStringLiteral("quit"));
+    process->waitForFinished(5000);
+}
+
+TEST(GnomeTrailTest, AtScale2TheOverlayHasTheMonitorsPixelsAndReachesTheScreenAsDrawn) {
+    // The stage in pixels (Mutter's physical layout) or in points (its logical one).
+    for (const bool logical : {false, true}) {
+        SCOPED_TRACE(logical ? "logical layout" : "physical layout");
+        GnomeSession::Options options;
+        options.width = 2 * kWidth;
+        options.height = 2 * kHeight;
+        options.scale = 2;
+        options.logicalLayout = logical;
+        GnomeSession session(options);
+        if (!session.isUp()) {
+            ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
+            GTEST_SKIP() << "no GNOME Shell: " << session.error().toStdString();
+        }
+        QProcess* process = session.startTrailDriver();
+        Driver driver(process);
+        const int stage = logical ? 1 : 2;  // stage units in a point
+        MutterRemoteInput input(session.busAddress(), stage * kWidth, stage * kHeight);
+        ASSERT_TRUE(input.isUp());
+        closeOverview(session);
+        const QString file =
+            session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
+        // Clear of the notifications that come and go beneath the top bar.
+        const QPointF centre = stage * kCentre;
+        input.moveTo(centre + QPointF(kRadius, 0));
+        ASSERT_TRUE(driver.waitForFade());
+        const QImage beneath = settled(session);
+        turn(input, centre);
+        const QImage frame = driver.dump(file);
+        const Comparison c = shown(session, frame, beneath);
+        driver.go();
+        EXPECT_EQ(frame.width(), options.width);
+        EXPECT_EQ(frame.height(), options.height);
+        EXPECT_GT(c.compared, 2000);
+        EXPECT_LE(c.worst, kLookBound);
+        driver.send(QStringLiteral("quit"));
+        process->waitForFinished(5000);
+    }
 }
 
 }  // namespace

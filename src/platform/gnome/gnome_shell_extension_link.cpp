@@ -8,6 +8,9 @@
 
 #include "gestures/stroke_capture.h"
 #include "gestures/stroke_limits.h"
+#include "platform/desktop_frame.h"
+#include "platform/gnome/mutter_display_config.h"
+#include "platform/screen_list.h"
 
 namespace vantaro {
 
@@ -65,6 +68,13 @@ void GnomeShellExtensionLink::setGestureModifier(std::uint64_t modifier) {
 }
 
 void GnomeShellExtensionLink::showOverlayPart(QPoint corner, QRect part) {
+    // The extension counts in the Shell's stage, in points in Mutter's logical layout.
+    if (MutterDisplayConfig::current().logicalLayout && !part.isEmpty()) {
+        for (const DesktopFrame::ScreenScale& screen : QtScreenList::scales()) {
+            if (screen.logical.topLeft().toPoint() == corner)
+                part = DesktopFrame::coveringPoints(part, screen.devicePixelRatio);
+        }
+    }
     QDBusMessage message = extension.method(QStringLiteral("ShowOverlayPart"));
     message << corner.x() << corner.y() << part.x() << part.y() << part.width() << part.height();
     bus_.send(message);

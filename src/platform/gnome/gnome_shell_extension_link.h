@@ -47,7 +47,8 @@ public:
     void setStyle(const CompositorTrailSettings::Values& style) override;
     void setGestureModifier(std::uint64_t modifier) override;
     // Tells the extension which part of the overlay at `corner` may show lit pixels (device
-    // pixels within it; empty: none), for the Shell to paint only that part of it.
+    // pixels within it; empty: none), for the Shell to paint only that part of it; the extension
+    // is told it in the Shell's stage.
     void showOverlayPart(QPoint corner, QRect part);
 
 signals:

@@ -6,6 +6,7 @@
 
 #include "platform/desktop_frame.h"
 #include "platform/gnome/gnome_shell_extension_link.h"
+#include "platform/gnome/mutter_display_config.h"
 #include "platform/screen_list.h"
 
 namespace vantaro {
@@ -19,8 +20,11 @@ void GnomeShellPointer::take(QPointF stage) {
     const std::vector<DesktopFrame::ScreenScale> scales = QtScreenList::scales();
     if (scales.empty())
         return;
-    last_.location = DesktopFrame::fromLogical(DesktopFrame::logicalFromDevice(stage, scales),
-                                               scales.front().logical);
+    // The stage is in points in Mutter's logical layout, in pixels in its physical one.
+    const QPointF logical = MutterDisplayConfig::current().logicalLayout
+                                ? stage
+                                : DesktopFrame::logicalFromDevice(stage, scales);
+    last_.location = DesktopFrame::fromLogical(logical, scales.front().logical);
     emit moved();
 }
 

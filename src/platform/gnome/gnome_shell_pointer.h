@@ -13,8 +13,9 @@ class GnomeShellExtensionLink;
 
 // The pointer as Vantaro's GNOME Shell extension sends it while the trail is on: at most one
 // position a frame, and only while it moves. Between positions the last one stands. The
-// extension's positions are stage pixels, which Qt's screens give the place of (each screen's
-// top-left corner in them, its size in points).
+// extension's positions are in the Shell's stage: pixels in Mutter's physical layout, which Qt's
+// screens give the place of (each screen's top-left corner in them, its size in points), and
+// points in its logical layout, as Qt's screens are.
 class GnomeShellPointer final : public PointerMotionWatcher, public PointerQuery {
     Q_OBJECT
 
