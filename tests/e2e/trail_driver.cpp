@@ -141,6 +141,9 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
         QApplication::quit();
     } else if (command == "enabled") {
         state.setEnabled(on);
+        // As the program does: the extension follows the pointer only while the trail is on.
+        if (gnome.link)
+            gnome.link->setEnabled(on);
     } else if (command == "hidden") {
         state.setOverlayHidden(on);
     } else if (command == "flash") {
@@ -209,8 +212,8 @@ int main(int argc, char** argv) {
         });
         read = std::make_unique<ReadPointer>(*pointer, gnome);
         QObject::connect(link.get(), &vantaro::CompositorTrailEffect::ready,
-                         [&link] { link->setEnabled(true); });
-        link->setEnabled(true);
+                         [&link, &state] { link->setEnabled(state.enabled()); });
+        link->setEnabled(state.enabled());
         compositor = std::make_unique<vantaro::NullCompositorMonitor>();
         made = std::make_unique<vantaro::LiveTrail>(
             state, *compositor, session, *read, *pointer,
