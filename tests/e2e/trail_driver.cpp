@@ -10,10 +10,10 @@
 //
 // With --gnome it runs as the program does on GNOME Wayland, a client of a GNOME Shell with
 // Vantaro's extension: it owns the program's bus name and has the extension follow the pointer
-// (status adds "samples=N", the pointer positions the extension sent, "fresh=N", the frames
-// that read a position that came after the frame before, and "age=N", the microseconds from a
-// position's arrival to the frame that read it first, summed over those frames). Three commands
-// more:
+// while the trail is on (status adds "samples=N", the pointer positions the extension sent,
+// "fresh=N", the frames that read a position that came after the frame before, and "age=N", the
+// microseconds from a position's arrival to the frame that read it first, summed over those
+// frames). Three commands more:
 //   window      shows a maximized plain window (RGB 40, 40, 40) that prints "shown" once it is
 //               on screen and "click X Y" (its own points) for each button pressed on it
 //   dump FILE   saves the first overlay's image (its last frame) as a PNG, prints "dumped" and
