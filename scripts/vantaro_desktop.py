@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright The Vantaro developers
 """A private X desktop for the scripts: Xvfb, a session bus, openbox, picom and trayer, with a
-private home, and the pointer paths the scripts draw on it."""
+private home, the pointer paths the scripts draw on it, and the trail driver on it with what it
+costs while the pointer moves."""
 
 import math
 import os
@@ -141,6 +142,54 @@ def letter_moves(points, x0, y0, size, modifier="alt", steps_per_unit=40):
             args += ["mousemove", round(x0 + (ax + (bx - ax) * t) * size),
                      round(y0 + (ay + (by - ay) * t) * size), "sleep", "0.012"]
     return args + ["sleep", "0.1", "keyup", modifier]
+
+
+def cpu_seconds(pid):
+    """User plus system time of the process so far."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class DesktopTrail:
+    """The trail driver (the program's overlays with a control on standard input) on a private
+    X desktop over `home`, with or without picom."""
+
+    def __init__(self, home, binary, compositor=True):
+        self.desktop = Desktop(home, compositor=compositor)
+        try:
+            self.driver = self.desktop.start([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        except OSError:
+            self.desktop.stop()
+            raise
+        time.sleep(3)
+        self.measured = ("Xvfb", "picom") if compositor else ("Xvfb",)
+        # The driver, then the X server and the compositor.
+        self.pids = [self.driver.pid] + [p.pid for name in self.measured
+                                         for p in self.desktop.processes if p.args[0] == name]
+
+    def command(self, line):
+        self.driver.stdin.write(line.encode() + b"\n")
+        self.driver.stdin.flush()
+
+    def status(self):
+        """The driver's counters: "frames=N running=N overlays=N visible=N [damaged=N lit=N ...]"."""
+        self.command("status")
+        return {key: int(value) for key, value in
+                (field.split("=") for field in self.driver.stdout.readline().decode().split())}
+
+    def move(self, moves):
+        """Runs the xdotool chain `moves`; the seconds it took, each measured process's processor
+        seconds meanwhile (in the order of pids), and the driver's counters before and after."""
+        first, before = self.status(), [cpu_seconds(pid) for pid in self.pids]
+        started = time.monotonic()
+        self.desktop.xdotool(*moves)
+        elapsed = time.monotonic() - started
+        used = [cpu_seconds(pid) - b for pid, b in zip(self.pids, before)]
+        return elapsed, used, first, self.status()
+
+    def stop(self):
+        self.desktop.stop()
 
 
 def rss_kb(pid):

@@ -10,10 +10,10 @@
 //
 // With --gnome it runs as the program does on GNOME Wayland, a client of a GNOME Shell with
 // Vantaro's extension: it owns the program's bus name and has the extension follow the pointer
-// (status adds "samples=N", the pointer positions the extension sent, "fresh=N", the frames
-// that read a position that came after the frame before, and "age=N", the microseconds from a
-// position's arrival to the frame that read it first, summed over those frames). Three commands
-// more:
+// while the trail is on (status adds "samples=N", the pointer positions the extension sent,
+// "fresh=N", the frames that read a position that came after the frame before, and "age=N", the
+// microseconds from a position's arrival to the frame that read it first, summed over those
+// frames). Three commands more:
 //   window      shows a maximized plain window (RGB 40, 40, 40) that prints "shown" once it is
 //               on screen and "click X Y" (its own points) for each button pressed on it
 //   dump FILE   saves the first overlay's image (its last frame) as a PNG, prints "dumped" and
@@ -141,6 +141,9 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
         QApplication::quit();
     } else if (command == "enabled") {
         state.setEnabled(on);
+        // As the program does: the extension follows the pointer only while the trail is on.
+        if (gnome.link)
+            gnome.link->setEnabled(on);
     } else if (command == "hidden") {
         state.setOverlayHidden(on);
     } else if (command == "flash") {
@@ -209,8 +212,8 @@ int main(int argc, char** argv) {
         });
         read = std::make_unique<ReadPointer>(*pointer, gnome);
         QObject::connect(link.get(), &vantaro::CompositorTrailEffect::ready,
-                         [&link] { link->setEnabled(true); });
-        link->setEnabled(true);
+                         [&link, &state] { link->setEnabled(state.enabled()); });
+        link->setEnabled(state.enabled());
         compositor = std::make_unique<vantaro::NullCompositorMonitor>();
         made = std::make_unique<vantaro::LiveTrail>(
             state, *compositor, session, *read, *pointer,
