@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QMatrix4x4>
+#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,9 +17,10 @@ class GLShader;
 namespace vantaro {
 
 // Draws a trail frame with OpenGL on top of the scene KWin has just painted, from the frame's
-// TrailVertices in one buffer: a draw for each look (colour, glow and shape) in their order,
-// whose fragments work out each layer's body and Gaussian glow from their distance to the
-// centre line, the sparks' glowing dots and the tip bloom's cone.
+// TrailVertices in one buffer, in their order: the layers of a ribbon together over the widest
+// one's pieces, so that each pixel is shaded and blended once, then the tip bloom's cone and the
+// sparks' glowing dots. The fragments work out each layer's body and Gaussian glow from their
+// distance to the centre line.
 class GlTrailPainter {
 public:
     GlTrailPainter();
@@ -28,23 +31,31 @@ public:
     void paint(const TrailFrame& frame, const QMatrix4x4& projection, double scale);
 
 private:
-    // One run of the vertices drawn with one shader variant, colour (index) and glow.
+    // The most layers of one ribbon drawn together.
+    static constexpr int kMaxLayers = 6;
+    // One run of the vertices drawn with one shader variant, with its layers' colours (indices),
+    // glows and half widths (as multiples of the vertices').
     struct Draw {
         int variant;
-        int color;
-        float glowSigma;
+        int layers;
+        std::array<int, kMaxLayers> color;
+        std::array<float, kMaxLayers> sigma;
+        std::array<float, kMaxLayers> width;
         int first;
         int count;
     };
 
-    bool ensureShader();
+    // The shader of `variant` for `layers` layers, made when first asked for; null if it
+    // cannot be built (then nothing is drawn any more).
+    KWin::GLShader* shader(int variant, int layers);
     // Fills ordered_ and draws_ from the frame's vertices.
     void arrange(const std::vector<TrailVertices::Vertex>& vertices);
 
-    std::vector<std::unique_ptr<KWin::GLShader>> shaders_;  // by variant
+    std::map<int, std::unique_ptr<KWin::GLShader>> shaders_;
     bool shaderFailed_ = false;
     // Kept between frames for their capacity.
     TrailVertices vertices_;
+    std::vector<TrailVertices::Vertex> merged_;
     std::vector<TrailVertices::Vertex> ordered_;
     std::vector<Draw> draws_;
 };
