@@ -4,6 +4,7 @@
 
 #include <QMatrix4x4>
 #include <memory>
+#include <vector>
 
 #include "trail_vertices.h"
 
@@ -13,9 +14,10 @@ class GLShader;
 
 namespace vantaro {
 
-// Draws a trail frame with OpenGL on top of the scene KWin has just painted, in one draw of the
-// frame's TrailVertices, whose fragments work out each layer's body and Gaussian glow from their
-// distance to the centre line, the sparks' glowing dots and the tip bloom's cone.
+// Draws a trail frame with OpenGL on top of the scene KWin has just painted, from the frame's
+// TrailVertices in one buffer: a draw for each look (colour, glow and shape) in their order,
+// whose fragments work out each layer's body and Gaussian glow from their distance to the
+// centre line, the sparks' glowing dots and the tip bloom's cone.
 class GlTrailPainter {
 public:
     GlTrailPainter();
@@ -26,11 +28,25 @@ public:
     void paint(const TrailFrame& frame, const QMatrix4x4& projection, double scale);
 
 private:
-    bool ensureShader();
+    // One run of the vertices drawn with one shader variant, colour (index) and glow.
+    struct Draw {
+        int variant;
+        int color;
+        float glowSigma;
+        int first;
+        int count;
+    };
 
-    std::unique_ptr<KWin::GLShader> shader_;
+    bool ensureShader();
+    // Fills ordered_ and draws_ from the frame's vertices.
+    void arrange(const std::vector<TrailVertices::Vertex>& vertices);
+
+    std::vector<std::unique_ptr<KWin::GLShader>> shaders_;  // by variant
     bool shaderFailed_ = false;
-    TrailVertices vertices_;  // kept between frames for its capacity
+    // Kept between frames for their capacity.
+    TrailVertices vertices_;
+    std::vector<TrailVertices::Vertex> ordered_;
+    std::vector<Draw> draws_;
 };
 
 }  // namespace vantaro
