@@ -119,46 +119,34 @@ bool GlTrailPainter::ensureShader() {
 void GlTrailPainter::arrange(const std::vector<Vertex>& vertices) {
     ordered_.clear();
     draws_.clear();
-    auto add = [this](int variant, const Vertex* from, const Vertex* to) {
-        if (from == to)
-            return;
-        const int first = int(ordered_.size());
-        ordered_.insert(ordered_.end(), from, to);
-        draws_.push_back({variant, int(from->kind) % TrailVertices::kColors, from->glowSigma, first,
-                          int(to - from)});
+    // The vertices put in order since `first`, as one draw of `variant` in the look of `look`.
+    auto drawSince = [this](int variant, const Vertex& look, size_t first) {
+        if (ordered_.size() > first) {
+            draws_.push_back({variant, int(look.kind) % TrailVertices::kColors, look.glowSigma,
+                              int(first), int(ordered_.size() - first)});
+        }
     };
     for (size_t begin = 0; begin < vertices.size();) {
         // One look: the same colour, glow and mode.
         size_t end = begin;
         while (end < vertices.size() && vertices[end].kind == vertices[begin].kind)
             ++end;
-        const int mode =
-            int(vertices[begin].kind) / TrailVertices::kColors * TrailVertices::kColors;
+        const Vertex& look = vertices[begin];
+        const int mode = int(look.kind) / TrailVertices::kColors * TrailVertices::kColors;
         if (mode != TrailVertices::kRibbon) {
-            add(mode == TrailVertices::kDot ? kDotVariant : kConeVariant, &vertices[begin],
-                &vertices[begin] + (end - begin));
+            const size_t first = ordered_.size();
+            ordered_.insert(ordered_.end(), &vertices[begin], &vertices[begin] + (end - begin));
+            drawSince(mode == TrailVertices::kDot ? kDotVariant : kConeVariant, look, first);
         } else {
             // Pieces of one layer do not overlap but along an edge, so their order is free:
             // those round the head first, then the rest without the round end's sums.
-            const size_t headFirst = ordered_.size();
-            for (size_t k = begin; k + 6 <= end; k += 6) {
-                if (!farBehindTheHead(&vertices[k]))
-                    ordered_.insert(ordered_.end(), &vertices[k], &vertices[k] + 6);
-            }
-            if (ordered_.size() > headFirst) {
-                draws_.push_back(
-                    {kRibbonHeadVariant, int(vertices[begin].kind) % TrailVertices::kColors,
-                     vertices[begin].glowSigma, int(headFirst), int(ordered_.size() - headFirst)});
-            }
-            const size_t restFirst = ordered_.size();
-            for (size_t k = begin; k + 6 <= end; k += 6) {
-                if (farBehindTheHead(&vertices[k]))
-                    ordered_.insert(ordered_.end(), &vertices[k], &vertices[k] + 6);
-            }
-            if (ordered_.size() > restFirst) {
-                draws_.push_back(
-                    {kRibbonVariant, int(vertices[begin].kind) % TrailVertices::kColors,
-                     vertices[begin].glowSigma, int(restFirst), int(ordered_.size() - restFirst)});
+            for (const bool far : {false, true}) {
+                const size_t first = ordered_.size();
+                for (size_t k = begin; k + 6 <= end; k += 6) {
+                    if (farBehindTheHead(&vertices[k]) == far)
+                        ordered_.insert(ordered_.end(), &vertices[k], &vertices[k] + 6);
+                }
+                drawSince(far ? kRibbonVariant : kRibbonHeadVariant, look, first);
             }
         }
         begin = end;
