@@ -180,31 +180,37 @@ QString GnomeSession::busAddress() const {
     return env_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 }
 
-bool GnomeSession::hasObject(QDBusConnection& bus, const QString& path) {
-    QDBusMessage ask = QDBusMessage::createMethodCall(
+QDBusMessage GnomeSession::call(const QDBusMessage& message, const QString& owning, int ms) {
+    // A connection of its own, closed after the call, so that a name it owns goes with it.
+    const QString connection = QStringLiteral("gnome-session-call-") + tmp_.path();
+    QDBusMessage reply;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
+        if (!owning.isEmpty())
+            bus.interface()->registerService(owning);
+        reply = bus.call(message, QDBus::Block, ms);
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return reply;
+}
+
+bool GnomeSession::hasObject(const QString& path) {
+    const QDBusMessage reply = call(QDBusMessage::createMethodCall(
         QLatin1String(kShell), path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
-        QStringLiteral("Introspect"));
-    const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
+        QStringLiteral("Introspect")));
     return reply.type() == QDBusMessage::ReplyMessage &&
            reply.arguments().value(0).toString().contains(QStringLiteral("<interface"));
 }
 
 bool GnomeSession::waitForObject(const QString& path, int ms) {
     QProcess* shell = processes_.back().get();
-    const QString connection = QStringLiteral("gnome-session-") + tmp_.path();
-    bool up = false;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        for (QDeadlineTimer deadline(ms); !up && !deadline.hasExpired();) {
-            if (shell->state() != QProcess::Running)
-                break;
-            up = hasObject(bus, path);
-            if (!up)
-                QThread::msleep(100);
-        }
+    for (QDeadlineTimer deadline(ms); !deadline.hasExpired(); QThread::msleep(100)) {
+        if (shell->state() != QProcess::Running)
+            return false;
+        if (hasObject(path))
+            return true;
     }
-    QDBusConnection::disconnectFromBus(connection);
-    return up;
+    return false;
 }
 
 bool GnomeSession::waitForStartUp(int ms) {
@@ -246,35 +252,21 @@ bool GnomeSession::waitForShell() {
 }
 
 std::optional<bool> GnomeSession::overviewActive() {
-    const QString connection = QStringLiteral("gnome-session-overview-") + tmp_.path();
-    std::optional<bool> active;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        ask << QLatin1String(kShell) << QStringLiteral("OverviewActive");
-        const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            active = reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
-    }
-    QDBusConnection::disconnectFromBus(connection);
-    return active;
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    ask << QLatin1String(kShell) << QStringLiteral("OverviewActive");
+    const QDBusMessage reply = call(ask);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
 }
 
 QDBusMessage GnomeSession::askIntrospect(const QString& method) {
-    const QString connection = QStringLiteral("gnome-session-introspect-") + tmp_.path();
-    QDBusMessage reply;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        bus.interface()->registerService(QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"));
-        reply = bus.call(QDBusMessage::createMethodCall(
-                             QLatin1String(kShell), QStringLiteral("/org/gnome/Shell/Introspect"),
-                             QStringLiteral("org.gnome.Shell.Introspect"), method),
-                         QDBus::Block, 5000);
-    }
-    QDBusConnection::disconnectFromBus(connection);
-    return reply;
+    return call(QDBusMessage::createMethodCall(
+                    QLatin1String(kShell), QStringLiteral("/org/gnome/Shell/Introspect"),
+                    QStringLiteral("org.gnome.Shell.Introspect"), method),
+                QStringLiteral("org.freedesktop.impl.portal.desktop.gtk"));
 }
 
 std::optional<std::vector<QVariantMap>> GnomeSession::windows() {
@@ -328,93 +320,55 @@ std::optional<QString> GnomeSession::focusedWindow() {
 }
 
 std::optional<bool> GnomeSession::screenLocked() {
-    const QString connection = QStringLiteral("gnome-session-lock-") + tmp_.path();
-    std::optional<bool> locked;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            QLatin1String(kScreenSaver), QLatin1String(kScreenSaverPath),
-            QLatin1String(kScreenSaver), QStringLiteral("GetActive"));
-        // Asked for its state, the screen saver is not started: only what locks starts it.
-        ask.setAutoStartService(false);
-        const QDBusMessage reply = bus.call(ask, QDBus::Block, 5000);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            locked = reply.arguments().value(0).toBool();
-    }
-    QDBusConnection::disconnectFromBus(connection);
-    return locked;
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(QLatin1String(kScreenSaver), QLatin1String(kScreenSaverPath),
+                                       QLatin1String(kScreenSaver), QStringLiteral("GetActive"));
+    // Asked for its state, the screen saver is not started: only what locks starts it.
+    ask.setAutoStartService(false);
+    const QDBusMessage reply = call(ask);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return reply.arguments().value(0).toBool();
 }
 
 void GnomeSession::unlockScreen() {
-    const QString connection = QStringLiteral("gnome-session-lock-") + tmp_.path();
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        QDBusMessage set = QDBusMessage::createMethodCall(
-            QLatin1String(kScreenSaver), QLatin1String(kScreenSaverPath),
-            QLatin1String(kScreenSaver), QStringLiteral("SetActive"));
-        set << false;
-        bus.call(set, QDBus::Block, 5000);
-    }
-    QDBusConnection::disconnectFromBus(connection);
+    QDBusMessage set =
+        QDBusMessage::createMethodCall(QLatin1String(kScreenSaver), QLatin1String(kScreenSaverPath),
+                                       QLatin1String(kScreenSaver), QStringLiteral("SetActive"));
+    set << false;
+    call(set);
 }
 
 bool GnomeSession::extensionEnabled() {
-    const QString connection = QStringLiteral("gnome-session-extension-") + tmp_.path();
-    bool enabled = false;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        enabled = hasObject(bus, QLatin1String(kExtensionPath));
-    }
-    QDBusConnection::disconnectFromBus(connection);
-    return enabled;
+    return hasObject(QLatin1String(kExtensionPath));
 }
 
 bool GnomeSession::disableExtension() {
-    const QString connection = QStringLiteral("gnome-session-extensions-") + tmp_.path();
-    bool disabled = false;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        QDBusMessage disable = QDBusMessage::createMethodCall(
-            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
-            QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("DisableExtension"));
-        disable << QStringLiteral(VANTARO_GNOME_EXTENSION_UUID);
-        const QDBusMessage reply = bus.call(disable, QDBus::Block, 5000);
-        disabled =
-            reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
-    }
-    QDBusConnection::disconnectFromBus(connection);
-    return disabled;
+    QDBusMessage disable = QDBusMessage::createMethodCall(
+        QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("DisableExtension"));
+    disable << QStringLiteral(VANTARO_GNOME_EXTENSION_UUID);
+    const QDBusMessage reply = call(disable);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
 }
 
 void GnomeSession::setOverviewActive(bool active) {
-    const QString connection = QStringLiteral("gnome-session-") + tmp_.path();
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        QDBusMessage set = QDBusMessage::createMethodCall(
-            QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-        set << QLatin1String(kShell) << QStringLiteral("OverviewActive")
-            << QVariant::fromValue(QDBusVariant(active));
-        bus.call(set, QDBus::Block, 5000);
-    }
-    QDBusConnection::disconnectFromBus(connection);
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        QLatin1String(kShell), QStringLiteral("/org/gnome/Shell"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << QLatin1String(kShell) << QStringLiteral("OverviewActive")
+        << QVariant::fromValue(QDBusVariant(active));
+    call(set);
 }
 
 QImage GnomeSession::screenshot() {
-    const QString connection = QStringLiteral("gnome-session-screenshot-") + tmp_.path();
     const QString file = tmp_.filePath(QStringLiteral("screenshot.png"));
     QFile::remove(file);
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(busAddress(), connection);
-        bus.interface()->registerService(QStringLiteral("org.gnome.Screenshot"));
-        QDBusMessage shoot = QDBusMessage::createMethodCall(
-            QStringLiteral("org.gnome.Shell.Screenshot"),
-            QStringLiteral("/org/gnome/Shell/Screenshot"),
-            QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));
-        shoot << false << false << file;
-        bus.call(shoot, QDBus::Block, 10000);
-    }
-    QDBusConnection::disconnectFromBus(connection);
+    QDBusMessage shoot = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("/org/gnome/Shell/Screenshot"),
+        QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));
+    shoot << false << false << file;
+    call(shoot, QStringLiteral("org.gnome.Screenshot"), 10000);
     return QImage(file).convertToFormat(QImage::Format_ARGB32);
 }
 

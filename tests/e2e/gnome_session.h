@@ -102,7 +102,9 @@ private:
     // Asks the Shell's org.gnome.Shell.Introspect, as the desktop portal it serves.
     QDBusMessage askIntrospect(const QString& method);
     QProcess* start(const QString& program, const QStringList& args);
-    bool hasObject(QDBusConnection& bus, const QString& path);
+    // Calls on the session's bus, owning `owning` meanwhile where it names a service; the reply.
+    QDBusMessage call(const QDBusMessage& message, const QString& owning = {}, int ms = 5000);
+    bool hasObject(const QString& path);
     bool waitForObject(const QString& path, int ms);
     bool standInForTheDisplayManager();
     // Until its start-up animation is over the Shell shows no overview yet and takes no
