@@ -582,6 +582,7 @@ class OverlayKeeper {
     constructor() {
         this._pid = 0;
         this._windows = new Map();  // window: its monitor's corner and its actor's parent
+        this._parts = new Map();  // "x,y" of a monitor's corner: the part of its overlay shown
         this._layer = new Clutter.Actor({name: 'vantaro-overlays', reactive: false});
         Main.layoutManager.uiGroup.add_child(this._layer);
         Main.layoutManager.uiGroup.connectObject(CHILD_ADDED, () => this._raise(), this);
@@ -595,6 +596,8 @@ class OverlayKeeper {
     // The process that owns the program's name: only its windows are kept, and those of a
     // process that no longer owns it go back among the others.
     setProgram(pid) {
+        if (pid !== this._pid)
+            this._parts.clear();
         this._pid = pid;
         for (const window of [...this._windows.keys()]) {
             if (window.get_pid() !== pid)
@@ -638,7 +641,7 @@ class OverlayKeeper {
         place.add_child(actor);
         this._layer.add_child(place);
         actor.reactive = false;
-        actor.visible = false;
+        this._show(kept, actor);
         actor.connectObject('notify::x', () => this._place(kept, actor),
             'notify::y', () => this._place(kept, actor), this);
         window.connectObject('unmanaged', () => this._release(window), this);
@@ -647,19 +650,24 @@ class OverlayKeeper {
         this._raise();
     }
 
-    // Shows only `part` of the overlay at the corner, or none of it.
+    // Shows only `part` of the overlay at the corner, or none of it; an overlay the Shell does
+    // not have yet shows it once it comes.
     showPart(cornerX, cornerY, part) {
+        this._parts.set(`${cornerX},${cornerY}`, part);
         for (const [window, kept] of this._windows) {
-            if (kept.corner[0] !== cornerX || kept.corner[1] !== cornerY)
-                continue;
-            const actor = window.get_compositor_private();
-            if (!actor)
-                continue;
-            const [x, y, width, height] = part;
-            actor.visible = width > 0 && height > 0;
-            if (actor.visible)
-                actor.set_clip(x, y, width, height);
+            if (kept.corner[0] === cornerX && kept.corner[1] === cornerY)
+                this._show(kept, window.get_compositor_private());
         }
+    }
+
+    // The part of the overlay the program last said may show; none before it says.
+    _show(kept, actor) {
+        if (!actor)
+            return;
+        const [x, y, width, height] = this._parts.get(kept.corner.join(',')) ?? [0, 0, 0, 0];
+        actor.visible = width > 0 && height > 0;
+        if (actor.visible)
+            actor.set_clip(x, y, width, height);
     }
 
     // Back among the other windows: a window going away leaves with its actor.
