@@ -114,10 +114,7 @@ void QtOverlayWindow::flush(std::span<const QRect> rects) {
     }
     painter.end();
     store_->endPaint();
-    // The compositor is told of one rectangle round the parts: it takes each rectangle it is
-    // told of in a call of its own (GNOME Shell uploads each into the window's texture apart),
-    // and the pixels between them are the frame's already.
-    store_->flush(region.boundingRect());
+    store_->flush(region);
 }
 
 void QtOverlayWindow::clear(std::span<const QRect> rects) {
