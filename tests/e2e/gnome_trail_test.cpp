@@ -252,6 +252,33 @@ QImage settled(GnomeSession& session) {
     return screen;
 }
 
+// A turn round `centre`, its last frame and how the screen shows it over what it showed before.
+struct Turn {
+    QImage frame;
+    Comparison c;
+    bool matches() const { return c.compared > 2000 && c.worst <= kLookBound; }
+};
+
+// A turn whose last frame the screen shows as drawn, or the last of three; nothing if a trail
+// does not fade. A turn is made again where a busy Shell showed its last frame otherwise: the
+// driver holds that frame, while a running trail draws the next over it.
+std::optional<Turn> turnShown(GnomeSession& session, Driver& driver, MutterRemoteInput& input,
+                              const QString& file, QPointF centre = kCentre) {
+    Turn t;
+    for (int tries = 0; tries < 3; ++tries) {
+        const QImage beneath = settled(session);
+        turn(input, centre);
+        t.frame = driver.dump(file);
+        t.c = shown(session, t.frame, beneath);
+        driver.go();
+        if (!driver.waitForFade())
+            return std::nullopt;
+        if (t.matches())
+            break;
+    }
+    return t;
+}
+
 // Where the top bar and the notifications that come and go beneath it end.
 constexpr int kBelowNotifications = 120;
 
@@ -369,22 +396,10 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     closeOverview(session);
     const QString file =
         session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
-    // The trail shown proves the overlay is among the Shell's windows. A part of it the program
-    // says may show before the Shell has the window stays dark until the next: a turn the
-    // overlay was not up for yet is made again.
+    // The trail shown proves the overlay is among the Shell's windows.
     const auto showTrail = [&] {
-        for (int tries = 0; tries < 3; ++tries) {
-            const QImage beneath = settled(session);
-            turn(input);
-            const QImage frame = driver.dump(file);
-            const Comparison c = shown(session, frame, beneath);
-            driver.go();
-            if (!driver.waitForFade())
-                return false;
-            if (c.compared > 2000 && c.worst <= kLookBound)
-                return true;
-        }
-        return false;
+        const std::optional<Turn> t = turnShown(session, driver, input, file);
+        return t && t->matches();
     };
     // Where the pointer hovers over nothing in the overview.
     const QPoint aside(kWidth - 20, kHeight / 2);
@@ -475,15 +490,12 @@ TEST(GnomeTrailTest, AtScale2TheOverlayHasTheMonitorsPixelsAndReachesTheScreenAs
         const QPointF centre = stage * kCentre;
         input.moveTo(centre + QPointF(kRadius, 0));
         ASSERT_TRUE(driver.waitForFade());
-        const QImage beneath = settled(session);
-        turn(input, centre);
-        const QImage frame = driver.dump(file);
-        const Comparison c = shown(session, frame, beneath);
-        driver.go();
-        EXPECT_EQ(frame.width(), options.width);
-        EXPECT_EQ(frame.height(), options.height);
-        EXPECT_GT(c.compared, 2000);
-        EXPECT_LE(c.worst, kLookBound);
+        const std::optional<Turn> t = turnShown(session, driver, input, file, centre);
+        ASSERT_TRUE(t) << "the trail did not fade";
+        EXPECT_EQ(t->frame.width(), options.width);
+        EXPECT_EQ(t->frame.height(), options.height);
+        EXPECT_GT(t->c.compared, 2000);
+        EXPECT_LE(t->c.worst, kLookBound);
         driver.send(QStringLiteral("quit"));
         process->waitForFinished(5000);
     }
