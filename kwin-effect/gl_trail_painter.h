@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "trail_vertices.h"
+#include "trail/trail_draws.h"
+#include "trail/trail_vertices.h"
 
 namespace KWin {
 class GLShader;
@@ -28,25 +29,13 @@ public:
     void paint(const TrailFrame& frame, const QMatrix4x4& projection, double scale);
 
 private:
-    // One run of the vertices drawn with one shader variant, colour (index) and glow.
-    struct Draw {
-        int variant;
-        int color;
-        float glowSigma;
-        int first;
-        int count;
-    };
-
     bool ensureShader();
-    // Fills ordered_ and draws_ from the frame's vertices.
-    void arrange(const std::vector<TrailVertices::Vertex>& vertices);
 
     std::vector<std::unique_ptr<KWin::GLShader>> shaders_;  // by variant
     bool shaderFailed_ = false;
     // Kept between frames for their capacity.
     TrailVertices vertices_;
-    std::vector<TrailVertices::Vertex> ordered_;
-    std::vector<Draw> draws_;
+    TrailDraws draws_;
 };
 
 }  // namespace vantaro

@@ -12,7 +12,7 @@
 
 #include "trail/ink_color.h"
 #include "trail/trail_layers.h"
-#include "trail_vertices.h"
+#include "trail/trail_vertices.h"
 
 namespace vantaro {
 

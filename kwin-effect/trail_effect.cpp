@@ -133,22 +133,7 @@ void TrailEffect::onMouseChanged(const QPoint& pos, const QPoint& oldpos, Qt::Mo
 }
 
 void TrailEffect::makeFrame(OutputTrail& trail, double now) const {
-    const PointHistory& history = trail.motion.history();
-    TrailStyle style = settings_.style;
-    // No fade by length while a letter is being drawn.
-    if (trail.motion.uncappedUntil() > now)
-        style.maxDistance.reset();
-    trail.frame.ribbon = TrailGeometry::ribbon(
-        history.count(), [&history](std::int64_t i) { return history.point(i); },
-        [&history, now](double x) { return history.opacity(x, now); }, style);
-    trail.frame.head.reset();
-    trail.frame.headOpacity = 0;
-    if (history.count() > 0) {
-        trail.frame.head = history.point(0);
-        trail.frame.headOpacity = history.opacity(0, now);
-    }
-    trail.frame.sparks = trail.motion.sparks();
-    trail.frame.style = style;
+    trail.frame = TrailFrame::of(trail.motion, settings_.style, now);
     trail.previous = trail.drawn;
     trail.drawn = frameRegion(trail.frame);
 }

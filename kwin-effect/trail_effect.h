@@ -13,8 +13,8 @@
 #include "program_link.h"
 #include "qpainter_trail_painter.h"
 #include "trail/compositor_trail_settings.h"
+#include "trail/trail_frame.h"
 #include "trail/trail_motion.h"
-#include "trail_frame.h"
 
 namespace vantaro {
 

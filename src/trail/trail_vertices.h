@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/rgba.h"
-#include "trail_frame.h"
+#include "trail/trail_frame.h"
 
 namespace vantaro {
 

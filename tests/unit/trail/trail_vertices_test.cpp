@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-#include "trail_vertices.h"
+#include "trail/trail_vertices.h"
 
 #include <gtest/gtest.h>
 

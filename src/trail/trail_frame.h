@@ -8,6 +8,7 @@
 #include "common/point.h"
 #include "trail/ribbon_geometry.h"
 #include "trail/spark.h"
+#include "trail/trail_motion.h"
 #include "trail/trail_style.h"
 
 namespace vantaro {
@@ -19,6 +20,10 @@ struct TrailFrame {
     double headOpacity = 0;
     std::span<const Spark> sparks;
     TrailStyle style;
+
+    // What `motion` shows at `now` in `style` (no fade by length while a letter is being
+    // drawn). The sparks are the motion's own: the frame is good until the motion moves on.
+    static TrailFrame of(const TrailMotion& motion, TrailStyle style, double now);
 };
 
 }  // namespace vantaro
