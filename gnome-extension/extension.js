@@ -2,9 +2,9 @@
 // Copyright The Vantaro developers
 //
 // Vantaro's GNOME Shell extension: on GNOME Wayland only the Shell sees the pointer everywhere
-// and may keep windows above everything, so it follows the pointer for the program's trail and
-// hands it the letters drawn with the gesture modifier held, keeps the program's trail overlays
-// above every window, the panel and the overview, and does what the program's actions need
+// and may draw above everything, so it follows the pointer for the program's trail and hands it
+// the letters drawn with the gesture modifier held, draws the program's trail frames above every
+// window, the panel and the overview, and does what the program's actions need
 // (the toggle key, pressing keys, closing the focused application, screenshots). It does
 // nothing while the program asks for nothing.
 //
@@ -30,11 +30,14 @@
 //     write a PNG of every monitor, without the pointer, into this file; answered once written.
 //   FollowPointer(b on)
 //     while on, say where the pointer is (PointerMoved), at most once a frame and only while
-//     it moves: the trail is on and the program draws it on its overlays.
-//   ShowOverlayPart(i cornerX, i cornerY, i x, i y, i width, i height)
-//     of the overlay window whose top-left corner is at cornerX, cornerY, only x, y, width,
-//     height (stage units within it) may show lit pixels from its next frame on; an empty part:
-//     none. The Shell repaints whole monitors at every frame, so only that part is painted.
+//     it moves: the trail is on. Off also takes the trail away.
+//   ShowTrail(a((iiii)(iiii)dba(udddddu)ay) parts)
+//     from the next frame on, draw these frames of the trail, one a monitor, and nothing else:
+//     each with its clip (x, y, width, height in the stage: nothing drawn outside), the bounds
+//     of what it draws, the stage units a device pixel, whether it glows (added) or is laid
+//     over, its draws (shading variant 0-3, colour r g b a, the glow's standard deviation in
+//     device pixels, rectangles) and their rectangles' coordinates (28 native floats each; see
+//     TrailPainter). No parts: no trail.
 //   Answered only for the current owner of invalid.vantaro.Vantaro; anyone else gets
 //   org.freedesktop.DBus.Error.AccessDenied and changes nothing. The owner's arguments out of
 //   range are refused with org.freedesktop.DBus.Error.InvalidArgs.
@@ -47,26 +50,22 @@
 //   ToggleKeyPressed()                 the toggle key was pressed (held repeats do not count)
 //   PointerMoved(d x, d y)             the pointer's place (stage pixels, y down) this frame
 //
-// The program draws the trail itself, on one transparent window per monitor titled
-// "Vantaro trail X,Y" (X, Y: the monitor's top-left corner) that takes no input (its input
-// region is empty). The extension knows these windows by their title and the program's
-// process, keeps them above every window, the panel and the overview (their actors move into a
-// layer of their own at the top of the Shell's user interface), shows each over its monitor
-// wherever Mutter keeps the window, leaves them out of every list of windows the Shell shows
-// (the overview, Alt+Tab, the dash, the running applications), and gives the focus back should
-// one take it.
+// The program makes the trail's frames from the pointer this extension reports; the Shell draws
+// them in an actor of their own at the top of its user interface, above every window, the panel
+// and the overview, that takes no input and is in no list of windows.
 //
 // A stroke is pointer motion with exactly the gesture modifier held and no button down; another
 // modifier or a button drops it until the modifier is let go; letting it go ends it. The Shell
-// disables the extension while the screen is locked, which stops everything and leaves the
-// overlay windows among the others, below the lock screen.
+// disables the extension while the screen is locked, which stops everything, the trail with it.
 //
 // The build makes two extensions of this one file (gnome-extension/generate): this module for
 // GNOME Shell 45 and later, and an imports.* script for GNOME Shell 43 and 44.
 import Clutter from 'gi://Clutter';
+import Cogl from 'gi://Cogl';
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
 import GObject from 'gi://GObject';
+import Graphene from 'gi://Graphene';
 import Meta from 'gi://Meta';
 import Shell from 'gi://Shell';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
@@ -104,13 +103,8 @@ const INTERFACE_XML = `<node>
     <method name="FollowPointer">
       <arg name="on" type="b" direction="in"/>
     </method>
-    <method name="ShowOverlayPart">
-      <arg name="cornerX" type="i" direction="in"/>
-      <arg name="cornerY" type="i" direction="in"/>
-      <arg name="x" type="i" direction="in"/>
-      <arg name="y" type="i" direction="in"/>
-      <arg name="width" type="i" direction="in"/>
-      <arg name="height" type="i" direction="in"/>
+    <method name="ShowTrail">
+      <arg name="parts" type="a((iiii)(iiii)dba(udddddu)ay)" direction="in"/>
     </method>
   </interface>
 </node>`;
@@ -369,10 +363,6 @@ class ProgramActions {
     }
 }
 
-// Overlay windows, where the program draws the trail: the title, with the corner of the
-// monitor each covers.
-const OVERLAY_TITLE = /^Vantaro trail (-?\d+),(-?\d+)$/;
-
 // Says where the pointer is while the program's trail is on: once a frame at most, just before
 // the frame is drawn, and only when it moved.
 class PointerStream {
@@ -411,305 +401,170 @@ class PointerStream {
     }
 }
 
-// Gives `object` a property of its own over the one it inherits.
-function shadow(object, name, descriptor) {
-    Object.defineProperty(object, name, {...descriptor, configurable: true});
-}
+// The trail, drawn by the Shell from the program's frames (ShowTrail): one actor above
+// everything in the Shell's user interface that takes no input, painting only where the
+// program's trail lies. Cogl reaches JavaScript only with rectangles, so each quad of a frame
+// comes as a rectangle of seven layers whose coordinates carry its corners (the program's
+// CoglTrailRectangles), which the vertex shader puts back; the fragments are the program's own
+// trail shading (trail_shading.glsl, shared with the KWin effect).
+const RECTANGLE_LAYERS = 7;
+const RECTANGLE_FLOATS = 4 * RECTANGLE_LAYERS;
+const SHADING_VARIANTS = 4;
+// The stage's modelview (x, y and translation columns) comes as uniforms: the rectangles are
+// drawn with the identity, which keeps Cogl from moving their coordinates.
+const MODELVIEW_UNIFORMS = ['x', 'y', 't'].flatMap(c => [0, 1, 2, 3].map(r => `trail_m${c}${r}`));
+const VERTEX_DECLARATIONS = `
+uniform float trail_unit;
+uniform float ${MODELVIEW_UNIFORMS.join(', ')};
+varying vec4 trail_shape;
+`;
+const VERTEX_SHADER = `
+float side = cogl_tex_coord0_in.t;
+vec2 middle = vec2(cogl_tex_coord0_in.s, cogl_tex_coord1_in.s);
+vec2 halfWay = vec2(cogl_tex_coord2_in.s, cogl_tex_coord3_in.s);
+vec2 p = middle + side * halfWay;
+trail_shape = vec4(side * length(halfWay) / trail_unit, cogl_tex_coord4_in.s,
+                   cogl_tex_coord5_in.s, cogl_tex_coord6_in.s);
+vec4 eye = vec4(trail_mx0, trail_mx1, trail_mx2, trail_mx3) * p.x +
+           vec4(trail_my0, trail_my1, trail_my2, trail_my3) * p.y +
+           vec4(trail_mt0, trail_mt1, trail_mt2, trail_mt3);
+cogl_position_out = cogl_projection_matrix * eye;
+cogl_color_out = cogl_color_in;
+`;
+const FRAGMENT_DECLARATIONS = `
+uniform float trail_red, trail_green, trail_blue, trail_alpha, trail_glow_sigma, trail_additive;
+varying vec4 trail_shape;
+`;
+const FRAGMENT_SHADER = `
+cogl_color_out = trailShade(trail_shape, vec4(trail_red, trail_green, trail_blue, trail_alpha),
+                            trail_glow_sigma, trail_additive > 0.5);
+`;
+// At most this many monitors' frames, and rectangles in all, a frame.
+const MOST_PARTS = 16;
+const MOST_RECTANGLES = 1 << 16;
 
-// Gives `object` a method of its own made from the one it inherits; none if it inherits none.
-function override(object, name, make) {
-    const inherited = object[name];
-    if (typeof inherited === 'function')
-        shadow(object, name, {value: make(inherited), writable: true});
-}
-
-// Takes away what shadow() and override() gave.
-function unshadow(object, names) {
-    for (const name of names)
-        delete object[name];
-}
-
-// The getter of a property `object` inherits.
-function inheritedGetter(object, name) {
-    for (let o = Object.getPrototypeOf(object); o; o = Object.getPrototypeOf(o)) {
-        const property = Object.getOwnPropertyDescriptor(o, name);
-        if (property)
-            return property.get;
-    }
-    return undefined;
-}
-
-const WINDOW_SHADOWS = ['skip_taskbar', 'skipTaskbar', 'is_skip_taskbar', 'is_override_redirect'];
-const APP_SHADOWS = ['get_windows', 'get_n_windows', 'state', 'get_state', 'activate',
-    'activate_full'];
-
-// Keeps windows out of every list of windows the Shell shows: the overview's windows and
-// workspace thumbnails, Alt+Tab and the other switchers, an application's windows in the dash and
-// its menu, the running applications, and what the Shell tells the desktop portal (the windows
-// to share), the screenshot tool's windows. Mutter lets the Shell mark windows so (skip-taskbar)
-// only for clients it started itself; so each window hidden, and its application, answer the
-// Shell's code as Mutter's mark would have them: the window skips the taskbar, the application
-// leaves it out of its windows and is not running while no other window of its shows, and
-// activating it then starts it. The window also says it is override-redirect, as a window Mutter
-// does not manage, which the screenshot tool and (from GNOME 48) the workspace switch leave out.
-// Only these objects answer so, with properties of their own, and only until shown again; Mutter
-// and the Shell's C code go on seeing them as they are.
-class WindowListHider {
-    constructor() {
-        this._appSystem = Shell.AppSystem.get_default();
-        this._tracker = Shell.WindowTracker.get_default();
-        this._windows = new Set();
-        this._apps = new Map();  // application: its hidden windows, as the window tracker has them
-        this._states = new Map();  // application: the state the Shell was last told
-        const apps = this._apps;
-        override(this._appSystem, 'get_running', running => function () {
-            return running.call(this).filter(app =>
-                !apps.has(app) || app.state !== Shell.AppState.STOPPED);
-        });
-        // The tracker gives a window another application when, for one, its Wayland app_id
-        // comes after it.
-        this._tracker.connectObject('tracked-windows-changed', () => this._sync(), this);
+const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clutter.Actor {
+    _init(shading) {
+        super._init({name: 'vantaro-trail', reactive: false});
+        this._shading = shading;
+        this._pipelines = new Map();  // variant and additive: the pipeline and its uniforms
+        this._parts = [];
+        this._bounds = null;  // x, y, width, height of what the parts draw
     }
 
-    destroy() {
-        this._tracker.disconnectObject(this);
-        for (const window of [...this._windows])
-            this.show(window);
-        unshadow(this._appSystem, ['get_running']);
-    }
-
-    hide(window) {
-        shadow(window, 'skip_taskbar', {get: () => true});
-        shadow(window, 'skipTaskbar', {get: () => true});
-        shadow(window, 'is_skip_taskbar', {value: () => true});
-        shadow(window, 'is_override_redirect', {value: () => true});
-        this._windows.add(window);
-        this._sync();
-    }
-
-    show(window) {
-        if (!this._windows.delete(window))
-            return;
-        unshadow(window, WINDOW_SHADOWS);
-        this._sync();
-    }
-
-    _sync() {
-        const now = new Map();
-        for (const window of this._windows) {
-            const app = this._tracker.get_window_app(window);
-            if (app)
-                now.set(app, [...now.get(app) ?? [], window]);
-        }
-        for (const app of [...this._apps.keys()]) {
-            if (now.has(app))
+    // Shows these parts (checked) from the next frame on; none: nothing.
+    show(parts) {
+        this._parts = parts;
+        let bounds = null;
+        for (const {bounds: [x, y, width, height]} of parts) {
+            if (width <= 0 || height <= 0)
                 continue;
-            app.disconnectObject(this);
-            unshadow(app, APP_SHADOWS);
-            this._apps.delete(app);
-            this._tellState(app);
+            if (!bounds) {
+                bounds = [x, y, x + width, y + height];
+            } else {
+                bounds = [Math.min(bounds[0], x), Math.min(bounds[1], y),
+                    Math.max(bounds[2], x + width), Math.max(bounds[3], y + height)];
+            }
         }
-        for (const [app, windows] of now) {
-            const hidden = this._apps.get(app) ?? this._hideIn(app);
-            hidden.clear();
-            for (const window of windows)
-                hidden.add(window);
-            this._tellState(app);
-        }
+        this._bounds = bounds && [bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]];
+        this.queue_redraw();
     }
 
-    // Shadows what the Shell asks the application of its windows and state; returns the set of
-    // its windows to hide.
-    _hideIn(app) {
-        const hidden = new Set();
-        this._apps.set(app, hidden);
-        const allWindows = app.get_windows;
-        const realState = inheritedGetter(app, 'state');
-        // Running while one of its windows does not skip the taskbar, as Mutter counts.
-        const state = self => {
-            const s = realState.call(self);
-            return s === Shell.AppState.RUNNING && allWindows.call(self).every(w => w.skip_taskbar)
-                ? Shell.AppState.STOPPED : s;
-        };
-        const starts = self => state(self) !== realState.call(self);
-        override(app, 'get_windows', windows => function () {
-            return windows.call(this).filter(w => !hidden.has(w));
-        });
-        override(app, 'get_n_windows', () => function () {
-            return this.get_windows().length;
-        });
-        if (realState) {
-            shadow(app, 'state', {get() { return state(this); }});
-            override(app, 'get_state', () => function () {
-                return state(this);
-            });
-            override(app, 'activate', activate => function (...args) {
-                if (starts(this))
-                    this.open_new_window(-1);
-                else
-                    activate.call(this, ...args);
-            });
-            override(app, 'activate_full', activate => function (workspace, ...args) {
-                if (starts(this))
-                    this.open_new_window(workspace);
-                else
-                    activate.call(this, workspace, ...args);
-            });
-        }
-        app.connectObject('windows-changed', () => this._tellState(app), this);
-        return hidden;
+    vfunc_get_paint_volume(volume) {
+        const [x, y, width, height] = this._bounds ?? [0, 0, 0, 0];
+        volume.set_origin(new Graphene.Point3D({x, y, z: 0}));
+        volume.set_width(width);
+        volume.set_height(height);
+        return true;
     }
 
-    // Tells the Shell the application's state when it is not what it was last told, as Mutter's
-    // mark would have: the application's own state may stay the same while it changes.
-    _tellState(app) {
-        const state = app.state;
-        const told = this._states.get(app);
-        if (this._apps.has(app))
-            this._states.set(app, state);
-        else
-            this._states.delete(app);
-        if (told === state)
+    _pipeline(variant, additive) {
+        const key = variant * 2 + (additive ? 1 : 0);
+        let made = this._pipelines.get(key);
+        if (made)
+            return made;
+        const pipeline = new Cogl.Pipeline(Clutter.get_default_backend().get_cogl_context());
+        for (let layer = 0; layer < RECTANGLE_LAYERS; layer++)
+            pipeline.set_layer_null_texture(layer);
+        // A layer with a matrix of its own keeps Cogl from cutting the rectangles to the
+        // clip itself, which would mix their coordinates.
+        const identity = new Graphene.Matrix();
+        identity.init_identity();
+        pipeline.set_layer_matrix(0, identity);
+        const vertex = Cogl.Snippet.new(Cogl.SnippetHook.VERTEX, VERTEX_DECLARATIONS, null);
+        vertex.set_replace(VERTEX_SHADER);
+        pipeline.add_snippet(vertex);
+        const fragment = Cogl.Snippet.new(Cogl.SnippetHook.FRAGMENT,
+            `#define VARIANT ${variant}\n${this._shading}\n${FRAGMENT_DECLARATIONS}`, null);
+        fragment.set_replace(FRAGMENT_SHADER);
+        pipeline.add_snippet(fragment);
+        pipeline.set_blend(additive ? 'RGBA = ADD(SRC_COLOR, DST_COLOR)'
+            : 'RGBA = ADD(SRC_COLOR, DST_COLOR * (1 - SRC_COLOR[A]))');
+        const uniforms = {};
+        for (const name of [...MODELVIEW_UNIFORMS, 'trail_unit', 'trail_red', 'trail_green',
+            'trail_blue', 'trail_alpha', 'trail_glow_sigma', 'trail_additive'])
+            uniforms[name] = pipeline.get_uniform_location(name);
+        made = {pipeline, uniforms};
+        this._pipelines.set(key, made);
+        return made;
+    }
+
+    vfunc_paint(paintContext) {
+        if (!this._bounds)
             return;
-        app.notify('state');
-        this._appSystem.emit('app-state-changed', app);
-    }
-}
-
-// Keeps the program's overlay windows above everything, each on its monitor, out of the focus,
-// and paints of each only the part the program says may show lit pixels (none at first).
-class OverlayKeeper {
-    constructor() {
-        this._pid = 0;
-        this._windows = new Map();  // window: its monitor's corner and its actor's parent
-        this._parts = new Map();  // "x,y" of a monitor's corner: the part of its overlay shown
-        this._layer = new Clutter.Actor({name: 'vantaro-overlays', reactive: false});
-        Main.layoutManager.uiGroup.add_child(this._layer);
-        Main.layoutManager.uiGroup.connectObject(CHILD_ADDED, () => this._raise(), this);
-        global.display.connectObject(
-            'window-created', (display, window) => this._consider(window),
-            'notify::focus-window', () => this._keepFocus(), this);
-        this._focus = global.display.focus_window;
-        this._lists = new WindowListHider();
-    }
-
-    // The process that owns the program's name: only its windows are kept, and those of a
-    // process that no longer owns it go back among the others.
-    setProgram(pid) {
-        if (pid !== this._pid)
-            this._parts.clear();
-        this._pid = pid;
-        for (const window of [...this._windows.keys()]) {
-            if (window.get_pid() !== pid)
-                this._release(window);
-        }
-        for (const actor of global.get_window_actors())
-            this._consider(actor.meta_window);
-    }
-
-    destroy() {
-        for (const window of [...this._windows.keys()])
-            this._release(window);
-        this._lists.destroy();
-        Main.layoutManager.uiGroup.disconnectObject(this);
-        global.display.disconnectObject(this);
-        this._layer.destroy();
-        this._layer = null;
-    }
-
-    _consider(window) {
-        if (this._windows.has(window))
-            return;
-        const corner = OVERLAY_TITLE.exec(window.get_title() ?? '');
-        if (!corner) {
-            // The title may come after the window.
-            window.connectObject('notify::title', () => this._consider(window), this);
-            return;
-        }
-        if (!this._pid || window.get_pid() !== this._pid)
-            return;
-        const actor = window.get_compositor_private();
-        if (!actor)
-            return;
-        window.disconnectObject(this);
-        // Mutter places the window actor within its parent where it keeps the window; the
-        // parent makes up the difference.
-        const place = new Clutter.Actor({reactive: false});
-        const kept = {corner: [Number(corner[1]), Number(corner[2])], place};
-        this._windows.set(window, kept);
-        actor.get_parent()?.remove_child(actor);
-        place.add_child(actor);
-        this._layer.add_child(place);
-        actor.reactive = false;
-        this._show(kept, actor);
-        actor.connectObject('notify::x', () => this._place(kept, actor),
-            'notify::y', () => this._place(kept, actor), this);
-        window.connectObject('unmanaged', () => this._release(window), this);
-        this._lists.hide(window);
-        this._place(kept, actor);
-        this._raise();
-    }
-
-    // Shows only `part` of the overlay at the corner, or none of it; an overlay the Shell does
-    // not have yet shows it once it comes.
-    showPart(cornerX, cornerY, part) {
-        this._parts.set(`${cornerX},${cornerY}`, part);
-        for (const [window, kept] of this._windows) {
-            if (kept.corner[0] === cornerX && kept.corner[1] === cornerY)
-                this._show(kept, window.get_compositor_private());
+        const framebuffer = paintContext.get_framebuffer();
+        const modelview = framebuffer.get_modelview_matrix();
+        const stage = {};
+        ['x', 'y', 't'].forEach((c, column) => [0, 1, 2, 3].forEach(r => {
+            stage[`trail_m${c}${r}`] = modelview.get_value(column === 2 ? 3 : column, r);
+        }));
+        for (const part of this._parts) {
+            const [x, y, width, height] = part.clip;
+            framebuffer.push_rectangle_clip(x, y, x + width, y + height);
+            framebuffer.push_matrix();
+            framebuffer.identity_matrix();
+            let offset = 0;
+            for (const draw of part.draws) {
+                const {pipeline, uniforms} = this._pipeline(draw.variant, part.additive);
+                const values = {...stage, trail_unit: part.unit, trail_red: draw.color[0],
+                    trail_green: draw.color[1], trail_blue: draw.color[2],
+                    trail_alpha: draw.color[3], trail_glow_sigma: draw.glowSigma,
+                    trail_additive: part.additive ? 1 : 0};
+                for (const name in values)
+                    pipeline.set_uniform_1f(uniforms[name], values[name]);
+                for (let k = 0; k < draw.rectangles; k++, offset += RECTANGLE_FLOATS) {
+                    framebuffer.draw_multitextured_rectangle(pipeline, 0, 0, 1, 1,
+                        part.coordinates.subarray(offset, offset + RECTANGLE_FLOATS),
+                        RECTANGLE_FLOATS);
+                }
+            }
+            framebuffer.pop_matrix();
+            framebuffer.pop_clip();
         }
     }
+});
 
-    // The part of the overlay the program last said may show; none before it says.
-    _show(kept, actor) {
-        if (!actor)
-            return;
-        const [x, y, width, height] = this._parts.get(kept.corner.join(',')) ?? [0, 0, 0, 0];
-        actor.visible = width > 0 && height > 0;
-        if (actor.visible)
-            actor.set_clip(x, y, width, height);
+// The parts of ShowTrail checked and made ready to draw; null for any out of range.
+function trailParts(parts) {
+    if (parts.length > MOST_PARTS)
+        return null;
+    let total = 0;
+    const ready = [];
+    for (const [clip, bounds, unit, additive, draws, bytes] of parts) {
+        const rectangles = draws.reduce((sum, draw) => sum + draw[6], 0);
+        total += rectangles;
+        if (!(unit > 0) || total > MOST_RECTANGLES || clip.some(v => Math.abs(v) > 1 << 20) ||
+            draws.some(([variant, ...rest]) => variant >= SHADING_VARIANTS ||
+                rest.some(v => !Number.isFinite(v) || v < 0)) ||
+            bytes.length !== rectangles * RECTANGLE_FLOATS * 4)
+            return null;
+        // A copy: the bytes need not lie where floats may be read.
+        const coordinates = new Float32Array(bytes.slice().buffer);
+        ready.push({clip, bounds, unit, additive, coordinates, draws: draws.map(
+            ([variant, red, green, blue, alpha, glowSigma, count]) => ({variant,
+                color: [red, green, blue, alpha], glowSigma, rectangles: count}))});
     }
-
-    // Back among the other windows: a window going away leaves with its actor.
-    _release(window) {
-        window.disconnectObject(this);
-        const kept = this._windows.get(window);
-        this._windows.delete(window);
-        this._lists.show(window);
-        const actor = window.get_compositor_private();
-        if (actor && actor.get_parent() === kept.place) {
-            actor.disconnectObject(this);
-            actor.remove_clip();
-            actor.visible = true;
-            kept.place.remove_child(actor);
-            global.window_group.add_child(actor);
-        }
-        kept.place.destroy();
-    }
-
-    // The window over its monitor, wherever Mutter keeps it.
-    _place(kept, actor) {
-        kept.place.set_position(kept.corner[0] - actor.x, kept.corner[1] - actor.y);
-    }
-
-    _raise() {
-        const ui = Main.layoutManager.uiGroup;
-        if (this._layer && ui.get_last_child() !== this._layer)
-            ui.set_child_above_sibling(this._layer, null);
-    }
-
-    // An overlay never keeps the focus: the window that had it gets it back.
-    _keepFocus() {
-        const focus = global.display.focus_window;
-        if (!focus || !this._windows.has(focus)) {
-            this._focus = focus;
-            return;
-        }
-        if (this._focus && !this._windows.has(this._focus))
-            this._focus.focus(global.get_current_time());
-        else
-            global.display.unset_input_focus(global.get_current_time());
-    }
+    return ready;
 }
 
 function refuseArguments(invocation) {
@@ -721,18 +576,25 @@ export default class VantaroExtension extends Extension {
         this._follower = new StrokeFollower();
         this._actions = new ProgramActions(this.getSettings());
         this._pointer = new PointerStream();
-        this._overlays = new OverlayKeeper();
+        const [, shading] = GLib.file_get_contents(GLib.build_filenamev([this.path,
+            'trail_shading.glsl']));
+        this._painter = new TrailPainter(new TextDecoder().decode(shading));
+        Main.layoutManager.uiGroup.add_child(this._painter);
+        this._raisePainter();
+        Main.layoutManager.uiGroup.connectObject(CHILD_ADDED, () => this._raisePainter(), this);
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
         this._object.export(Gio.DBus.session, OBJECT_PATH);
         // The program quitting or crashing asks for no more strokes and no more pointer and
-        // leaves no key bound; its overlays are those of the process that owns its name.
+        // leaves no key bound and no trail.
         this._watch = Gio.bus_watch_name(Gio.BusType.SESSION, PROGRAM_NAME,
-            Gio.BusNameWatcherFlags.NONE, (bus, name, owner) => this._programAppeared(owner),
+            Gio.BusNameWatcherFlags.NONE, (bus, name, owner) => {
+                this._owner = owner;
+            },
             () => {
                 this._owner = null;
                 this._follower?.stop();
                 this._pointer?.stop();
-                this._overlays?.setProgram(0);
+                this._painter?.show([]);
                 this._actions?.setToggleKey('');
             });
         tellProgram('TrailEffectReady', null, null);
@@ -749,22 +611,16 @@ export default class VantaroExtension extends Extension {
         this._actions = null;
         this._pointer.stop();
         this._pointer = null;
-        this._overlays.destroy();
-        this._overlays = null;
+        Main.layoutManager.uiGroup.disconnectObject(this);
+        this._painter.destroy();
+        this._painter = null;
     }
 
-    _programAppeared(owner) {
-        this._owner = owner;
-        Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
-            'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [owner]),
-            new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
-                try {
-                    const [pid] = bus.call_finish(result).deepUnpack();
-                    this._overlays?.setProgram(pid);
-                } catch (e) {
-                    // Gone already.
-                }
-            });
+    // The trail lies above everything else in the Shell's user interface.
+    _raisePainter() {
+        const ui = Main.layoutManager.uiGroup;
+        if (ui.get_last_child() !== this._painter)
+            ui.set_child_above_sibling(this._painter, null);
     }
 
     // Runs act(actions) for a call from the current owner of the program's name while enabled,
@@ -805,13 +661,20 @@ export default class VantaroExtension extends Extension {
     FollowPointerAsync([on], invocation) {
         this._obey(invocation, () => {
             this._pointer.follow(on);
+            if (!on)
+                this._painter.show([]);
             invocation.return_value(null);
         });
     }
 
-    ShowOverlayPartAsync([cornerX, cornerY, x, y, width, height], invocation) {
+    ShowTrailAsync([parts], invocation) {
         this._obey(invocation, () => {
-            this._overlays.showPart(cornerX, cornerY, [x, y, width, height]);
+            const ready = trailParts(parts);
+            if (!ready) {
+                refuseArguments(invocation);
+                return;
+            }
+            this._painter.show(ready);
             invocation.return_value(null);
         });
     }

@@ -6,7 +6,7 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "app/live_trail.h"
+#include "app/running_trail.h"
 #include "app/welcome_launch_context.h"
 #include "app/welcome_window_controller.h"
 #include "common/key_names.h"

@@ -16,7 +16,7 @@ class QWidget;
 namespace vantaro {
 
 class AppState;
-class LiveTrail;
+class RunningTrail;
 class TrailToggleShortcut;
 class SettingsStore;
 class WelcomeWindowController;
@@ -28,7 +28,7 @@ class AppDelegate : public QObject {
 
 public:
     // Builds the trail overlays for the settings (nothing, where a test wants none).
-    using TrailFactory = std::function<std::unique_ptr<LiveTrail>(AppState&)>;
+    using TrailFactory = std::function<std::unique_ptr<RunningTrail>(AppState&)>;
 
     AppDelegate(GlobalHotKey& hotKeys, TrailFactory makeTrail, QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -64,7 +64,7 @@ private:
 
     GlobalHotKey& hotKeys_;
     TrailFactory makeTrail_;
-    std::unique_ptr<LiveTrail> trailController_;
+    std::unique_ptr<RunningTrail> trailController_;
     std::unique_ptr<TrailToggleShortcut> toggleShortcut_;
     // The setting the toggle key was last grabbed for: it is grabbed again only when the
     // setting changes.

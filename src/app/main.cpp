@@ -19,6 +19,7 @@
 #include "app/desktop_session.h"
 #include "app/live_trail.h"
 #include "app/render_panel_command.h"
+#include "app/shell_trail.h"
 #include "app/single_instance.h"
 #include "app/vantaro_app.h"
 #include "common/media_clock.h"
@@ -289,9 +290,11 @@ int main(int argc, char** argv) {
         shellExtension = link.get();
         compositorEffect = std::move(link);
     }
-    // On GNOME the extension tells where the pointer is, for the program's own overlays.
+    // On GNOME the extension tells where the pointer is, and the Shell draws the program's
+    // trail frames.
     const std::unique_ptr<vantaro::GnomeShellPointer> shellPointer =
         shellExtension ? std::make_unique<vantaro::GnomeShellPointer>(*shellExtension) : nullptr;
+    vantaro::QtScreenList screens;
     vantaro::SingleInstance& instance = channels.instance;
     switch (instance.claim()) {
         case vantaro::SingleInstance::Claim::first:
@@ -427,18 +430,18 @@ int main(int argc, char** argv) {
                                                           *shellExtension)
             : x11Or<vantaro::GlobalHotKey, vantaro::X11GlobalHotKey, vantaro::NullGlobalHotKey>(
                   onX11);
-    // The overlays draw the trail on X11, and on GNOME where the extension keeps them on top.
-    vantaro::AppDelegate delegate(*hotKeys, [&](vantaro::AppState& settings) {
-        if (shellPointer) {
-            return std::make_unique<vantaro::LiveTrail>(
-                settings, *compositor, session, *shellPointer, *shellPointer,
-                [shellExtension](QPoint corner, QRect part) {
-                    shellExtension->showOverlayPart(corner, part);
-                });
-        }
-        return onX11 ? std::make_unique<vantaro::LiveTrail>(settings, *compositor, session)
-                     : nullptr;
-    });
+    // The overlays draw the trail on X11; on GNOME the Shell draws the program's frames.
+    vantaro::AppDelegate delegate(
+        *hotKeys, [&](vantaro::AppState& settings) -> std::unique_ptr<vantaro::RunningTrail> {
+            if (shellPointer) {
+                return std::make_unique<vantaro::ShellTrail>(
+                    settings, *shellPointer, *shellPointer, screens, *shellExtension,
+                    &vantaro::GnomeShellExtensionLink::placement);
+            }
+            if (onX11)
+                return std::make_unique<vantaro::LiveTrail>(settings, *compositor, session);
+            return nullptr;
+        });
     // On Plasma Wayland the compositor's plugin draws the trail instead of the overlays.
     std::unique_ptr<vantaro::CompositorTrail> compositorTrail;
     if (compositorEffect) {

@@ -32,12 +32,6 @@ QPointF logicalFromDevice(QPointF device, const std::vector<ScreenScale>& screen
     return origin + (device - origin) / ratio;
 }
 
-QRect coveringPoints(const QRect& rect, double ratio) {
-    return QRect(QPoint(int(std::floor(rect.left() / ratio)), int(std::floor(rect.top() / ratio))),
-                 QPoint(int(std::ceil((rect.right() + 1) / ratio)) - 1,
-                        int(std::ceil((rect.bottom() + 1) / ratio)) - 1));
-}
-
 bool contains(const QRectF& frame, Point p) {
     return p.x >= frame.x() && p.x < frame.x() + frame.width() && p.y >= frame.y() &&
            p.y < frame.y() + frame.height();

@@ -35,9 +35,6 @@ struct ScreenScale {
 // screen first).
 QPointF logicalFromDevice(QPointF device, const std::vector<ScreenScale>& screens);
 
-// The points that cover the device pixels of `rect` (both from the same corner).
-QRect coveringPoints(const QRect& rect, double ratio);
-
 // Half-open containment (the right and top edges belong to the next screen), so a point on
 // the border of two side-by-side screens is on exactly one of them.
 bool contains(const QRectF& frame, Point p);

@@ -8,7 +8,7 @@
 //
 // `shape`: the offset from the centre point or line (across, along), the body's half width and
 // the opacity, all in device pixels; the colour and the glow's standard deviation (0: none) are
-// the draw's. A dot is a sharp disc with a Gaussian glow beneath it, a ribbon a sharp bar with
+// the draw's. A dot is a sharp disc with the glow of a disc beneath it, a ribbon a sharp bar with
 // the glow of a bar; round its head (along 0, negative behind it) the bar ends in a round end
 // and its glow ends as well, which further back changes nothing an 8-bit target shows. The glow
 // is added to the body in the glowing styles and laid under it in the ink style. A cone falls
@@ -40,7 +40,14 @@ vec4 trailShade(vec4 shape, vec4 color, float glowSigma, bool additive) {
 #endif
     float body = clamp(h - d + 0.5, 0.0, 1.0);
     float k = 0.70710678 / max(glowSigma, 1e-6);
+#if VARIANT == 0
+    // A disc blurred: as a Gaussian of the disc's spread (h / 2 each way) and its area, which
+    // its middle never exceeds.
+    float spread = 2.0 * glowSigma * glowSigma + 0.5 * h * h;
+    float glow = min(h * h / spread, 1.0) * exp(-across * across / spread);
+#else
     float glow = 0.5 * (trailErf((h - across) * k) + trailErf((h + across) * k));
+#endif
 #if VARIANT == 2
     // The bar blurred lengthwise as well: it ends where its round end, made square, would (pi / 4
     // of the half width ahead of the head).

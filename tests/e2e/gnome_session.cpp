@@ -97,7 +97,8 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
         const QString to = root + "/home/.local/share/gnome-shell/extensions/" +
                            QStringLiteral(VANTARO_GNOME_EXTENSION_UUID);
         QDir().mkpath(to + "/schemas");
-        for (const char* file : {"/extension.js", "/metadata.json", "/schemas/gschemas.compiled"}) {
+        for (const char* file : {"/extension.js", "/metadata.json", "/trail_shading.glsl",
+                                 "/schemas/gschemas.compiled"}) {
             if (!QFile::copy(QStringLiteral(VANTARO_GNOME_EXTENSION) + file, to + file)) {
                 error_ = QStringLiteral("the extension is not built in " VANTARO_GNOME_EXTENSION);
                 return;

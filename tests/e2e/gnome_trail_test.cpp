@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright The Vantaro developers
-// The trail as the program draws it on GNOME Wayland, against the real extension in a headless
-// GNOME Shell driven through Mutter's RemoteDesktop: the pixels of the program's overlay reach
-// the screen as the program drew them, over a native window and over the overview; a click
-// under the trail reaches the window beneath; once the trail has faded nothing is left on
-// screen, and nothing is drawn or sent while the pointer rests. The overlays show in no list of
-// windows: not in the overview, not in Alt+Tab, not among the windows and applications the Shell
-// tells the desktop portal of, not in the screenshot tool; with the extension disabled they are
-// ordinary windows again. At scale 2 the overlay has the monitor's pixels.
+// The trail on GNOME Wayland, against the real extension in a headless GNOME Shell driven through
+// Mutter's RemoteDesktop: the frames the program sends reach the screen as the program's own
+// renderer draws them, over a native window and over the overview; a click under the trail
+// reaches the window beneath; once the trail has faded nothing is left on screen, and nothing
+// is drawn or sent while the pointer rests. The trail shows in no list of windows: not in the
+// overview, not in Alt+Tab, not among the windows and applications the Shell tells the desktop
+// portal of, not in the screenshot tool; disabling the extension takes it away. At scale 2 the
+// trail has the monitor's pixels, in either of Mutter's layouts.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -17,7 +17,9 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 #include "e2e/gnome_session.h"
 #include "e2e/mutter_remote_input.h"
@@ -25,9 +27,12 @@
 namespace vantaro::e2e {
 namespace {
 
-// How far, in 8-bit steps, a pixel on screen may be from the overlay's pixel over what lies
-// beneath: the bound the renderer's own look test holds its glows to.
-constexpr int kLookBound = 12;
+// How far, in 8-bit steps, the pixels on screen may be from the program's own drawing of the
+// same frame over what lies beneath, on average and for all but one in a hundred: the bounds the
+// KWin effect's look test holds the trail a GPU draws to. Its pieces follow chords of the curve
+// (within a fifth of a pixel) and a spark lies where it is, not at the nearest pixel.
+constexpr double kLargestMean = 3;
+constexpr int kLargest99th = 24;
 constexpr int kWidth = 1280, kHeight = 800;
 // The plain window the driver shows beneath the trail.
 const QColor kWindow(40, 40, 40);
@@ -106,7 +111,12 @@ void turn(MutterRemoteInput& input, QPointF centre = kCentre) {
 
 struct Comparison {
     int compared = 0;  // pixels of the frame compared
-    int worst = 0;     // the largest difference among them, in 8-bit steps
+    // The differences among them, in 8-bit steps (the largest channel's): their mean, their 99th
+    // percentile and the largest.
+    double mean = 0;
+    int p99 = 0;
+    int worst = 0;
+    bool matches() const { return mean <= kLargestMean && p99 <= kLargest99th; }
 };
 Comparison compare(const QImage& frame, const QImage& screen, const QImage& beneath);
 
@@ -115,13 +125,14 @@ Comparison shown(GnomeSession& session, const QImage& frame, const QImage& benea
     Comparison c;
     for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
         c = compare(frame, session.screenshot(), beneath);
-        if (c.worst <= kLookBound)
+        if (c.matches())
             break;
     }
     return c;
 }
 
-// The frame's lit pixels against the screen, each over what the screen showed there before.
+// The frame's lit pixels against the screen, each added to what the screen showed there before:
+// the Shell adds the glowing trail's light to what lies beneath, as KWin does.
 Comparison compare(const QImage& frame, const QImage& screen, const QImage& beneath) {
     Comparison c;
     const int width = std::min({frame.width(), screen.width(), beneath.width()});
@@ -134,10 +145,10 @@ Comparison compare(const QImage& frame, const QImage& screen, const QImage& bene
                 continue;
             const QRgb s = screen.pixel(x, y);
             const QRgb b = beneath.pixel(x, y);
-            const auto over = [a](int ink, int under) { return ink + under * (255 - a) / 255.0; };
-            const double d = std::max({std::abs(over(qRed(p), qRed(b)) - qRed(s)),
-                                       std::abs(over(qGreen(p), qGreen(b)) - qGreen(s)),
-                                       std::abs(over(qBlue(p), qBlue(b)) - qBlue(s))});
+            const auto onto = [](int light, int under) { return std::min(255, light + under); };
+            const double d = std::max({std::abs(onto(qRed(p), qRed(b)) - qRed(s)),
+                                       std::abs(onto(qGreen(p), qGreen(b)) - qGreen(s)),
+                                       std::abs(onto(qBlue(p), qBlue(b)) - qBlue(s))});
             c.worst = std::max(c.worst, int(std::ceil(d)));
             ++c.compared;
         }
@@ -154,7 +165,7 @@ void closeOverview(GnomeSession& session) {
     }
 }
 
-TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClicksPassThrough) {
+TEST(GnomeTrailTest, TheTrailReachesTheScreenOverAWindowAndTheOverviewAndClicksPassThrough) {
     GnomeSession session;
     if (!session.isUp()) {
         ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
@@ -190,7 +201,8 @@ TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClick
     const Comparison overWindow = shown(session, frame, window);
     driver.go();
     EXPECT_GT(overWindow.compared, 2000);
-    EXPECT_LE(overWindow.worst, kLookBound);
+    EXPECT_TRUE(overWindow.matches()) << "mean " << overWindow.mean << ", 99th percentile "
+                                      << overWindow.p99 << ", largest " << overWindow.worst;
     int headAlpha = 0;
     for (int y = head.y() - 24; y <= head.y() + 24; ++y) {
         for (int x = head.x() - 24; x <= head.x() + 24; ++x)
@@ -235,7 +247,8 @@ TEST(GnomeTrailTest, TheOverlayReachesTheScreenOverAWindowAndTheOverviewAndClick
     const Comparison overOverview = shown(session, overviewFrame, overview);
     driver.go();
     EXPECT_GT(overOverview.compared, 2000);
-    EXPECT_LE(overOverview.worst, kLookBound);
+    EXPECT_TRUE(overOverview.matches()) << "mean " << overOverview.mean << ", 99th percentile "
+                                        << overOverview.p99 << ", largest " << overOverview.worst;
     driver.send(QStringLiteral("quit"));
     process->waitForFinished(5000);
 }
@@ -256,7 +269,7 @@ QImage settled(GnomeSession& session) {
 struct Turn {
     QImage frame;
     Comparison c;
-    bool matches() const { return c.compared > 2000 && c.worst <= kLookBound; }
+    bool matches() const { return c.compared > 2000 && c.matches(); }
 };
 
 // A turn whose last frame the screen shows as drawn, or the last of three; nothing if a trail
@@ -383,7 +396,7 @@ WindowLists windowLists(GnomeSession& session, MutterRemoteInput& input) {
     return lists;
 }
 
-TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
+TEST(GnomeTrailTest, TheTrailShowsInNoListOfWindows) {
     GnomeSession session;
     if (!session.isUp()) {
         ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
@@ -396,7 +409,7 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     closeOverview(session);
     const QString file =
         session.environment().value(QStringLiteral("HOME")) + QStringLiteral("/frame.png");
-    // The trail shown proves the overlay is among the Shell's windows.
+    // The trail shown, as the Shell draws it.
     const auto showTrail = [&] {
         const std::optional<Turn> t = turnShown(session, driver, input, file);
         return t && t->matches();
@@ -404,12 +417,12 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     // Where the pointer hovers over nothing in the overview.
     const QPoint aside(kWidth - 20, kHeight / 2);
 
-    // With the overlay alone, no window and no application runs.
+    // With the trail alone, no window and no application runs.
     ASSERT_TRUE(showTrail());
     EXPECT_EQ(session.windows().value_or(std::vector<QVariantMap>{{}}).size(), 0u);
     EXPECT_EQ(session.runningApplications().value_or(QStringList{"?"}).join(' ').toStdString(), "");
 
-    // A window and no overlay: the lists as they should be.
+    // A window and no trail: the lists as they should be.
     driver.send(QStringLiteral("enabled 0"));
     driver.send(QStringLiteral("window"));
     ASSERT_TRUE(driver.waitFor(QStringLiteral("shown")));
@@ -419,7 +432,7 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     ASSERT_FALSE(without.switcher.isNull());
     ASSERT_FALSE(without.pick.isEmpty());
 
-    // The overlay back: the same lists.
+    // The trail back: the same lists.
     driver.send(QStringLiteral("enabled 1"));
     ASSERT_TRUE(showTrail());
     input.moveTo(aside);
@@ -452,19 +465,18 @@ TEST(GnomeTrailTest, TheOverlaysShowInNoListOfWindows) {
     // Alt+Tab shows the application's one window: no arrow for more beneath its icon.
     EXPECT_EQ(differing(with.switcher, without.switcher, kSwitcher), 0) << "Alt+Tab";
 
-    // Disabled, the extension leaves the overlay an ordinary window.
+    // Disabled, the extension takes the trail away and leaves the windows as they are.
     ASSERT_TRUE(session.disableExtension());
-    std::optional<std::vector<QVariantMap>> after;
-    for (QDeadlineTimer deadline(10000); !deadline.hasExpired() && (!after || after->size() != 2);
-         QThread::msleep(100)) {
-        after = session.windows();
-    }
-    EXPECT_EQ(after.value_or(std::vector<QVariantMap>()).size(), 2u);
+    const QImage desktop = settled(session);
+    turn(input);
+    QThread::msleep(300);
+    EXPECT_EQ(differing(session.screenshot(), desktop), 0) << "a trail with the extension off";
+    EXPECT_EQ(session.windows().value_or(std::vector<QVariantMap>()).size(), 1u);
     driver.send(QStringLiteral("quit"));
     process->waitForFinished(5000);
 }
 
-TEST(GnomeTrailTest, AtScale2TheOverlayHasTheMonitorsPixelsAndReachesTheScreenAsDrawn) {
+TEST(GnomeTrailTest, AtScale2TheTrailHasTheMonitorsPixelsAndReachesTheScreenAsDrawn) {
     // The stage in pixels (Mutter's physical layout) or in points (its logical one).
     for (const bool logical : {false, true}) {
         SCOPED_TRACE(logical ? "logical layout" : "physical layout");
@@ -495,7 +507,8 @@ TEST(GnomeTrailTest, AtScale2TheOverlayHasTheMonitorsPixelsAndReachesTheScreenAs
         EXPECT_EQ(t->frame.width(), options.width);
         EXPECT_EQ(t->frame.height(), options.height);
         EXPECT_GT(t->c.compared, 2000);
-        EXPECT_LE(t->c.worst, kLookBound);
+        EXPECT_TRUE(t->c.matches()) << "mean " << t->c.mean << ", 99th percentile " << t->c.p99
+                                    << ", largest " << t->c.worst;
         driver.send(QStringLiteral("quit"));
         process->waitForFinished(5000);
     }

@@ -4,7 +4,7 @@
 // the CPU measurements: it runs exactly what the program runs for the trail, and lets a test
 // flip live flags and read the frame counter.
 //
-//   enabled 0|1   hidden 0|1   flash X Y   status   quit
+//   enabled 0|1   hidden 0|1   sparks 0|1   flash X Y   status   quit
 //
 // "flash X Y" shows the flash of a recognised "P" beside (X, Y) (global points, y up) now.
 //
@@ -16,12 +16,14 @@
 // frames). Three commands more:
 //   window      shows a maximized plain window (RGB 40, 40, 40) that prints "shown" once it is
 //               on screen and "click X Y" (its own points) for each button pressed on it
-//   dump FILE   saves the first overlay's image (its last frame) as a PNG, prints "dumped" and
-//               draws nothing more until the next line comes
+//   dump FILE   saves the first screen's last frame as a PNG, prints "dumped" and draws nothing
+//               more until the next line comes: on X11 the first overlay's image, on GNOME the
+//               frame the Shell was sent drawn by the program's renderer, as an overlay would
 //   (any line)  after dump: goes on
 //
 // "status" answers "frames=N running=N overlays=N visible=N damaged=N lit=N shaped=N
-// framecpu=N drawcpu=N" on standard output: damaged and lit are the device pixels repainted, and
+// framecpu=N drawcpu=N" on standard output (on GNOME, where the Shell draws, "frames=N running=N"
+// with the samples): damaged and lit are the device pixels repainted, and
 // lit after the repaints, and framecpu and drawcpu the processor time in microseconds the frames
 // took and drawing the trail took of it, summed over the frames of the overlays there are;
 // shaped counts the overlays drawn solid on shaped windows (no compositing manager). Without input
@@ -44,6 +46,7 @@
 #include <memory>
 
 #include "app/live_trail.h"
+#include "app/shell_trail.h"
 #include "common/media_clock.h"
 #include "platform/compositor_monitor.h"
 #include "platform/gnome/gnome_shell_extension_link.h"
@@ -54,6 +57,7 @@
 #include "platform/x11/x11_compositor_monitor.h"
 #include "settings/app_state.h"
 #include "settings/settings_store.h"
+#include "trail/trail_renderer.h"
 
 namespace {
 
@@ -120,8 +124,26 @@ private:
     std::int64_t read_ = 0;
 };
 
-void runCommand(const std::string& line, vantaro::AppState& state, vantaro::LiveTrail& trail,
-                Gnome& gnome) {
+// The first screen's last frame the Shell was sent, drawn as an overlay would show it.
+QImage drawnFrame(const vantaro::ShellTrail& trail) {
+    const vantaro::TrailFrame* frame = trail.firstScreenFrame();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!frame || !screen)
+        return {};
+    const double scale = trail.firstScreenScale();
+    QImage image((QSizeF(vantaro::QtScreenList::geometryOf(screen).size()) * scale).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    // The frame has y down, as the image does.
+    vantaro::TrailRenderer::draw(painter, frame->ribbon, frame->head, frame->headOpacity,
+                                 frame->sparks, frame->style);
+    return image;
+}
+
+void runCommand(const std::string& line, vantaro::AppState& state, vantaro::LiveTrail* trail,
+                vantaro::ShellTrail* shellTrail, Gnome& gnome) {
     const std::string command = line.substr(0, line.find(' '));
     const bool on = !line.empty() && line.back() == '1';
     if (command == "window") {
@@ -130,11 +152,16 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
     } else if (command == "dump") {
         // What was sent to the compositor reaches it before the driver stops.
         QGuiApplication::sync();
-        auto* image = trail.controller().overlays().empty()
-                          ? nullptr
-                          : trail.controller().overlays().front().window->beginFrame();
+        QImage image;
+        if (shellTrail) {
+            image = drawnFrame(*shellTrail);
+        } else if (!trail->controller().overlays().empty()) {
+            if (const QImage* last = trail->controller().overlays().front().window->beginFrame())
+                image = *last;
+        }
         const bool saved =
-            image && image->save(QString::fromStdString(line.substr(command.size() + 1)), "PNG");
+            !image.isNull() &&
+            image.save(QString::fromStdString(line.substr(command.size() + 1)), "PNG");
         std::cout << (saved ? "dumped" : "not-dumped") << std::endl;
         awaitLine();
     } else if (command == "quit") {
@@ -144,6 +171,8 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
         // As the program does: the extension follows the pointer only while the trail is on.
         if (gnome.link)
             gnome.link->setEnabled(on);
+    } else if (command == "sparks") {
+        state.setSparks(on);
     } else if (command == "hidden") {
         state.setOverlayHidden(on);
     } else if (command == "flash") {
@@ -151,8 +180,13 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
         double x = 0, y = 0;
         if (arguments >> x >> y)
             state.setGestureFlash(vantaro::GestureFlash{"P", {x, y}, vantaro::mediaTime()});
+    } else if (command == "status" && shellTrail) {
+        std::cout << "frames=" << shellTrail->framesRun()
+                  << " running=" << (shellTrail->isRunning() ? 1 : 0)
+                  << " samples=" << gnome.samples << " fresh=" << gnome.fresh
+                  << " age=" << std::llround(gnome.age * 1e6) << std::endl;
     } else if (command == "status") {
-        const vantaro::TrailWindowController& controller = trail.controller();
+        const vantaro::TrailWindowController& controller = trail->controller();
         int visible = 0, shaped = 0;
         std::int64_t damaged = 0, lit = 0;
         double frameTime = 0, drawingTime = 0;
@@ -169,12 +203,7 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
                   << " overlays=" << controller.overlays().size() << " visible=" << visible
                   << " damaged=" << damaged << " lit=" << lit << " shaped=" << shaped
                   << " framecpu=" << std::llround(frameTime * 1e6)
-                  << " drawcpu=" << std::llround(drawingTime * 1e6);
-        if (gnome.link) {
-            std::cout << " samples=" << gnome.samples << " fresh=" << gnome.fresh
-                      << " age=" << std::llround(gnome.age * 1e6);
-        }
-        std::cout << std::endl;
+                  << " drawcpu=" << std::llround(drawingTime * 1e6) << std::endl;
     }
 }
 
@@ -195,6 +224,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<ReadPointer> read;
     std::unique_ptr<vantaro::CompositorMonitor> compositor;
     std::unique_ptr<vantaro::LiveTrail> made;
+    vantaro::QtScreenList screens;
+    std::unique_ptr<vantaro::ShellTrail> shellTrail;
     if (onGnome) {
         service = std::make_unique<vantaro::SessionBusService>(QDBusConnection::sessionBus(),
                                                                "trail-driver");
@@ -214,18 +245,16 @@ int main(int argc, char** argv) {
         QObject::connect(link.get(), &vantaro::CompositorTrailEffect::ready,
                          [&link, &state] { link->setEnabled(state.enabled()); });
         link->setEnabled(state.enabled());
-        compositor = std::make_unique<vantaro::NullCompositorMonitor>();
-        made = std::make_unique<vantaro::LiveTrail>(
-            state, *compositor, session, *read, *pointer,
-            [&link](QPoint corner, QRect part) { link->showOverlayPart(corner, part); });
+        shellTrail = std::make_unique<vantaro::ShellTrail>(
+            state, *read, *pointer, screens, *link, &vantaro::GnomeShellExtensionLink::placement);
+        shellTrail->start();
     } else {
         compositor = std::make_unique<vantaro::X11CompositorMonitor>();
         made = std::make_unique<vantaro::LiveTrail>(state, *compositor, session);
+        made->start();
+        for (const auto& overlay : made->controller().overlays())
+            overlay.trailView->setCounting(true);
     }
-    vantaro::LiveTrail& trail = *made;
-    trail.start();
-    for (const auto& overlay : trail.controller().overlays())
-        overlay.trailView->setCounting(true);
 
     // Raw reads: several commands may arrive in one chunk, and a buffered stream would keep
     // all but the first from the notifier.
@@ -243,7 +272,7 @@ int main(int argc, char** argv) {
         for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            runCommand(line, state, trail, gnome);
+            runCommand(line, state, made.get(), shellTrail.get(), gnome);
         }
     });
     return QApplication::exec();

@@ -4,7 +4,9 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusReply>
+#include <QScreen>
 
 #include "gestures/stroke_capture.h"
 #include "gestures/stroke_limits.h"
@@ -14,9 +16,43 @@
 
 namespace vantaro {
 
+QDBusArgument& operator<<(QDBusArgument& out, const ShellTrailDraw& draw) {
+    out.beginStructure();
+    out << draw.variant << draw.red << draw.green << draw.blue << draw.alpha << draw.glowSigma
+        << draw.rectangles;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ShellTrailDraw& draw) {
+    in.beginStructure();
+    in >> draw.variant >> draw.red >> draw.green >> draw.blue >> draw.alpha >> draw.glowSigma >>
+        draw.rectangles;
+    in.endStructure();
+    return in;
+}
+
+QDBusArgument& operator<<(QDBusArgument& out, const ShellTrailPart& part) {
+    out.beginStructure();
+    out << part.clip << part.bounds << part.unit << part.additive << part.draws << part.coordinates;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ShellTrailPart& part) {
+    in.beginStructure();
+    in >> part.clip >> part.bounds >> part.unit >> part.additive >> part.draws >> part.coordinates;
+    in.endStructure();
+    return in;
+}
+
 GnomeShellExtensionLink::GnomeShellExtensionLink(SessionBusService& service, QDBusConnection bus,
                                                  QObject* parent)
     : CompositorTrailEffect(parent), bus_(bus), calls_(service, bus, QLatin1String(shellService)) {
+    qDBusRegisterMetaType<ShellTrailDraw>();
+    qDBusRegisterMetaType<QList<ShellTrailDraw>>();
+    qDBusRegisterMetaType<ShellTrailPart>();
+    qDBusRegisterMetaType<QList<ShellTrailPart>>();
     connect(&calls_, &CompositorCallReceiver::ready, this, &CompositorTrailEffect::ready);
     connect(&calls_, &CompositorCallReceiver::strokeUnderWay, this,
             &CompositorTrailEffect::strokeUnderWay);
@@ -67,16 +103,33 @@ void GnomeShellExtensionLink::setGestureModifier(std::uint64_t modifier) {
     bus_.send(message);
 }
 
-void GnomeShellExtensionLink::showOverlayPart(QPoint corner, QRect part) {
-    // The extension counts in the Shell's stage, in points in Mutter's logical layout.
-    if (MutterDisplayConfig::current().logicalLayout && !part.isEmpty()) {
-        for (const DesktopFrame::ScreenScale& screen : QtScreenList::scales()) {
-            if (screen.logical.topLeft().toPoint() == corner)
-                part = DesktopFrame::coveringPoints(part, screen.devicePixelRatio);
+TrailCanvas::Part GnomeShellExtensionLink::placement(const ScreenInfo& screen) {
+    const double scale = screen.screen ? screen.screen->devicePixelRatio() : 1.0;
+    Part part;
+    part.origin = QPointF(screen.geometry.topLeft());
+    part.unit = MutterDisplayConfig::current().logicalLayout && scale > 0 ? 1 / scale : 1.0;
+    const QSizeF size = QSizeF(screen.geometry.size()) * (scale * part.unit);
+    part.clip = QRect(screen.geometry.topLeft(), size.toSize());
+    return part;
+}
+
+void GnomeShellExtensionLink::show(std::span<const Part> parts) {
+    QList<ShellTrailPart> sent;
+    for (const Part& part : parts) {
+        rectangles_.build(part);
+        if (rectangles_.draws().empty())
+            continue;
+        ShellTrailPart out{part.clip, rectangles_.bounds(),     part.unit, part.additive,
+                           {},        rectangles_.coordinates()};
+        for (const CoglTrailRectangles::Draw& draw : rectangles_.draws()) {
+            out.draws.push_back({uint(draw.variant), draw.color.r, draw.color.g, draw.color.b,
+                                 draw.color.a, draw.glowSigma, uint(draw.rectangles)});
         }
+        sent.push_back(std::move(out));
     }
-    QDBusMessage message = extension.method(QStringLiteral("ShowOverlayPart"));
-    message << corner.x() << corner.y() << part.x() << part.y() << part.width() << part.height();
+    QDBusMessage message = extension.method(QStringLiteral("ShowTrail"));
+    message << QVariant::fromValue(sent);
+    message.setAutoStartService(false);
     bus_.send(message);
 }
 

@@ -2,27 +2,52 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QByteArray>
+#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QPoint>
+#include <QList>
 #include <QRect>
 
 #include "platform/bus_object.h"
 #include "platform/compositor_call_receiver.h"
 #include "platform/compositor_trail_effect.h"
+#include "platform/gnome/cogl_trail_rectangles.h"
+#include "platform/screen_list.h"
+#include "platform/trail_canvas.h"
 
 namespace vantaro {
 
 class SessionBusService;
 
+// What ShowTrail carries of a monitor's frame (a((iiii)(iiii)dba(udddddu)ay)).
+struct ShellTrailDraw {
+    uint variant = 0;
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    double glowSigma = 0;
+    uint rectangles = 0;
+};
+struct ShellTrailPart {
+    QRect clip;
+    QRect bounds;
+    double unit = 1;
+    bool additive = true;
+    QList<ShellTrailDraw> draws;
+    QByteArray coordinates;
+};
+QDBusArgument& operator<<(QDBusArgument& out, const ShellTrailDraw& draw);
+const QDBusArgument& operator>>(const QDBusArgument& in, ShellTrailDraw& draw);
+QDBusArgument& operator<<(QDBusArgument& out, const ShellTrailPart& part);
+const QDBusArgument& operator>>(const QDBusArgument& in, ShellTrailPart& part);
+
 // Vantaro's GNOME Shell extension (gnome-extension/), over the session bus: the gesture modifier
 // goes to the extension's object on the Shell's connection; its strokes arrive on the program's
 // own object, and only those from the current owner of the Shell's name are heard, as are the
-// presses of the toggle key the extension holds (GnomeShellHotKey). The program draws the trail
-// itself, on overlay windows the extension keeps above everything; while the trail is on, the
-// extension sends where the pointer is, at most once a frame and only while it moves, and before
-// each frame the program says which part of the overlay may show lit pixels. The trail's look is
+// presses of the toggle key the extension holds (GnomeShellHotKey). While the trail is on, the
+// extension sends where the pointer is, at most once a frame and only while it moves; the
+// program makes the trail's frames from it and the Shell draws them (the TrailCanvas), each a
+// set of rectangles (CoglTrailRectangles) shaded as the KWin effect shades. The trail's look is
 // the program's, so its settings go nowhere.
-class GnomeShellExtensionLink final : public CompositorTrailEffect {
+class GnomeShellExtensionLink final : public CompositorTrailEffect, public TrailCanvas {
     Q_OBJECT
 
 public:
@@ -46,10 +71,11 @@ public:
     void setEnabled(bool enabled) override;
     void setStyle(const CompositorTrailSettings::Values& style) override;
     void setGestureModifier(std::uint64_t modifier) override;
-    // Tells the extension which part of the overlay at `corner` may show lit pixels (device
-    // pixels within it; empty: none), for the Shell to paint only that part of it; the extension
-    // is told it in the Shell's stage.
-    void showOverlayPart(QPoint corner, QRect part);
+    // The parts' clips and origins are in the Shell's stage. Sent without waiting for a reply.
+    void show(std::span<const Part> parts) override;
+    // Where a screen lies in the Shell's stage: pixels in Mutter's physical layout, points in
+    // its logical one, with the screen's top-left corner where Qt places it.
+    static Part placement(const ScreenInfo& screen);
 
 signals:
     // The pointer moved there (stage pixels) while the trail is on.
@@ -59,6 +85,10 @@ signals:
 private:
     QDBusConnection bus_;
     CompositorCallReceiver calls_;
+    CoglTrailRectangles rectangles_;
 };
 
 }  // namespace vantaro
+
+Q_DECLARE_METATYPE(vantaro::ShellTrailDraw)
+Q_DECLARE_METATYPE(vantaro::ShellTrailPart)
