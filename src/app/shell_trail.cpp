@@ -107,9 +107,8 @@ void ShellTrail::frame() {
     ++framesRun_;
     const double now = mediaTime();
     const Point pointer = pointer_.query().location;
-    const TrailMotion::Settings settings{state_.smoothness(), state_.linger(),
-                                         state_.trailLength(), state_.sparks(),
-                                         state_.gestureStrokeActive()};
+    const TrailMotion::Settings settings{state_.smoothness(), state_.linger(), state_.trailLength(),
+                                         state_.sparks(), state_.gestureStrokeActive()};
     const TrailStyle style = makeTrailStyle(state_);
     std::vector<TrailCanvas::Part> parts;
     bool drawing = false;

@@ -17,9 +17,9 @@ public:
     // One screen's frame: its vertices in device pixels of the screen (y down) and the order
     // they are drawn in, placed in the compositor's coordinates.
     struct Part {
-        QRect clip;        // the screen, in the compositor's coordinates: nothing drawn outside
-        QPointF origin;    // where the screen's device pixel (0, 0) lies in them
-        double unit = 1;   // their units a device pixel
+        QRect clip;            // the screen, in the compositor's coordinates: nothing drawn outside
+        QPointF origin;        // where the screen's device pixel (0, 0) lies in them
+        double unit = 1;       // their units a device pixel
         bool additive = true;  // glowing (added) or laid over (the ink style)
         const TrailVertices* vertices = nullptr;
         const TrailDraws* draws = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -366,6 +367,22 @@ TEST(GnomeActionsTest, OnlyTheProgramsOrdersWithArgumentsInRangeAreObeyed) {
         message.setArguments(arguments);
         return bus.call(message, QDBus::Block, 5000);
     };
+    // Trail frames: one monitor's, with one draw of `rectangles` rectangles and `bytes` bytes of
+    // their coordinates (112 a rectangle), and `count` of them.
+    qDBusRegisterMetaType<ShellTrailDraw>();
+    qDBusRegisterMetaType<QList<ShellTrailDraw>>();
+    qDBusRegisterMetaType<ShellTrailPart>();
+    qDBusRegisterMetaType<QList<ShellTrailPart>>();
+    const auto trail = [](int count, uint variant, uint rectangles, int bytes, double unit = 1,
+                          double red = 1) {
+        const ShellTrailPart part{QRect(0, 0, 1280, 800),
+                                  QRect(10, 10, 20, 20),
+                                  unit,
+                                  true,
+                                  {ShellTrailDraw{variant, red, 0.5, 0.2, 1, 2, rectangles}},
+                                  QByteArray(bytes, '\0')};
+        return QVariantList{QVariant::fromValue(QList<ShellTrailPart>(count, part))};
+    };
     // Where the owner's screenshot goes.
     QFile sink(QStringLiteral("/dev/null"));
     ASSERT_TRUE(sink.open(QIODevice::WriteOnly));
@@ -388,6 +405,15 @@ TEST(GnomeActionsTest, OnlyTheProgramsOrdersWithArgumentsInRangeAreObeyed) {
         {"CloseActiveApp", {qlonglong(1)}, ""},
         {"SetGestureModifier", {uint(0), 12.0, uint(4096)}, ""},
         {"Screenshot", {QVariant::fromValue(QDBusUnixFileDescriptor(sink.handle()))}, ""},
+        {"ShowTrail", trail(0, 0, 0, 0), ""},
+        {"ShowTrail", trail(1, 3, 1, 112), ""},
+        {"ShowTrail", trail(2, 0, 2, 224), ""},
+        {"ShowTrail", trail(1, 0, 1, 100), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"ShowTrail", trail(1, 4, 1, 112), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"ShowTrail", trail(1, 0, 1, 112, 0), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"ShowTrail", trail(1, 0, 1, 112, 1, qQNaN()), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"ShowTrail", trail(17, 0, 0, 0), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"ShowTrail", trail(1, 0, 70000, 0), "org.freedesktop.DBus.Error.InvalidArgs"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(order(stranger, c.method, c.arguments).errorName().toStdString(),

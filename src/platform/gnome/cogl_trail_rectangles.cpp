@@ -73,10 +73,9 @@ void CoglTrailRectangles::build(const TrailCanvas::Part& part) {
         }
     }
     if (left <= right && top <= bottom) {
-        const QRectF drawn(QPointF(part.origin.x() + left * part.unit,
-                                   part.origin.y() + top * part.unit),
-                           QPointF(part.origin.x() + right * part.unit,
-                                   part.origin.y() + bottom * part.unit));
+        const QRectF drawn(
+            QPointF(part.origin.x() + left * part.unit, part.origin.y() + top * part.unit),
+            QPointF(part.origin.x() + right * part.unit, part.origin.y() + bottom * part.unit));
         bounds_ = drawn.toAlignedRect().intersected(part.clip);
     }
 }
