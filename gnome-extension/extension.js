@@ -439,6 +439,10 @@ const FRAGMENT_SHADER = `
 cogl_color_out = trailShade(trail_shape, vec4(trail_red, trail_green, trail_blue, trail_alpha),
                             trail_glow_sigma, trail_additive > 0.5);
 `;
+// How the shaded fragments (premultiplied) meet the screen.
+const DARKEN = 'RGBA = ADD(SRC_COLOR * 0, DST_COLOR * (1 - SRC_COLOR[A]))';
+const ADD = 'RGBA = ADD(SRC_COLOR, DST_COLOR)';
+const OVER = 'RGBA = ADD(SRC_COLOR, DST_COLOR * (1 - SRC_COLOR[A]))';
 // At most this many monitors' frames, and rectangles in all, a frame.
 const MOST_PARTS = 16;
 const MOST_RECTANGLES = 1 << 16;
@@ -478,8 +482,8 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
         return true;
     }
 
-    _pipeline(variant, additive) {
-        const key = variant * 2 + (additive ? 1 : 0);
+    _pipeline(variant, blend) {
+        const key = `${variant} ${blend}`;
         let made = this._pipelines.get(key);
         if (made)
             return made;
@@ -498,8 +502,7 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
             `#define VARIANT ${variant}\n${this._shading}\n${FRAGMENT_DECLARATIONS}`, null);
         fragment.set_replace(FRAGMENT_SHADER);
         pipeline.add_snippet(fragment);
-        pipeline.set_blend(additive ? 'RGBA = ADD(SRC_COLOR, DST_COLOR)'
-            : 'RGBA = ADD(SRC_COLOR, DST_COLOR * (1 - SRC_COLOR[A]))');
+        pipeline.set_blend(blend);
         const uniforms = {};
         for (const name of [...MODELVIEW_UNIFORMS, 'trail_unit', 'trail_red', 'trail_green',
             'trail_blue', 'trail_alpha', 'trail_glow_sigma', 'trail_additive'])
@@ -523,19 +526,25 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
             framebuffer.push_rectangle_clip(x, y, x + width, y + height);
             framebuffer.push_matrix();
             framebuffer.identity_matrix();
-            let offset = 0;
-            for (const draw of part.draws) {
-                const {pipeline, uniforms} = this._pipeline(draw.variant, part.additive);
-                const values = {...stage, trail_unit: part.unit, trail_red: draw.color[0],
-                    trail_green: draw.color[1], trail_blue: draw.color[2],
-                    trail_alpha: draw.color[3], trail_glow_sigma: draw.glowSigma,
-                    trail_additive: part.additive ? 1 : 0};
-                for (const name in values)
-                    pipeline.set_uniform_1f(uniforms[name], values[name]);
-                for (let k = 0; k < draw.rectangles; k++, offset += RECTANGLE_FLOATS) {
-                    framebuffer.draw_multitextured_rectangle(pipeline, 0, 0, 1, 1,
-                        part.coordinates.subarray(offset, offset + RECTANGLE_FLOATS),
-                        RECTANGLE_FLOATS);
+            // The glowing styles are made on X11 by adding their layers up on a clear overlay,
+            // which is then laid over the screen: what lies beneath is darkened by every layer's
+            // alpha first, then their light is added. The ink style is laid over layer by layer.
+            const blends = part.additive ? [DARKEN, ADD] : [OVER];
+            for (const blend of blends) {
+                let offset = 0;
+                for (const draw of part.draws) {
+                    const {pipeline, uniforms} = this._pipeline(draw.variant, blend);
+                    const values = {...stage, trail_unit: part.unit, trail_red: draw.color[0],
+                        trail_green: draw.color[1], trail_blue: draw.color[2],
+                        trail_alpha: draw.color[3], trail_glow_sigma: draw.glowSigma,
+                        trail_additive: part.additive ? 1 : 0};
+                    for (const name in values)
+                        pipeline.set_uniform_1f(uniforms[name], values[name]);
+                    for (let k = 0; k < draw.rectangles; k++, offset += RECTANGLE_FLOATS) {
+                        framebuffer.draw_multitextured_rectangle(pipeline, 0, 0, 1, 1,
+                            part.coordinates.subarray(offset, offset + RECTANGLE_FLOATS),
+                            RECTANGLE_FLOATS);
+                    }
                 }
             }
             framebuffer.pop_matrix();

@@ -28,11 +28,20 @@ namespace vantaro::e2e {
 namespace {
 
 // How far, in 8-bit steps, the pixels on screen may be from the program's own drawing of the
-// same frame over what lies beneath, on average and for all but one in a hundred: the bounds the
-// KWin effect's look test holds the trail a GPU draws to. Its pieces follow chords of the curve
-// (within a fifth of a pixel) and a spark lies where it is, not at the nearest pixel.
-constexpr double kLargestMean = 3;
-constexpr int kLargest99th = 24;
+// same frame laid over what lies beneath, on average and for all but one in a hundred.
+struct LookBound {
+    double mean;
+    int p99;
+};
+// Over a dark window: the bounds the KWin effect's look test holds the trail a GPU draws to. Its
+// pieces follow chords of the curve (within a fifth of a pixel) and a spark lies where it is, not
+// at the nearest pixel.
+constexpr LookBound kOverDark{3, 24};
+// Over a light one the Shell darkens what lies beneath by each layer in turn, not by their sum,
+// which leaves it a little lighter where the glows of layers overlap (by 0.16 of it where two
+// layers are half opaque); light added to it alone would wash the trail out.
+constexpr LookBound kOverLight{4, 48};
+constexpr int kLightGrey = 220;
 constexpr int kWidth = 1280, kHeight = 800;
 // The plain window the driver shows beneath the trail.
 const QColor kWindow(40, 40, 40);
@@ -116,25 +125,33 @@ struct Comparison {
     double mean = 0;
     int p99 = 0;
     int worst = 0;
-    bool matches() const { return mean <= kLargestMean && p99 <= kLargest99th; }
+    bool within(LookBound bound) const { return mean <= bound.mean && p99 <= bound.p99; }
 };
 Comparison compare(const QImage& frame, const QImage& screen, const QImage& beneath);
 
-// The screen once it shows `frame` over `beneath`, or as it is after a few seconds.
-Comparison shown(GnomeSession& session, const QImage& frame, const QImage& beneath) {
+// The screen once it shows `frame` over `beneath` within `bound`, or as it is after a few
+// seconds.
+Comparison shown(GnomeSession& session, const QImage& frame, const QImage& beneath,
+                 LookBound bound = kOverDark) {
     Comparison c;
     for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
         c = compare(frame, session.screenshot(), beneath);
-        if (c.matches())
+        if (c.within(bound))
             break;
     }
     return c;
 }
 
-// The frame's lit pixels against the screen, each added to what the screen showed there before:
-// the Shell adds the glowing trail's light to what lies beneath, as KWin does.
+std::string describe(const Comparison& c) {
+    return "mean " + std::to_string(c.mean) + ", 99th percentile " + std::to_string(c.p99) +
+           ", largest " + std::to_string(c.worst);
+}
+
+// The frame's lit pixels against the screen, each laid over what the screen showed there before,
+// as an overlay on X11 is.
 Comparison compare(const QImage& frame, const QImage& screen, const QImage& beneath) {
     Comparison c;
+    std::vector<int> differences;
     const int width = std::min({frame.width(), screen.width(), beneath.width()});
     const int height = std::min({frame.height(), screen.height(), beneath.height()});
     for (int y = 0; y < height; ++y) {
@@ -145,14 +162,21 @@ Comparison compare(const QImage& frame, const QImage& screen, const QImage& bene
                 continue;
             const QRgb s = screen.pixel(x, y);
             const QRgb b = beneath.pixel(x, y);
-            const auto onto = [](int light, int under) { return std::min(255, light + under); };
-            const double d = std::max({std::abs(onto(qRed(p), qRed(b)) - qRed(s)),
-                                       std::abs(onto(qGreen(p), qGreen(b)) - qGreen(s)),
-                                       std::abs(onto(qBlue(p), qBlue(b)) - qBlue(s))});
-            c.worst = std::max(c.worst, int(std::ceil(d)));
-            ++c.compared;
+            const auto over = [a](int ink, int under) {
+                return int(std::lround(ink + under * (255 - a) / 255.0));
+            };
+            differences.push_back(std::max({std::abs(over(qRed(p), qRed(b)) - qRed(s)),
+                                            std::abs(over(qGreen(p), qGreen(b)) - qGreen(s)),
+                                            std::abs(over(qBlue(p), qBlue(b)) - qBlue(s))}));
         }
     }
+    c.compared = int(differences.size());
+    if (differences.empty())
+        return c;
+    std::sort(differences.begin(), differences.end());
+    c.mean = std::accumulate(differences.begin(), differences.end(), 0.0) / c.compared;
+    c.p99 = differences[size_t(0.99 * (c.compared - 1))];
+    c.worst = differences.back();
     return c;
 }
 
@@ -163,6 +187,21 @@ void closeOverview(GnomeSession& session) {
         session.setOverviewActive(false);
         QThread::msleep(200);
     }
+}
+
+// The screen once the driver's window shows in `color` and has settled (maximized): the same
+// twice running. Null if it did not within a few seconds.
+QImage windowShown(GnomeSession& session, const QColor& color) {
+    QImage window, before;
+    for (QDeadlineTimer deadline(15000);
+         window.isNull() || window != before || window.pixelColor(kCentre.toPoint()) != color;) {
+        if (deadline.hasExpired())
+            return {};
+        before = window;
+        QThread::msleep(300);
+        window = session.screenshot();
+    }
+    return window;
 }
 
 TEST(GnomeTrailTest, TheTrailReachesTheScreenOverAWindowAndTheOverviewAndClicksPassThrough) {
@@ -186,23 +225,15 @@ TEST(GnomeTrailTest, TheTrailReachesTheScreenOverAWindowAndTheOverviewAndClicksP
     // Over the window: every lit pixel as drawn, over what was there before.
     input.moveTo(head);
     ASSERT_TRUE(driver.waitForFade());
-    // The window shown and settled (maximized): the screen is the same twice running.
-    QImage window, before;
-    for (QDeadlineTimer deadline(15000);
-         window.isNull() || window != before || window.pixelColor(kCentre.toPoint()) != kWindow;) {
-        ASSERT_FALSE(deadline.hasExpired()) << "the window did not show";
-        before = window;
-        QThread::msleep(300);
-        window = session.screenshot();
-    }
+    const QImage window = windowShown(session, kWindow);
+    ASSERT_FALSE(window.isNull()) << "the window did not show";
     turn(input);
     const QImage frame = driver.dump(file);
     ASSERT_FALSE(frame.isNull());
     const Comparison overWindow = shown(session, frame, window);
     driver.go();
     EXPECT_GT(overWindow.compared, 2000);
-    EXPECT_TRUE(overWindow.matches()) << "mean " << overWindow.mean << ", 99th percentile "
-                                      << overWindow.p99 << ", largest " << overWindow.worst;
+    EXPECT_TRUE(overWindow.within(kOverDark)) << describe(overWindow);
     int headAlpha = 0;
     for (int y = head.y() - 24; y <= head.y() + 24; ++y) {
         for (int x = head.x() - 24; x <= head.x() + 24; ++x)
@@ -247,8 +278,22 @@ TEST(GnomeTrailTest, TheTrailReachesTheScreenOverAWindowAndTheOverviewAndClicksP
     const Comparison overOverview = shown(session, overviewFrame, overview);
     driver.go();
     EXPECT_GT(overOverview.compared, 2000);
-    EXPECT_TRUE(overOverview.matches()) << "mean " << overOverview.mean << ", 99th percentile "
-                                        << overOverview.p99 << ", largest " << overOverview.worst;
+    EXPECT_TRUE(overOverview.within(kOverDark)) << describe(overOverview);
+
+    // Over a light window the trail is laid over it as on X11, not washed out by its light.
+    ASSERT_TRUE(driver.waitForFade());
+    closeOverview(session);
+    driver.send(QStringLiteral("window %1").arg(kLightGrey));
+    ASSERT_TRUE(driver.waitFor(QStringLiteral("shown")));
+    const QImage light = windowShown(session, QColor(kLightGrey, kLightGrey, kLightGrey));
+    ASSERT_FALSE(light.isNull()) << "the light window did not show";
+    turn(input);
+    const QImage lightFrame = driver.dump(file);
+    const Comparison overLight = shown(session, lightFrame, light, kOverLight);
+    driver.go();
+    EXPECT_GT(overLight.compared, 2000);
+    EXPECT_TRUE(overLight.within(kOverLight)) << describe(overLight);
+    ASSERT_TRUE(driver.waitForFade());
     driver.send(QStringLiteral("quit"));
     process->waitForFinished(5000);
 }
@@ -269,7 +314,7 @@ QImage settled(GnomeSession& session) {
 struct Turn {
     QImage frame;
     Comparison c;
-    bool matches() const { return c.compared > 2000 && c.matches(); }
+    bool matches() const { return c.compared > 2000 && c.within(kOverDark); }
 };
 
 // A turn whose last frame the screen shows as drawn, or the last of three; nothing if a trail
@@ -507,8 +552,7 @@ TEST(GnomeTrailTest, AtScale2TheTrailHasTheMonitorsPixelsAndReachesTheScreenAsDr
         EXPECT_EQ(t->frame.width(), options.width);
         EXPECT_EQ(t->frame.height(), options.height);
         EXPECT_GT(t->c.compared, 2000);
-        EXPECT_TRUE(t->c.matches()) << "mean " << t->c.mean << ", 99th percentile " << t->c.p99
-                                    << ", largest " << t->c.worst;
+        EXPECT_TRUE(t->c.within(kOverDark)) << describe(t->c);
         driver.send(QStringLiteral("quit"));
         process->waitForFinished(5000);
     }

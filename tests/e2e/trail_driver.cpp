@@ -14,7 +14,8 @@
 // "fresh=N", the frames that read a position that came after the frame before, and "age=N", the
 // microseconds from a position's arrival to the frame that read it first, summed over those
 // frames). Three commands more:
-//   window      shows a maximized plain window (RGB 40, 40, 40) that prints "shown" once it is
+//   window [G]  shows a maximized plain grey window (RGB G, G, G; 40 unless said) in place of the
+//               last one, that prints "shown" once it is
 //               on screen and "click X Y" (its own points) for each button pressed on it
 //   dump FILE   saves the first screen's last frame as a PNG, prints "dumped" and draws nothing
 //               more until the next line comes: on X11 the first overlay's image, on GNOME the
@@ -33,6 +34,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
@@ -63,9 +65,12 @@ namespace {
 
 // A plain window that says when it is shown and where it is clicked.
 class ClickWindow final : public QRasterWindow {
+public:
+    explicit ClickWindow(int grey) : grey_(grey) {}
+
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 40, 40));
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(grey_, grey_, grey_));
         if (!shown_) {
             shown_ = true;
             // Shown once the compositor has taken this frame: at the next update.
@@ -85,6 +90,7 @@ protected:
     }
 
 private:
+    const int grey_;
     bool shown_ = false;
     bool said_ = false;
 };
@@ -147,7 +153,11 @@ void runCommand(const std::string& line, vantaro::AppState& state, vantaro::Live
     const std::string command = line.substr(0, line.find(' '));
     const bool on = !line.empty() && line.back() == '1';
     if (command == "window") {
-        gnome.window = std::make_unique<ClickWindow>();
+        int grey = 0;
+        if (!(std::istringstream(line.substr(command.size())) >> grey))
+            grey = 40;
+        gnome.window.reset();
+        gnome.window = std::make_unique<ClickWindow>(std::clamp(grey, 0, 255));
         gnome.window->showMaximized();
     } else if (command == "dump") {
         // What was sent to the compositor reaches it before the driver stops.

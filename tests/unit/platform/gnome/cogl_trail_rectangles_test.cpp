@@ -96,7 +96,8 @@ TEST(CoglTrailRectanglesTest, EveryQuadComesBackCornerForCornerInTheStage) {
                 const struct {
                     const Vertex& vertex;
                     int u, v;
-                } corners[] = {{quad[0], 0, 1}, {quad[1], 0, -1}, {quad[2], 1, 1}, {quad[4], 1, -1}};
+                } corners[] = {
+                    {quad[0], 0, 1}, {quad[1], 0, -1}, {quad[2], 1, 1}, {quad[4], 1, -1}};
                 for (const auto& [vertex, u, v] : corners) {
                     const Corner back = decode(r, u, v, c.unit);
                     const double x = c.origin.x() + vertex.x * c.unit;
@@ -107,7 +108,8 @@ TEST(CoglTrailRectanglesTest, EveryQuadComesBackCornerForCornerInTheStage) {
                     EXPECT_NEAR(back.along, vertex.along, 1e-3);
                     EXPECT_NEAR(back.halfWidth, vertex.halfWidth, 1e-4);
                     EXPECT_NEAR(back.opacity, vertex.opacity, 1e-5);
-                    EXPECT_TRUE(QRectF(bounds).adjusted(-1, -1, 1, 1).contains(x, y)) << x << "," << y;
+                    EXPECT_TRUE(QRectF(bounds).adjusted(-1, -1, 1, 1).contains(x, y))
+                        << x << "," << y;
                 }
             }
         }
