@@ -140,9 +140,10 @@ const addLater = (type, callback) => global.compositor?.get_laters
 const removeLater = id => global.compositor?.get_laters
     ? global.compositor.get_laters().remove(id)
     : Meta.later_remove(id);
-const defaultSeat = () => (Clutter.get_default_backend
+const clutterBackend = () => Clutter.get_default_backend
     ? Clutter.get_default_backend()
-    : global.stage.context.get_backend()).get_default_seat();
+    : global.stage.context.get_backend();
+const defaultSeat = () => clutterBackend().get_default_seat();
 
 function heldModifiers(mask) {
     let held = 0;
@@ -454,6 +455,7 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
         this._pipelines = new Map();  // variant and additive: the pipeline and its uniforms
         this._parts = [];
         this._bounds = null;  // x, y, width, height of what the parts draw
+        this._failed = false;
     }
 
     // Shows these parts (checked) from the next frame on; none: nothing.
@@ -470,7 +472,8 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
                     Math.max(bounds[2], x + width), Math.max(bounds[3], y + height)];
             }
         }
-        this._bounds = bounds && [bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]];
+        this._bounds = bounds &&
+            [bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]];
         this.queue_redraw();
     }
 
@@ -487,7 +490,7 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
         let made = this._pipelines.get(key);
         if (made)
             return made;
-        const pipeline = new Cogl.Pipeline(Clutter.get_default_backend().get_cogl_context());
+        const pipeline = new Cogl.Pipeline(clutterBackend().get_cogl_context());
         for (let layer = 0; layer < RECTANGLE_LAYERS; layer++)
             pipeline.set_layer_null_texture(layer);
         // A layer with a matrix of its own keeps Cogl from cutting the rectangles to the
@@ -513,9 +516,18 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
     }
 
     vfunc_paint(paintContext) {
-        if (!this._bounds)
+        if (!this._bounds || this._failed)
             return;
-        const framebuffer = paintContext.get_framebuffer();
+        try {
+            this._paint(paintContext.get_framebuffer());
+        } catch (e) {
+            // A Shell whose Cogl lacks what this needs draws no trail, and says so once.
+            this._failed = true;
+            logError(e, 'Vantaro cannot draw the trail in this GNOME Shell');
+        }
+    }
+
+    _paint(framebuffer) {
         const modelview = framebuffer.get_modelview_matrix();
         const stage = {};
         ['x', 'y', 't'].forEach((c, column) => [0, 1, 2, 3].forEach(r => {
@@ -526,29 +538,33 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
             framebuffer.push_rectangle_clip(x, y, x + width, y + height);
             framebuffer.push_matrix();
             framebuffer.identity_matrix();
-            // The glowing styles are made on X11 by adding their layers up on a clear overlay,
-            // which is then laid over the screen: what lies beneath is darkened by every layer's
-            // alpha first, then their light is added. The ink style is laid over layer by layer.
-            const blends = part.additive ? [DARKEN, ADD] : [OVER];
-            for (const blend of blends) {
-                let offset = 0;
-                for (const draw of part.draws) {
-                    const {pipeline, uniforms} = this._pipeline(draw.variant, blend);
-                    const values = {...stage, trail_unit: part.unit, trail_red: draw.color[0],
-                        trail_green: draw.color[1], trail_blue: draw.color[2],
-                        trail_alpha: draw.color[3], trail_glow_sigma: draw.glowSigma,
-                        trail_additive: part.additive ? 1 : 0};
-                    for (const name in values)
-                        pipeline.set_uniform_1f(uniforms[name], values[name]);
-                    for (let k = 0; k < draw.rectangles; k++, offset += RECTANGLE_FLOATS) {
-                        framebuffer.draw_multitextured_rectangle(pipeline, 0, 0, 1, 1,
-                            part.coordinates.subarray(offset, offset + RECTANGLE_FLOATS),
-                            RECTANGLE_FLOATS);
+            try {
+                // The glowing styles are made on X11 by adding their layers up on a clear
+                // overlay, which is then laid over the screen: what lies beneath is darkened by
+                // every layer's alpha first, then their light is added. The ink style is laid
+                // over layer by layer.
+                const blends = part.additive ? [DARKEN, ADD] : [OVER];
+                for (const blend of blends) {
+                    let offset = 0;
+                    for (const draw of part.draws) {
+                        const {pipeline, uniforms} = this._pipeline(draw.variant, blend);
+                        const values = {...stage, trail_unit: part.unit, trail_red: draw.color[0],
+                            trail_green: draw.color[1], trail_blue: draw.color[2],
+                            trail_alpha: draw.color[3], trail_glow_sigma: draw.glowSigma,
+                            trail_additive: part.additive ? 1 : 0};
+                        for (const name in values)
+                            pipeline.set_uniform_1f(uniforms[name], values[name]);
+                        for (let k = 0; k < draw.rectangles; k++, offset += RECTANGLE_FLOATS) {
+                            framebuffer.draw_multitextured_rectangle(pipeline, 0, 0, 1, 1,
+                                part.coordinates.subarray(offset, offset + RECTANGLE_FLOATS),
+                                RECTANGLE_FLOATS);
+                        }
                     }
                 }
+            } finally {
+                framebuffer.pop_matrix();
+                framebuffer.pop_clip();
             }
-            framebuffer.pop_matrix();
-            framebuffer.pop_clip();
         }
     }
 });
