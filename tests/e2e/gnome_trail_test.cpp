@@ -4,7 +4,8 @@
 // Mutter's RemoteDesktop: the frames the program sends reach the screen as the program's own
 // renderer draws them, over a native window and over the overview; a click under the trail
 // reaches the window beneath; once the trail has faded nothing is left on screen, and nothing
-// is drawn or sent while the pointer rests. The trail shows in no list of windows: not in the
+// is drawn or sent while the pointer rests; over a light window the trail is laid over it, not
+// washed out; a program gone mid-trail leaves nothing behind. The trail shows in no list of windows: not in the
 // overview, not in Alt+Tab, not among the windows and applications the Shell tells the desktop
 // portal of, not in the screenshot tool; disabling the extension takes it away. At scale 2 the
 // trail has the monitor's pixels, in either of Mutter's layouts.
@@ -189,6 +190,36 @@ void closeOverview(GnomeSession& session) {
     }
 }
 
+// The screen once it stays the same twice running, or as it is after a few seconds.
+QImage settled(GnomeSession& session) {
+    QImage screen, before;
+    for (QDeadlineTimer deadline(5000);
+         !deadline.hasExpired() && (screen.isNull() || screen != before);) {
+        before = screen;
+        QThread::msleep(200);
+        screen = session.screenshot();
+    }
+    return screen;
+}
+
+// Where the top bar and the notifications that come and go beneath it end.
+constexpr int kBelowNotifications = 120;
+
+// The pixels of `part` that differ between two screens; by default, all below the top bar and
+// the notifications under it.
+int differing(const QImage& a, const QImage& b,
+              const QRect& part = QRect(0, kBelowNotifications, kWidth, kHeight)) {
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    int n = 0;
+    const QRect inside = part & a.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return n;
+}
+
 // The screen once the driver's window shows in `color` and has settled (maximized): the same
 // twice running. Null if it did not within a few seconds.
 QImage windowShown(GnomeSession& session, const QColor& color) {
@@ -210,6 +241,8 @@ TEST(GnomeTrailTest, TheTrailReachesTheScreenOverAWindowAndTheOverviewAndClicksP
         ASSERT_FALSE(session.shellCameUp()) << session.error().toStdString();
         GTEST_SKIP() << "no GNOME Shell: " << session.error().toStdString();
     }
+    // The desktop with nothing on it.
+    const QImage empty = settled(session);
     QProcess* process = session.startTrailDriver();
     Driver driver(process);
     driver.send(QStringLiteral("window"));
@@ -294,20 +327,21 @@ TEST(GnomeTrailTest, TheTrailReachesTheScreenOverAWindowAndTheOverviewAndClicksP
     EXPECT_GT(overLight.compared, 2000);
     EXPECT_TRUE(overLight.within(kOverLight)) << describe(overLight);
     ASSERT_TRUE(driver.waitForFade());
-    driver.send(QStringLiteral("quit"));
-    process->waitForFinished(5000);
-}
 
-// The screen once it stays the same twice running, or as it is after a few seconds.
-QImage settled(GnomeSession& session) {
-    QImage screen, before;
-    for (QDeadlineTimer deadline(5000);
-         !deadline.hasExpired() && (screen.isNull() || screen != before);) {
-        before = screen;
-        QThread::msleep(200);
-        screen = session.screenshot();
+    // A program gone while its trail shows leaves none behind: where it was, the desktop is as it
+    // was (a notification may say the program went).
+    const QRect trailArea = QRectF(kCentre - QPointF(kRadius + 40, kRadius + 40),
+                                   QSizeF(2 * kRadius + 80, 2 * kRadius + 80))
+                                .toRect();
+    turn(input);
+    process->kill();
+    process->waitForFinished(5000);
+    int remaining = -1;
+    for (QDeadlineTimer deadline(5000); remaining != 0 && !deadline.hasExpired();
+         QThread::msleep(200)) {
+        remaining = differing(session.screenshot(), empty, trailArea);
     }
-    return screen;
+    EXPECT_EQ(remaining, 0) << "pixels left behind";
 }
 
 // A turn round `centre`, its last frame and how the screen shows it over what it showed before.
@@ -335,24 +369,6 @@ std::optional<Turn> turnShown(GnomeSession& session, Driver& driver, MutterRemot
             break;
     }
     return t;
-}
-
-// Where the top bar and the notifications that come and go beneath it end.
-constexpr int kBelowNotifications = 120;
-
-// The pixels of `part` that differ between two screens; by default, all below the top bar and
-// the notifications under it.
-int differing(const QImage& a, const QImage& b,
-              const QRect& part = QRect(0, kBelowNotifications, kWidth, kHeight)) {
-    if (a.size() != b.size() || a.isNull())
-        return -1;
-    int n = 0;
-    const QRect inside = part & a.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return n;
 }
 
 // Where Alt+Tab shows its switcher with one application: in the middle of the screen, clear of
