@@ -31,13 +31,15 @@
 //   FollowPointer(b on)
 //     while on, say where the pointer is (PointerMoved), at most once a frame and only while
 //     it moves: the trail is on. Off also takes the trail away.
-//   ShowTrail(a((iiii)(iiii)dba(udddddu)ay) parts)
+//   ShowTrail(a((iiii)(iiii)dba(udddddu)ay(iiii)(ii)ay) parts)
 //     from the next frame on, draw these frames of the trail, one a monitor, and nothing else:
 //     each with its clip (x, y, width, height in the stage: nothing drawn outside), the bounds
 //     of what it draws, the stage units a device pixel, whether it glows (added) or is laid
 //     over, its draws (shading variant 0-3, colour r g b a, the glow's standard deviation in
 //     device pixels, rectangles) and their rectangles' coordinates (28 native floats each; see
-//     TrailPainter). No parts: no trail.
+//     TrailPainter), then the letter flash over them: where it lies in the stage, its width and
+//     height in pixels and its pixels (premultiplied ARGB32, native order; none: all empty).
+//     No parts: no trail.
 //   Answered only for the current owner of invalid.vantaro.Vantaro; anyone else gets
 //   org.freedesktop.DBus.Error.AccessDenied and changes nothing. The owner's arguments out of
 //   range are refused with org.freedesktop.DBus.Error.InvalidArgs.
@@ -104,7 +106,7 @@ const INTERFACE_XML = `<node>
       <arg name="on" type="b" direction="in"/>
     </method>
     <method name="ShowTrail">
-      <arg name="parts" type="a((iiii)(iiii)dba(udddddu)ay)" direction="in"/>
+      <arg name="parts" type="a((iiii)(iiii)dba(udddddu)ay(iiii)(ii)ay)" direction="in"/>
     </method>
   </interface>
 </node>`;
@@ -444,9 +446,11 @@ cogl_color_out = trailShade(trail_shape, vec4(trail_red, trail_green, trail_blue
 const DARKEN = 'RGBA = ADD(SRC_COLOR * 0, DST_COLOR * (1 - SRC_COLOR[A]))';
 const ADD = 'RGBA = ADD(SRC_COLOR, DST_COLOR)';
 const OVER = 'RGBA = ADD(SRC_COLOR, DST_COLOR * (1 - SRC_COLOR[A]))';
-// At most this many monitors' frames, and rectangles in all, a frame.
+// At most this many monitors' frames, and rectangles in all, a frame; a flash at most this
+// many pixels wide and high.
 const MOST_PARTS = 16;
 const MOST_RECTANGLES = 1 << 16;
+const MOST_FLASH_PIXELS = 1024;
 
 const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clutter.Actor {
     _init(shading) {
@@ -456,13 +460,27 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
         this._parts = [];
         this._bounds = null;  // x, y, width, height of what the parts draw
         this._failed = false;
+        // The letter flash, as the program drew it.
+        this._flashImage = new Clutter.Image();
+        this._flash = new Clutter.Actor({reactive: false, visible: false,
+            content: this._flashImage});
+        this.add_child(this._flash);
     }
 
     // Shows these parts (checked) from the next frame on; none: nothing.
     show(parts) {
         this._parts = parts;
+        const flash = parts.find(part => part.flash)?.flash;
+        this._flash.visible = Boolean(flash);
+        if (flash) {
+            this._flashImage.set_data(flash.pixels, Cogl.PixelFormat.BGRA_8888_PRE, flash.width,
+                flash.height, flash.width * 4);
+            this._flash.set_position(flash.rect[0], flash.rect[1]);
+            this._flash.set_size(flash.rect[2], flash.rect[3]);
+        }
         let bounds = null;
-        for (const {bounds: [x, y, width, height]} of parts) {
+        for (const {bounds: [x, y, width, height]} of [...parts,
+            ...flash ? [{bounds: flash.rect}] : []]) {
             if (width <= 0 || height <= 0)
                 continue;
             if (!bounds) {
@@ -516,15 +534,16 @@ const TrailPainter = GObject.registerClass(class VantaroTrailPainter extends Clu
     }
 
     vfunc_paint(paintContext) {
-        if (!this._bounds || this._failed)
-            return;
-        try {
-            this._paint(paintContext.get_framebuffer());
-        } catch (e) {
-            // A Shell whose Cogl lacks what this needs draws no trail, and says so once.
-            this._failed = true;
-            logError(e, 'Vantaro cannot draw the trail in this GNOME Shell');
+        if (this._bounds && !this._failed) {
+            try {
+                this._paint(paintContext.get_framebuffer());
+            } catch (e) {
+                // A Shell whose Cogl lacks what this needs draws no trail, and says so once.
+                this._failed = true;
+                logError(e, 'Vantaro cannot draw the trail in this GNOME Shell');
+            }
         }
+        super.vfunc_paint(paintContext);  // the flash over the trail
     }
 
     _paint(framebuffer) {
@@ -575,17 +594,24 @@ function trailParts(parts) {
         return null;
     let total = 0;
     const ready = [];
-    for (const [clip, bounds, unit, additive, draws, bytes] of parts) {
+    for (const [clip, bounds, unit, additive, draws, bytes, flashRect, [flashWidth, flashHeight],
+        flashBytes] of parts) {
         const rectangles = draws.reduce((sum, draw) => sum + draw[6], 0);
         total += rectangles;
-        if (!(unit > 0) || total > MOST_RECTANGLES || clip.some(v => Math.abs(v) > 1 << 20) ||
+        if (!(unit > 0) || total > MOST_RECTANGLES ||
+            [...clip, ...flashRect].some(v => Math.abs(v) > 1 << 20) ||
             draws.some(([variant, ...rest]) => variant >= SHADING_VARIANTS ||
                 rest.some(v => !Number.isFinite(v) || v < 0)) ||
-            bytes.length !== rectangles * RECTANGLE_FLOATS * 4)
+            bytes.length !== rectangles * RECTANGLE_FLOATS * 4 ||
+            flashWidth < 0 || flashHeight < 0 || flashWidth > MOST_FLASH_PIXELS ||
+            flashHeight > MOST_FLASH_PIXELS || flashBytes.length !== flashWidth * flashHeight * 4)
             return null;
         // A copy: the bytes need not lie where floats may be read.
         const coordinates = new Float32Array(bytes.slice().buffer);
-        ready.push({clip, bounds, unit, additive, coordinates, draws: draws.map(
+        const flash = flashWidth > 0 && flashHeight > 0 && flashRect[2] > 0 && flashRect[3] > 0
+            ? {rect: flashRect, width: flashWidth, height: flashHeight, pixels: flashBytes}
+            : null;
+        ready.push({clip, bounds, unit, additive, coordinates, flash, draws: draws.map(
             ([variant, red, green, blue, alpha, glowSigma, count]) => ({variant,
                 color: [red, green, blue, alpha], glowSigma, rectangles: count}))});
     }

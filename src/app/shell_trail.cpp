@@ -2,6 +2,7 @@
 // Copyright The Vantaro developers
 #include "app/shell_trail.h"
 
+#include <QPainter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "platform/pointer_motion_watcher.h"
 #include "platform/pointer_query.h"
 #include "settings/app_state.h"
+#include "trail/letter_flash.h"
 #include "trail/make_trail_style.h"
 #include "trail/trail_layers.h"
 
@@ -26,6 +28,8 @@ struct ShellTrail::ScreenTrail {
     TrailFrame frame;
     TrailVertices vertices;
     TrailDraws draws;
+    QImage flash;  // the letter flash's last frame, and where it lies
+    QPoint flashAt;
 };
 
 ShellTrail::ShellTrail(AppState& state, PointerQuery& pointer, PointerMotionWatcher& motion,
@@ -68,6 +72,13 @@ const TrailFrame* ShellTrail::firstScreenFrame() const {
     return trails_.empty() ? nullptr : &trails_.front().frame;
 }
 
+const QImage* ShellTrail::firstScreenFlash(QPoint* at) const {
+    if (trails_.empty() || !flashProgress(state_, trails_.front().info.frame, lastFrameAt_))
+        return nullptr;
+    *at = trails_.front().flashAt;
+    return &trails_.front().flash;
+}
+
 double ShellTrail::firstScreenScale() const {
     return trails_.empty() ? 1.0 : trails_.front().scale;
 }
@@ -85,8 +96,43 @@ void ShellTrail::rebuild() {
 }
 
 void ShellTrail::update() {
-    if (!shows())
+    if (!shows()) {
         clear();
+        return;
+    }
+    // A flash just shown runs the frames that draw it.
+    if (!timer_.isActive()) {
+        const double now = mediaTime();
+        for (const ScreenTrail& trail : trails_) {
+            if (flashProgress(state_, trail.info.frame, now)) {
+                frame();
+                break;
+            }
+        }
+    }
+}
+
+bool ShellTrail::drawFlash(ScreenTrail& trail, double now) const {
+    const QRectF& screen = trail.info.frame;
+    const std::optional<QRectF> view = flashFrame(state_, screen);
+    if (!view || !flashProgress(state_, screen, now))
+        return false;
+    // The flash's rectangle (y up) in device pixels of the screen, y down.
+    const double s = trail.scale;
+    const QRect device = QRectF(view->x() * s, (screen.height() - view->y() - view->height()) * s,
+                                view->width() * s, view->height() * s)
+                             .toAlignedRect();
+    if (trail.flash.size() != device.size())
+        trail.flash = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+    trail.flash.fill(Qt::transparent);
+    QPainter painter(&trail.flash);
+    // View coordinates (y up) onto the image.
+    painter.translate(-device.x(), -device.y());
+    painter.scale(s, -s);
+    painter.translate(0, -screen.height());
+    vantaro::drawFlash(painter, state_, screen, now);
+    trail.flashAt = device.topLeft();
+    return true;
 }
 
 void ShellTrail::clear() {
@@ -106,6 +152,7 @@ void ShellTrail::frame() {
     }
     ++framesRun_;
     const double now = mediaTime();
+    lastFrameAt_ = now;
     const Point pointer = pointer_.query().location;
     const TrailMotion::Settings settings{state_.smoothness(), state_.linger(), state_.trailLength(),
                                          state_.sparks(), state_.gestureStrokeActive()};
@@ -118,7 +165,8 @@ void ShellTrail::frame() {
         const Point local{pointer.x - f.x(), f.y() + f.height() - pointer.y};
         trail.motion.step(local, DesktopFrame::contains(f, pointer), now, settings, random_);
         trail.frame = TrailFrame::of(trail.motion, style, now);
-        if (trail.motion.isEmpty())
+        const bool flash = drawFlash(trail, now);
+        if (trail.motion.isEmpty() && !flash)
             continue;
         drawing = true;
         trail.vertices.build(trail.frame, trail.scale);
@@ -127,6 +175,8 @@ void ShellTrail::frame() {
         part.additive = TrailLayers::isAdditive(style);
         part.vertices = &trail.vertices;
         part.draws = &trail.draws;
+        part.flash = flash ? &trail.flash : nullptr;
+        part.flashAt = trail.flashAt;
         parts.push_back(part);
     }
     if (!drawing) {

@@ -2,7 +2,9 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -25,7 +27,8 @@ class PointerQuery;
 
 // The trail where the compositor draws the program's frames (GNOME Shell, through its
 // extension): each screen's trail follows the pointer on its own, as each overlay does on X11,
-// with the same motion, ribbon and layers, and every frame goes to the canvas as vertices.
+// with the same motion, ribbon and layers, and every frame goes to the canvas as vertices, with
+// the letter flash drawn as on X11.
 // Frames run as the pointer's positions come (the compositor sends one a frame while it moves,
 // so the frame it draws next shows where the pointer was at the last), and on a timer at the
 // screens' refresh rate while the trail fades with the pointer at rest; with nothing left to
@@ -49,6 +52,9 @@ public:
     // The first screen's last frame (its points, y down) and its device pixels a point: for
     // tests, to draw it as the overlays do. Good until the next frame.
     const TrailFrame* firstScreenFrame() const;
+    // The first screen's last letter flash and its top-left corner (device pixels); null if
+    // none showed.
+    const QImage* firstScreenFlash(QPoint* at) const;
     double firstScreenScale() const;
 
 private:
@@ -59,6 +65,8 @@ private:
     void update();
     void frame();
     void clear();
+    // Draws the letter flash of `trail`'s screen at `now` into its image; false if none shows.
+    bool drawFlash(ScreenTrail& trail, double now) const;
 
     AppState& state_;
     PointerQuery& pointer_;
@@ -72,6 +80,7 @@ private:
     bool started_ = false;
     bool canvasIsClear_ = true;
     std::int64_t framesRun_ = 0;
+    double lastFrameAt_ = 0;
 };
 
 }  // namespace vantaro

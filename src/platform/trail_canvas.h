@@ -2,6 +2,7 @@
 // Copyright The Vantaro developers
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QRect>
 #include <span>
@@ -15,7 +16,7 @@ namespace vantaro {
 class TrailCanvas {
 public:
     // One screen's frame: its vertices in device pixels of the screen (y down) and the order
-    // they are drawn in, placed in the compositor's coordinates.
+    // they are drawn in, and the letter flash over them, placed in the compositor's coordinates.
     struct Part {
         QRect clip;            // the screen, in the compositor's coordinates: nothing drawn outside
         QPointF origin;        // where the screen's device pixel (0, 0) lies in them
@@ -23,6 +24,11 @@ public:
         bool additive = true;  // glowing (added) or laid over (the ink style)
         const TrailVertices* vertices = nullptr;
         const TrailDraws* draws = nullptr;
+        // The flash of a recognised letter as the program draws it (premultiplied ARGB, device
+        // pixels), with its top-left corner at `flashAt` (device pixels of the screen); none
+        // when null.
+        const QImage* flash = nullptr;
+        QPoint flashAt;
     };
 
     virtual ~TrailCanvas() = default;

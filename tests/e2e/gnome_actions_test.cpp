@@ -368,19 +368,23 @@ TEST(GnomeActionsTest, OnlyTheProgramsOrdersWithArgumentsInRangeAreObeyed) {
         return bus.call(message, QDBus::Block, 5000);
     };
     // Trail frames: one monitor's, with one draw of `rectangles` rectangles and `bytes` bytes of
-    // their coordinates (112 a rectangle), and `count` of them.
+    // their coordinates (112 a rectangle), and a letter flash of `flash` pixels a side with
+    // `flashBytes` bytes (4 a pixel); `count` of them.
     qDBusRegisterMetaType<ShellTrailDraw>();
     qDBusRegisterMetaType<QList<ShellTrailDraw>>();
     qDBusRegisterMetaType<ShellTrailPart>();
     qDBusRegisterMetaType<QList<ShellTrailPart>>();
     const auto trail = [](int count, uint variant, uint rectangles, int bytes, double unit = 1,
-                          double red = 1) {
+                          double red = 1, int flash = 0, int flashBytes = 0) {
         const ShellTrailPart part{QRect(0, 0, 1280, 800),
                                   QRect(10, 10, 20, 20),
                                   unit,
                                   true,
                                   {ShellTrailDraw{variant, red, 0.5, 0.2, 1, 2, rectangles}},
-                                  QByteArray(bytes, '\0')};
+                                  QByteArray(bytes, '\0'),
+                                  QRect(100, 100, flash, flash),
+                                  QSize(flash, flash),
+                                  QByteArray(flashBytes, '\0')};
         return QVariantList{QVariant::fromValue(QList<ShellTrailPart>(count, part))};
     };
     // Where the owner's screenshot goes.
@@ -414,6 +418,9 @@ TEST(GnomeActionsTest, OnlyTheProgramsOrdersWithArgumentsInRangeAreObeyed) {
         {"ShowTrail", trail(1, 0, 1, 112, 1, qQNaN()), "org.freedesktop.DBus.Error.InvalidArgs"},
         {"ShowTrail", trail(17, 0, 0, 0), "org.freedesktop.DBus.Error.InvalidArgs"},
         {"ShowTrail", trail(1, 0, 70000, 0), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"ShowTrail", trail(1, 0, 0, 0, 1, 1, 8, 256), ""},
+        {"ShowTrail", trail(1, 0, 0, 0, 1, 1, 8, 255), "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"ShowTrail", trail(1, 0, 0, 0, 1, 1, 2000, 0), "org.freedesktop.DBus.Error.InvalidArgs"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(order(stranger, c.method, c.arguments).errorName().toStdString(),

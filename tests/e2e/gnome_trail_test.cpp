@@ -5,10 +5,10 @@
 // renderer draws them, over a native window and over the overview; a click under the trail
 // reaches the window beneath; once the trail has faded nothing is left on screen, and nothing
 // is drawn or sent while the pointer rests; over a light window the trail is laid over it, not
-// washed out; a program gone mid-trail leaves nothing behind. The trail shows in no list of windows: not in the
-// overview, not in Alt+Tab, not among the windows and applications the Shell tells the desktop
-// portal of, not in the screenshot tool; disabling the extension takes it away. At scale 2 the
-// trail has the monitor's pixels, in either of Mutter's layouts.
+// washed out; a program gone mid-trail leaves nothing behind. The trail shows in no list of
+// windows: not in the overview, not in Alt+Tab, not among the windows and applications the Shell
+// tells the desktop portal of, not in the screenshot tool; disabling the extension takes it away.
+// At scale 2 the trail has the monitor's pixels, in either of Mutter's layouts.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -297,6 +297,15 @@ TEST(GnomeTrailTest, TheTrailReachesTheScreenOverAWindowAndTheOverviewAndClicksP
         }
     }
     EXPECT_EQ(left, 0);
+
+    // The flash of a recognised letter shows as the program draws it.
+    driver.send(QStringLiteral("flash %1 %2").arg(kCentre.x()).arg(kHeight - kCentre.y()));
+    const QImage flashFrame = driver.dump(file);
+    const Comparison flash = shown(session, flashFrame, window);
+    driver.go();
+    EXPECT_GT(flash.compared, 2000);
+    EXPECT_TRUE(flash.within(kOverDark)) << describe(flash);
+    ASSERT_TRUE(driver.waitForFade());
 
     // Over the overview the trail shows on top: its nearly opaque pixels as drawn.
     session.setOverviewActive(true);

@@ -19,7 +19,8 @@
 //               on screen and "click X Y" (its own points) for each button pressed on it
 //   dump FILE   saves the first screen's last frame as a PNG, prints "dumped" and draws nothing
 //               more until the next line comes: on X11 the first overlay's image, on GNOME the
-//               frame the Shell was sent drawn by the program's renderer, as an overlay would
+//               frame the Shell was sent drawn by the program's renderer, with the letter flash,
+//               as an overlay would show it
 //   (any line)  after dump: goes on
 //
 // "status" answers "frames=N running=N overlays=N visible=N damaged=N lit=N shaped=N
@@ -145,6 +146,12 @@ QImage drawnFrame(const vantaro::ShellTrail& trail) {
     // The frame has y down, as the image does.
     vantaro::TrailRenderer::draw(painter, frame->ribbon, frame->head, frame->headOpacity,
                                  frame->sparks, frame->style);
+    // The letter flash over it, as the program drew it.
+    QPoint at;
+    if (const QImage* flash = trail.firstScreenFlash(&at)) {
+        painter.resetTransform();
+        painter.drawImage(at, *flash);
+    }
     return image;
 }
 

@@ -34,14 +34,16 @@ const QDBusArgument& operator>>(const QDBusArgument& in, ShellTrailDraw& draw) {
 
 QDBusArgument& operator<<(QDBusArgument& out, const ShellTrailPart& part) {
     out.beginStructure();
-    out << part.clip << part.bounds << part.unit << part.additive << part.draws << part.coordinates;
+    out << part.clip << part.bounds << part.unit << part.additive << part.draws << part.coordinates
+        << part.flashRect << part.flashSize << part.flashPixels;
     out.endStructure();
     return out;
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, ShellTrailPart& part) {
     in.beginStructure();
-    in >> part.clip >> part.bounds >> part.unit >> part.additive >> part.draws >> part.coordinates;
+    in >> part.clip >> part.bounds >> part.unit >> part.additive >> part.draws >>
+        part.coordinates >> part.flashRect >> part.flashSize >> part.flashPixels;
     in.endStructure();
     return in;
 }
@@ -117,10 +119,26 @@ void GnomeShellExtensionLink::show(std::span<const Part> parts) {
     QList<ShellTrailPart> sent;
     for (const Part& part : parts) {
         rectangles_.build(part);
-        if (rectangles_.draws().empty())
+        const bool flash = part.flash && !part.flash->isNull();
+        if (rectangles_.draws().empty() && !flash)
             continue;
-        ShellTrailPart out{part.clip, rectangles_.bounds(),     part.unit, part.additive,
-                           {},        rectangles_.coordinates()};
+        ShellTrailPart out;
+        out.clip = part.clip;
+        out.bounds = rectangles_.bounds();
+        out.unit = part.unit;
+        out.additive = part.additive;
+        out.coordinates = rectangles_.coordinates();
+        if (flash) {
+            const QImage image = part.flash->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            out.flashRect = QRectF(part.origin + QPointF(part.flashAt) * part.unit,
+                                   QSizeF(image.size()) * part.unit)
+                                .toAlignedRect();
+            out.flashSize = image.size();
+            for (int y = 0; y < image.height(); ++y) {
+                out.flashPixels.append(reinterpret_cast<const char*>(image.constScanLine(y)),
+                                       image.width() * 4);
+            }
+        }
         for (const CoglTrailRectangles::Draw& draw : rectangles_.draws()) {
             out.draws.push_back({uint(draw.variant), draw.color.r, draw.color.g, draw.color.b,
                                  draw.color.a, draw.glowSigma, uint(draw.rectangles)});

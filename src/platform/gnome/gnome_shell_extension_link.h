@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QList>
 #include <QRect>
+#include <QSize>
 
 #include "platform/bus_object.h"
 #include "platform/compositor_call_receiver.h"
@@ -19,7 +20,7 @@ namespace vantaro {
 
 class SessionBusService;
 
-// What ShowTrail carries of a monitor's frame (a((iiii)(iiii)dba(udddddu)ay)).
+// What ShowTrail carries of a monitor's frame (a((iiii)(iiii)dba(udddddu)ay(iiii)(ii)ay)).
 struct ShellTrailDraw {
     uint variant = 0;
     double red = 0, green = 0, blue = 0, alpha = 0;
@@ -33,6 +34,11 @@ struct ShellTrailPart {
     bool additive = true;
     QList<ShellTrailDraw> draws;
     QByteArray coordinates;
+    // The letter flash: where it lies in the stage, its size in pixels and its pixels
+    // (premultiplied, native ARGB32, rows one after the other); all empty without one.
+    QRect flashRect;
+    QSize flashSize{0, 0};
+    QByteArray flashPixels;
 };
 QDBusArgument& operator<<(QDBusArgument& out, const ShellTrailDraw& draw);
 const QDBusArgument& operator>>(const QDBusArgument& in, ShellTrailDraw& draw);
