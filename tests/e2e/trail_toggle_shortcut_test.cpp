@@ -313,7 +313,8 @@ TEST_F(TrailToggleAppTest, CombinationOwnedByAnotherProgram) {
     // Every press keeps going to the owner and never reaches the trail.
     for (int i = 1; i <= 5; ++i) {
         desktop.xdotool({"key", "ctrl+alt+t"});
-        EXPECT_TRUE(waitWithEvents([&] { return counter.releases == i; }));
+        EXPECT_TRUE(waitWithEvents([&] { return counter.releases == i; }))
+            << "presses " << counter.presses << ", releases " << counter.releases;
     }
     EXPECT_TRUE(trailEnabled());
     EXPECT_EQ(app->state(), QProcess::Running);
