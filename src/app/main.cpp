@@ -294,7 +294,8 @@ int main(int argc, char** argv) {
     // trail frames.
     const std::unique_ptr<vantaro::GnomeShellPointer> shellPointer =
         shellExtension ? std::make_unique<vantaro::GnomeShellPointer>(*shellExtension) : nullptr;
-    vantaro::QtScreenList screens;
+    const std::unique_ptr<vantaro::QtScreenList> shellScreens =
+        shellPointer ? std::make_unique<vantaro::QtScreenList>() : nullptr;
     vantaro::SingleInstance& instance = channels.instance;
     switch (instance.claim()) {
         case vantaro::SingleInstance::Claim::first:
@@ -435,7 +436,7 @@ int main(int argc, char** argv) {
         *hotKeys, [&](vantaro::AppState& settings) -> std::unique_ptr<vantaro::RunningTrail> {
             if (shellPointer) {
                 return std::make_unique<vantaro::ShellTrail>(
-                    settings, *shellPointer, *shellPointer, screens, *shellExtension,
+                    settings, *shellPointer, *shellPointer, *shellScreens, *shellExtension,
                     &vantaro::GnomeShellExtensionLink::placement);
             }
             if (onX11)
