@@ -28,8 +28,9 @@ struct ShellTrail::ScreenTrail {
     TrailFrame frame;
     TrailVertices vertices;
     TrailDraws draws;
-    QImage flash;  // the letter flash's last frame, and where it lies
+    QImage flash;  // the letter flash's last frame, where it lies, and whether it showed
     QPoint flashAt;
+    bool flashShown = false;
 };
 
 ShellTrail::ShellTrail(AppState& state, PointerQuery& pointer, PointerMotionWatcher& motion,
@@ -73,7 +74,7 @@ const TrailFrame* ShellTrail::firstScreenFrame() const {
 }
 
 const QImage* ShellTrail::firstScreenFlash(QPoint* at) const {
-    if (trails_.empty() || !flashProgress(state_, trails_.front().info.frame, lastFrameAt_))
+    if (trails_.empty() || !trails_.front().flashShown)
         return nullptr;
     *at = trails_.front().flashAt;
     return &trails_.front().flash;
@@ -152,7 +153,6 @@ void ShellTrail::frame() {
     }
     ++framesRun_;
     const double now = mediaTime();
-    lastFrameAt_ = now;
     const Point pointer = pointer_.query().location;
     const TrailMotion::Settings settings{state_.smoothness(), state_.linger(), state_.trailLength(),
                                          state_.sparks(), state_.gestureStrokeActive()};
@@ -165,7 +165,7 @@ void ShellTrail::frame() {
         const Point local{pointer.x - f.x(), f.y() + f.height() - pointer.y};
         trail.motion.step(local, DesktopFrame::contains(f, pointer), now, settings, random_);
         trail.frame = TrailFrame::of(trail.motion, style, now);
-        const bool flash = drawFlash(trail, now);
+        const bool flash = trail.flashShown = drawFlash(trail, now);
         if (trail.motion.isEmpty() && !flash)
             continue;
         drawing = true;

@@ -80,7 +80,6 @@ private:
     bool started_ = false;
     bool canvasIsClear_ = true;
     std::int64_t framesRun_ = 0;
-    double lastFrameAt_ = 0;
 };
 
 }  // namespace vantaro

@@ -10,7 +10,6 @@
 
 #include "gestures/stroke_capture.h"
 #include "gestures/stroke_limits.h"
-#include "platform/desktop_frame.h"
 #include "platform/gnome/mutter_display_config.h"
 #include "platform/screen_list.h"
 
